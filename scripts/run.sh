@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the editor; arguments go to the editor.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" --target kalmo
+exec "${KALMO_BUILD_DIR:-$root/build}/kalmo" "$@"

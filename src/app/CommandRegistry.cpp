@@ -1,0 +1,264 @@
+#include "app/CommandRegistry.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <algorithm>
+
+namespace kalmo {
+
+const QStringList& mainMenuCaptions()
+{
+    static const QStringList captions = {
+        QStringLiteral("&Plik"),   QStringLiteral("&Edycja"),     QStringLiteral("&Znajdź/Zamień"),
+        QStringLiteral("&Wstaw"),  QStringLiteral("K&olorowanie"), QStringLiteral("&Format"),
+        QStringLiteral("Wi&dok"),  QStringLiteral("&Konwertuj"),  QStringLiteral("N&arzędzia"),
+        QStringLiteral("Ok&no"),   QStringLiteral("Pomo&c"),
+    };
+    return captions;
+}
+
+CommandRegistry::CommandRegistry(QWidget* host) : QObject(host), m_host(host) {}
+
+QAction* CommandRegistry::add(CommandSpec spec)
+{
+    Command& c = m_commands[spec.name];
+    if (!m_order.contains(spec.name))
+        m_order << spec.name;
+    c.spec = std::move(spec);
+    auto* a = new QAction(c.spec.caption, m_host);
+    a->setObjectName(c.spec.name);
+    a->setShortcut(c.spec.shortcut);
+    a->setToolTip(c.spec.hint);
+    a->setStatusTip(c.spec.hint);
+    a->setCheckable(static_cast<bool>(c.spec.checked));
+    if (!c.spec.radioGroup.isEmpty()) {
+        QActionGroup*& g = m_groups[c.spec.radioGroup];
+        if (!g)
+            g = new QActionGroup(this);
+        g->addAction(a);
+    }
+    const QString name = c.spec.name;
+    connect(a, &QAction::triggered, this, [this, name] { trigger(name); });
+    // The host carries every action so that shortcuts work whether or not a menu shows them.
+    m_host->addAction(a);
+    m_commandOf.insert(a, c.spec.name);
+    c.primary = a;
+    return a;
+}
+
+void CommandRegistry::addSubmenu(const QString& parentPath, const QString& caption, int order, const QString& name,
+                                 bool separatorBefore)
+{
+    m_submenus.push_back({parentPath, caption, name, order, separatorBefore});
+}
+
+void CommandRegistry::onMenuShow(const QString& path, std::function<void()> hook)
+{
+    m_hooks[path].push_back(std::move(hook));
+}
+
+QAction* CommandRegistry::action(const QString& name) const
+{
+    auto it = m_commands.find(name);
+    return it == m_commands.end() ? nullptr : it->second.primary;
+}
+
+const CommandSpec* CommandRegistry::spec(const QString& name) const
+{
+    auto it = m_commands.find(name);
+    return it == m_commands.end() ? nullptr : &it->second.spec;
+}
+
+QStringList CommandRegistry::names() const
+{
+    return m_order;
+}
+
+QList<QAction*> CommandRegistry::actions(const QString& name) const
+{
+    QList<QAction*> out;
+    auto it = m_commands.find(name);
+    if (it == m_commands.end())
+        return out;
+    out << it->second.primary;
+    for (const auto& [placement, a] : it->second.placed)
+        if (!out.contains(a))
+            out << a;
+    return out;
+}
+
+bool CommandRegistry::isEnabled(const QString& name) const
+{
+    auto it = m_commands.find(name);
+    if (it == m_commands.end())
+        return false;
+    const CommandSpec& s = it->second.spec;
+    if (s.visible && !s.visible())
+        return false;
+    return !s.enabled || s.enabled();
+}
+
+bool CommandRegistry::trigger(const QString& name)
+{
+    auto it = m_commands.find(name);
+    if (it == m_commands.end() || !isEnabled(name) || !it->second.spec.run)
+        return false;
+    it->second.spec.run();
+    // Checkable items show the state their handler left.
+    if (it->second.spec.checked)
+        for (QAction* a : actions(name))
+            a->setChecked(it->second.spec.checked());
+    return true;
+}
+
+QAction* CommandRegistry::actionFor(Command& command, const Placement& placement)
+{
+    if ((placement.caption.isEmpty() || placement.caption == command.spec.caption) && placement.itemName.isEmpty())
+        return command.primary;
+    auto* a = new QAction(placement.caption.isEmpty() ? command.spec.caption : placement.caption, this);
+    a->setObjectName(placement.itemName.isEmpty() ? command.spec.name : placement.itemName);
+    m_commandOf.insert(a, command.spec.name);
+    a->setCheckable(command.primary->isCheckable());
+    a->setToolTip(command.spec.hint);
+    const QString name = command.spec.name;
+    connect(a, &QAction::triggered, this, [this, name] { trigger(name); });
+    return a;
+}
+
+void CommandRegistry::populate(QMenu* menu, const QString& path)
+{
+    struct Entry {
+        int order;
+        bool separatorBefore;
+        QAction* action;
+        QMenu* submenu;
+    };
+    std::vector<Entry> entries;
+    for (const QString& name : m_order) {
+        Command& c = m_commands[name];
+        for (const Placement& p : c.spec.placements) {
+            if (p.menu != path)
+                continue;
+            QAction* a = actionFor(c, p);
+            c.placed.emplace_back(p, a);
+            entries.push_back({p.order, p.separatorBefore, a, nullptr});
+        }
+    }
+    for (const Submenu& s : m_submenus) {
+        if (s.parent != path)
+            continue;
+        auto* sub = new QMenu(s.caption, menu);
+        if (!s.name.isEmpty())
+            sub->setObjectName(s.name);
+        const QString subPath = path + QLatin1Char('/') + QString(s.caption).remove(QLatin1Char('&'));
+        populate(sub, subPath);
+        entries.push_back({s.order, s.separatorBefore, nullptr, sub});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    for (const Entry& e : entries) {
+        if (e.separatorBefore && !menu->isEmpty())
+            menu->addSeparator();
+        if (e.action)
+            menu->addAction(e.action);
+        else
+            menu->addMenu(e.submenu);
+    }
+    m_menus.insert(path, menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, path] { refresh(path); });
+    // Closed menus leave every action enabled, so a shortcut reaches trigger(), which applies the
+    // rule at the moment it is pressed.
+    connect(menu, &QMenu::aboutToHide, this, [menu] {
+        for (QAction* a : menu->actions())
+            if (!a->menu())
+                a->setEnabled(true);
+    });
+}
+
+void CommandRegistry::buildMenuBar(QMenuBar* bar)
+{
+    for (const QString& caption : mainMenuCaptions()) {
+        auto* menu = new QMenu(caption, bar);
+        populate(menu, caption);
+        bar->addMenu(menu);
+    }
+}
+
+QMenu* CommandRegistry::buildContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(kContextMenu);
+    populate(menu, kContextMenu);
+    return menu;
+}
+
+QMenu* CommandRegistry::menu(const QString& path) const
+{
+    return m_menus.value(path);
+}
+
+void CommandRegistry::refresh(const QString& path)
+{
+    for (const auto& hook : m_hooks.value(path))
+        hook();
+    QMenu* menu = m_menus.value(path);
+    if (!menu)
+        return;
+    const bool compact = compactMenus && compactMenus();
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (QMenu* sub = a->menu()) {
+            // A submenu with nothing available is itself unavailable.
+            bool any = false;
+            for (QAction* inner : sub->actions())
+                if (!inner->isSeparator()) {
+                    const QString name = m_commandOf.value(inner);
+                    any = any || inner->menu() || name.isEmpty() || isEnabled(name);
+                }
+            a->setEnabled(any);
+            a->setVisible(!compact || any);
+            continue;
+        }
+        auto it = m_commands.find(m_commandOf.value(a));
+        if (it == m_commands.end())
+            continue;
+        const CommandSpec& s = it->second.spec;
+        const bool visible = (!s.visible || s.visible()) && !m_userHidden.contains(a->objectName());
+        const bool enabled = visible && (!s.enabled || s.enabled());
+        a->setEnabled(enabled);
+        a->setVisible(visible && (!compact || enabled));
+        if (s.checked)
+            a->setChecked(s.checked());
+    }
+}
+
+bool CommandRegistry::setUserHidden(const QString& itemName, bool hidden)
+{
+    bool known = false;
+    for (auto it = m_commandOf.cbegin(); it != m_commandOf.cend(); ++it) {
+        const QString name = it.key()->objectName();
+        if (name.compare(itemName, Qt::CaseInsensitive) != 0)
+            continue;
+        known = true;
+        it.key()->setVisible(!hidden);
+        if (hidden)
+            m_userHidden.insert(name);
+        else
+            m_userHidden.remove(name);
+    }
+    return known;
+}
+
+QList<QKeySequence> CommandRegistry::shortcuts() const
+{
+    QList<QKeySequence> out;
+    for (const auto& [name, c] : m_commands)
+        if (!c.spec.shortcut.isEmpty())
+            out << c.spec.shortcut;
+    return out;
+}
+
+}  // namespace kalmo

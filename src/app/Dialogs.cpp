@@ -1,0 +1,173 @@
+#include "app/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kalmo {
+
+void Dialogs::error(QWidget* parent, const QString& text)
+{
+    message(parent, {QStringLiteral("BŁĄD !!!"), text, MessageIcon::Error, static_cast<unsigned>(Answer::Ok)});
+}
+
+void Dialogs::warning(QWidget* parent, const QString& text)
+{
+    message(parent, {QStringLiteral("UWAGA !!!"), text, MessageIcon::Warning, static_cast<unsigned>(Answer::Ok)});
+}
+
+void Dialogs::information(QWidget* parent, const QString& text)
+{
+    message(parent,
+            {QStringLiteral("INFORMACJA !!!"), text, MessageIcon::Information, static_cast<unsigned>(Answer::Ok)});
+}
+
+Answer Dialogs::question(QWidget* parent, const QString& text, Answers buttons)
+{
+    return message(parent, {QStringLiteral("UWAGA !!!"), text, MessageIcon::Question, buttons});
+}
+
+namespace {
+
+// The application's implementation: Qt's own dialogs with Polish button captions.
+class QtDialogs final : public Dialogs {
+public:
+    Answer message(QWidget* parent, const MessageRequest& r) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(r.title);
+        box.setText(r.text);
+        switch (r.icon) {
+        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MessageIcon::None: break;
+        }
+        static const struct {
+            Answer answer;
+            const char* caption;
+            QMessageBox::ButtonRole role;
+        } buttons[] = {
+            {Answer::Yes, "&Tak", QMessageBox::YesRole},
+            {Answer::YesToAll, "Tak na &wszystkie", QMessageBox::YesRole},
+            {Answer::No, "&Nie", QMessageBox::NoRole},
+            {Answer::NoToAll, "Nie na wszystkie", QMessageBox::NoRole},
+            {Answer::Ok, "OK", QMessageBox::AcceptRole},
+            {Answer::Abort, "&Przerwij", QMessageBox::RejectRole},
+            {Answer::Retry, "&Ponów", QMessageBox::AcceptRole},
+            {Answer::Ignore, "&Ignoruj", QMessageBox::AcceptRole},
+            {Answer::Cancel, "Anuluj", QMessageBox::RejectRole},
+        };
+        QList<QPair<QAbstractButton*, Answer>> made;
+        for (const auto& b : buttons) {
+            if (!(r.buttons & static_cast<unsigned>(b.answer)))
+                continue;
+            QPushButton* button = box.addButton(QString::fromUtf8(b.caption), b.role);
+            made.append({button, b.answer});
+            if (b.answer == r.defaultButton)
+                box.setDefaultButton(button);
+            if (b.answer == Answer::Cancel || (b.answer == Answer::No && !(r.buttons & unsigned(Answer::Cancel))) ||
+                (b.answer == Answer::Ok && r.buttons == unsigned(Answer::Ok)))
+                box.setEscapeButton(button);
+        }
+        box.exec();
+        for (const auto& [button, answer] : made)
+            if (box.clickedButton() == button)
+                return answer;
+        return r.buttons & unsigned(Answer::Cancel) ? Answer::Cancel : Answer::None;
+    }
+
+    std::optional<QString> input(QWidget* parent, const InputRequest& r) override
+    {
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(r.title);
+        dialog.setLabelText(r.label);
+        dialog.setTextValue(r.text);
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Anuluj"));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    }
+
+    FileDialogResult file(QWidget* parent, const FileDialogRequest& r) override
+    {
+        QFileDialog dialog(parent, r.title, r.directory, r.filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        switch (r.mode) {
+        case FileDialogMode::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
+        case FileDialogMode::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+        case FileDialogMode::Save:
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            break;
+        case FileDialogMode::Directory:
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly, true);
+            break;
+        }
+        if (!r.selectedFilter.isEmpty())
+            dialog.selectNameFilter(r.selectedFilter);
+        if (!r.defaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(r.defaultSuffix);
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(r.fileName);
+        if (!r.sidebar.isEmpty())
+            dialog.setSidebarUrls(dialog.sidebarUrls() + r.sidebar);
+        FileDialogResult result;
+        result.accepted = dialog.exec() == QDialog::Accepted;
+        if (result.accepted) {
+            result.files = dialog.selectedFiles();
+            result.selectedFilter = dialog.selectedNameFilter();
+        }
+        return result;
+    }
+
+    std::optional<QColor> colour(QWidget* parent, const QColor& initial, const QString& title) override
+    {
+        const QColor c = QColorDialog::getColor(initial, parent, title);
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+
+    std::optional<QFont> font(QWidget* parent, const QFont& initial, const QString& title) override
+    {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, parent, title);
+        if (!ok)
+            return std::nullopt;
+        return f;
+    }
+
+    void beep() override { QApplication::beep(); }
+};
+
+Dialogs*& current()
+{
+    static Dialogs* service = nullptr;
+    return service;
+}
+
+}  // namespace
+
+Dialogs& dialogs()
+{
+    if (!current()) {
+        static QtDialogs qt;
+        current() = &qt;
+    }
+    return *current();
+}
+
+void setDialogs(Dialogs* service)
+{
+    current() = service;
+}
+
+}  // namespace kalmo

@@ -1,0 +1,580 @@
+#include "app/Editor.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace kalmo {
+
+namespace {
+
+// The control's own accessibility bridge costs time proportional to the caret position on every
+// change and caret move; a plain widget interface keeps big files responsive.
+QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
+{
+    if ((className == QLatin1String("QsciScintilla") || className == QLatin1String("QsciScintillaBase")) &&
+        object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+void installAccessibleFactoryOnce()
+{
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(plainAccessible);
+        installed = true;
+    }
+}
+
+// Keys the program takes away from the control (the menus own them or they are not wanted).
+QList<int> removedKeys()
+{
+    constexpr int C = Qt::CTRL, S = Qt::SHIFT, A = Qt::ALT;
+    QList<int> keys = {
+        S | Qt::Key_Backspace, A | Qt::Key_Backspace, S | A | Qt::Key_Backspace, S | Qt::Key_Return,
+        S | Qt::Key_Enter,     S | Qt::Key_Tab,       S | Qt::Key_Backtab,       Qt::Key_F1,
+        C | Qt::Key_A,         C | Qt::Key_C,         C | Qt::Key_V,             C | Qt::Key_X,
+        C | S | Qt::Key_I,     C | S | Qt::Key_U,     C | Qt::Key_M,             C | Qt::Key_N,
+        C | Qt::Key_Y,         C | S | Qt::Key_Y,     C | Qt::Key_Z,             C | S | Qt::Key_Z,
+        C | S | Qt::Key_N,     C | S | Qt::Key_C,     C | S | Qt::Key_L,         C | S | Qt::Key_B,
+        // Bindings of the control that clash with menu shortcuts.
+        C | Qt::Key_L,         C | Qt::Key_D,         C | Qt::Key_T,             C | S | Qt::Key_T,
+        C | Qt::Key_U,         C | Qt::Key_Insert,    S | Qt::Key_Insert,        S | Qt::Key_Delete,
+    };
+    for (int k = Qt::Key_0; k <= Qt::Key_9; ++k)
+        keys << (C | k) << (C | S | k);
+    return keys;
+}
+
+// In column-selection mode a plain mouse drag selects a rectangle, as Alt+drag does otherwise.
+class ColumnMouseFilter : public QObject {
+public:
+    ColumnMouseFilter(QObject* parent, const bool* enabled) : QObject(parent), m_enabled(enabled) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!*m_enabled)
+            return false;
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->modifiers() & Qt::AltModifier || !(me->buttons() & Qt::LeftButton))
+            return false;
+        QMouseEvent altered(me->type(), me->localPos(), me->windowPos(), me->screenPos(), me->button(),
+                            me->buttons(), me->modifiers() | Qt::AltModifier);
+        QCoreApplication::sendEvent(watched, &altered);
+        return true;
+    }
+
+private:
+    const bool* m_enabled;
+};
+
+bool g_columnMode = false;
+
+}  // namespace
+
+namespace {
+void freeControlKey(QsciScintilla* sci, int key)
+{
+    QsciCommandSet* set = sci->standardCommands();
+    while (QsciCommand* cmd = set->boundTo(key)) {
+        if (cmd->key() == key)
+            cmd->setKey(0);
+        else
+            cmd->setAlternateKey(0);
+    }
+}
+}  // namespace
+
+void Editor::freeKey(int key)
+{
+    freeControlKey(m_sci, key);
+}
+
+Editor::Editor(QWidget* parent) : QObject(parent)
+{
+    installAccessibleFactoryOnce();
+    m_sci = new QsciScintilla(parent);
+    m_sci->setObjectName(QStringLiteral("SynEditor"));
+    m_sci->setUtf8(true);
+    m_sci->setEolMode(QsciScintilla::EolWindows);
+    m_sci->setAutoIndent(true);
+    m_sci->setIndentationsUseTabs(false);
+    m_sci->setTabIndents(true);
+    m_sci->setBackspaceUnindents(true);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+    // Only the "before" notifications: the "after" ones cost time proportional to the document.
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                         QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
+
+    for (int key : removedKeys())
+        freeControlKey(m_sci, key);
+    // Ctrl+B inserts a line break.
+    if (QsciCommand* newline = m_sci->standardCommands()->find(QsciCommand::Newline))
+        newline->setAlternateKey(int(Qt::CTRL) | Qt::Key_B);
+
+    m_changeTimer = new QTimer(this);
+    m_changeTimer->setSingleShot(true);
+    m_changeTimer->setInterval(0);
+    connect(m_changeTimer, &QTimer::timeout, this, &Editor::textChanged);
+    connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int, const char*, int, int, int, int, int, int,
+                                                                  int) { m_changeTimer->start(); });
+    connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] { Q_EMIT caretMoved(); });
+    connect(m_sci, &QsciScintilla::modificationChanged, this, &Editor::modificationChanged);
+    connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        const bool over = send(QsciScintillaBase::SCI_GETOVERTYPE) != 0;
+        if (over != m_overwrite) {
+            m_overwrite = over;
+            applyCaretShape();
+            Q_EMIT overwriteModeChanged(over);
+        }
+        refreshLineNumbers();
+    });
+    m_sci->viewport()->installEventFilter(new ColumnMouseFilter(this, &g_columnMode));
+    applyCaretShape();
+}
+
+Editor::~Editor() = default;
+
+long Editor::send(unsigned msg, unsigned long w, long l) const
+{
+    return m_sci->SendScintilla(msg, w, l);
+}
+
+QString Editor::text() const
+{
+    const auto* data = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long len = send(QsciScintillaBase::SCI_GETLENGTH);
+    return QString::fromUtf8(data, static_cast<int>(len));
+}
+
+void Editor::setText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const bool ro = isReadOnly();
+    send(QsciScintillaBase::SCI_SETREADONLY, 0);
+    send(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    send(QsciScintillaBase::SCI_TARGETWHOLEDOCUMENT);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                         bytes.constData());
+    send(QsciScintillaBase::SCI_ENDUNDOACTION);
+    send(QsciScintillaBase::SCI_SETREADONLY, ro);
+}
+
+void Editor::loadText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const bool ro = isReadOnly();
+    send(QsciScintillaBase::SCI_SETREADONLY, 0);
+    send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
+    send(QsciScintillaBase::SCI_CLEARALL);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                         bytes.constData());
+    send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
+    send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    send(QsciScintillaBase::SCI_GOTOPOS, 0);
+    send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    send(QsciScintillaBase::SCI_SETREADONLY, ro);
+    m_changeTimer->start();
+}
+
+QStringList Editor::lines() const
+{
+    const auto* data = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const int count = lineCount();
+    QStringList out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(i));
+        const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(i));
+        out << QString::fromUtf8(data + start, static_cast<int>(end - start));
+    }
+    return out;
+}
+
+QString Editor::line(int lineNumber) const
+{
+    if (lineNumber < 1 || lineNumber > lineCount())
+        return {};
+    const auto* data = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lineNumber - 1));
+    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lineNumber - 1));
+    return QString::fromUtf8(data + start, static_cast<int>(end - start));
+}
+
+int Editor::lineCount() const
+{
+    return static_cast<int>(send(QsciScintillaBase::SCI_GETLINECOUNT));
+}
+
+int Editor::length() const
+{
+    return offsetOfPosition(send(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+bool Editor::isEmpty() const
+{
+    return send(QsciScintillaBase::SCI_GETLENGTH) == 0;
+}
+
+int Editor::offsetOfPosition(long position) const
+{
+    return static_cast<int>(send(QsciScintillaBase::SCI_COUNTCODEUNITS, 0, position));
+}
+
+long Editor::positionOfOffset(int offset) const
+{
+    if (offset <= 0)
+        return 0;
+    const long len = send(QsciScintillaBase::SCI_GETLENGTH);
+    const long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+    return (pos == 0 || pos > len) ? len : pos;
+}
+
+int Editor::caretLine() const
+{
+    return static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                 static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETCURRENTPOS)))) + 1;
+}
+
+int Editor::caretColumn() const
+{
+    const long pos = send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return static_cast<int>(send(QsciScintillaBase::SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), pos)) + 1;
+}
+
+void Editor::setCaret(int line, int column)
+{
+    line = qBound(1, line, lineCount());
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+    long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(start),
+                    qMax(0, column - 1));
+    if (pos == 0 && column > 1)
+        pos = end;
+    pos = qBound(start, pos, end);
+    send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(pos));
+}
+
+int Editor::caretOffset() const
+{
+    return offsetOfPosition(send(QsciScintillaBase::SCI_GETCURRENTPOS));
+}
+
+void Editor::setCaretOffset(int offset)
+{
+    send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(positionOfOffset(offset)));
+}
+
+bool Editor::hasSelection() const
+{
+    return send(QsciScintillaBase::SCI_GETSELECTIONEMPTY) == 0;
+}
+
+int Editor::selectionStart() const
+{
+    return offsetOfPosition(send(QsciScintillaBase::SCI_GETSELECTIONSTART));
+}
+
+int Editor::selectionEnd() const
+{
+    return offsetOfPosition(send(QsciScintillaBase::SCI_GETSELECTIONEND));
+}
+
+int Editor::selectionLength() const
+{
+    return selectedText().size();
+}
+
+QString Editor::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    if (send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE)) {
+        const long size = send(QsciScintillaBase::SCI_GETSELTEXT, 0, 0);
+        QByteArray buffer(static_cast<int>(size) + 1, '\0');
+        m_sci->SendScintilla(QsciScintillaBase::SCI_GETSELTEXT, 0UL, buffer.data());
+        // Older controls count the terminating NUL in the size.
+        buffer.truncate(static_cast<int>(size));
+        if (buffer.endsWith('\0'))
+            buffer.chop(1);
+        return QString::fromUtf8(buffer);
+    }
+    const long start = send(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = send(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const auto* data = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(data + start, static_cast<int>(end - start));
+}
+
+void Editor::setSelection(int start, int length)
+{
+    const long a = positionOfOffset(start);
+    const long b = positionOfOffset(start + length);
+    send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(a), b);
+}
+
+void Editor::selectAll()
+{
+    send(QsciScintillaBase::SCI_SELECTALL);
+}
+
+void Editor::clearSelection()
+{
+    send(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETCURRENTPOS)));
+}
+
+void Editor::replaceSelection(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    send(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    if (send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE) && hasSelection()) {
+        // A rectangle is cleared first; the text then goes in at its top-left corner.
+        send(QsciScintillaBase::SCI_CLEAR);
+        const long pos = send(QsciScintillaBase::SCI_GETCURRENTPOS);
+        send(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(pos));
+    }
+    send(QsciScintillaBase::SCI_TARGETFROMSELECTION);
+    const long start = send(QsciScintillaBase::SCI_GETTARGETSTART);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                         bytes.constData());
+    send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start + bytes.size()));
+    send(QsciScintillaBase::SCI_ENDUNDOACTION);
+}
+
+void Editor::undo()
+{
+    send(QsciScintillaBase::SCI_UNDO);
+}
+
+void Editor::redo()
+{
+    send(QsciScintillaBase::SCI_REDO);
+}
+
+bool Editor::canUndo() const
+{
+    return send(QsciScintillaBase::SCI_CANUNDO) != 0;
+}
+
+bool Editor::canRedo() const
+{
+    return send(QsciScintillaBase::SCI_CANREDO) != 0;
+}
+
+void Editor::beginUndoStep()
+{
+    send(QsciScintillaBase::SCI_BEGINUNDOACTION);
+}
+
+void Editor::endUndoStep()
+{
+    send(QsciScintillaBase::SCI_ENDUNDOACTION);
+}
+
+void Editor::clearUndoHistory()
+{
+    send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+}
+
+bool Editor::isModified() const
+{
+    return send(QsciScintillaBase::SCI_GETMODIFY) != 0 || property("forcedModified").toBool();
+}
+
+void Editor::setModified(bool modified)
+{
+    const bool before = isModified();
+    if (modified) {
+        setProperty("forcedModified", true);
+    } else {
+        setProperty("forcedModified", false);
+        send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    }
+    if (before != modified)
+        Q_EMIT modificationChanged(modified);
+}
+
+bool Editor::isReadOnly() const
+{
+    return send(QsciScintillaBase::SCI_GETREADONLY) != 0;
+}
+
+void Editor::setReadOnly(bool readOnly)
+{
+    send(QsciScintillaBase::SCI_SETREADONLY, readOnly ? 1 : 0);
+}
+
+bool Editor::overwriteMode() const
+{
+    return send(QsciScintillaBase::SCI_GETOVERTYPE) != 0;
+}
+
+void Editor::setOverwriteMode(bool overwrite)
+{
+    send(QsciScintillaBase::SCI_SETOVERTYPE, overwrite ? 1 : 0);
+    if (m_overwrite != overwrite) {
+        m_overwrite = overwrite;
+        Q_EMIT overwriteModeChanged(overwrite);
+    }
+    applyCaretShape();
+}
+
+bool Editor::columnSelection() const
+{
+    return g_columnMode;
+}
+
+void Editor::setColumnSelection(bool column)
+{
+    g_columnMode = column;
+}
+
+void Editor::setColours(const QColor& background, const QColor& text, const QColor& selectionBackground,
+                        const QColor& selectionText)
+{
+    m_sci->setPaper(background);
+    m_sci->setColor(text);
+    m_sci->setSelectionBackgroundColor(selectionBackground);
+    m_sci->setSelectionForegroundColor(selectionText);
+}
+
+void Editor::setActiveLineColour(const QColor& colour)
+{
+    m_sci->setCaretLineVisible(colour.isValid());
+    if (colour.isValid())
+        m_sci->setCaretLineBackgroundColor(colour);
+}
+
+void Editor::applyCaretShape()
+{
+    // The control draws a line or a block; in overwrite mode its line caret is a bar under the
+    // character, which is the horizontal caret. A half block is drawn as a block.
+    const CaretShape shape = m_overwrite ? m_overwriteCaret : m_insertCaret;
+    int style = QsciScintillaBase::CARETSTYLE_LINE;
+    if (shape == CaretShape::Block || shape == CaretShape::HalfBlock)
+        style = QsciScintillaBase::CARETSTYLE_BLOCK;
+    send(QsciScintillaBase::SCI_SETCARETSTYLE, static_cast<unsigned long>(style));
+    send(QsciScintillaBase::SCI_SETCARETWIDTH, shape == CaretShape::HorizontalLine && !m_overwrite ? 2 : 1);
+}
+
+void Editor::setCaretShapes(CaretShape insert, CaretShape overwrite)
+{
+    m_insertCaret = insert;
+    m_overwriteCaret = overwrite;
+    applyCaretShape();
+}
+
+void Editor::setGutter(const GutterOptions& options)
+{
+    m_gutter = options;
+    m_sci->setMarginType(0, QsciScintilla::TextMarginRightJustified);
+    m_sci->setMarginsBackgroundColor(options.background);
+    m_sci->setMarginsForegroundColor(options.fontColour);
+    m_sci->setMarginsFont(options.font);
+    m_sci->setMarginWidth(1, 0);
+    m_sci->setMarginWidth(2, 0);
+    refreshLineNumbers();
+}
+
+void Editor::setGutterVisible(bool visible)
+{
+    m_gutter.visible = visible;
+    refreshLineNumbers();
+}
+
+void Editor::refreshLineNumbers()
+{
+    if (!m_gutter.visible) {
+        m_sci->setMarginWidth(0, 0);
+        return;
+    }
+    if (!m_gutter.showLineNumbers) {
+        m_sci->setMarginWidth(0, m_gutter.width);
+        send(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
+        return;
+    }
+    const int lines = lineCount();
+    const int first = m_gutter.zeroStart ? 0 : 1;
+    const int last = lines - 1 + first;
+    const int digits = qMax(m_gutter.digitCount, static_cast<int>(QString::number(last).size()));
+    const QFontMetrics fm(m_gutter.font);
+    const int width = m_gutter.leftOffset + fm.horizontalAdvance(QLatin1Char('0')) * digits + 4;
+    m_sci->setMarginWidth(0, qMax(width, m_gutter.width));
+    // Only the lines on screen get their numbers: filling every line up front is slow on big files.
+    const long firstVisible = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                   static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)));
+    const long onScreen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 2;
+    for (long l = firstVisible; l < qMin<long>(lines, firstVisible + onScreen); ++l) {
+        QString number = QString::number(l + first);
+        if (m_gutter.leadingZeros)
+            number = number.rightJustified(digits, QLatin1Char('0'));
+        m_sci->setMarginText(static_cast<int>(l), number + QLatin1Char(' '), QsciScintillaBase::STYLE_LINENUMBER);
+    }
+}
+
+void Editor::setRightEdge(int column, const QColor& colour)
+{
+    m_sci->setEdgeMode(column > 0 ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
+    m_sci->setEdgeColumn(column);
+    m_sci->setEdgeColor(colour);
+}
+
+void Editor::setExtraLineSpacing(int pixels)
+{
+    send(QsciScintillaBase::SCI_SETEXTRAASCENT, static_cast<unsigned long>(pixels / 2));
+    send(QsciScintillaBase::SCI_SETEXTRADESCENT, static_cast<unsigned long>(pixels - pixels / 2));
+}
+
+void Editor::setMaxScrollWidth(int characters)
+{
+    const QFontMetrics fm(m_font);
+    send(QsciScintillaBase::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(qMax(1, characters) * fm.averageCharWidth()));
+    send(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+}
+
+void Editor::setWordWrap(bool wrap)
+{
+    m_sci->setWrapMode(wrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+}
+
+bool Editor::wordWrap() const
+{
+    return m_sci->wrapMode() != QsciScintilla::WrapNone;
+}
+
+void Editor::setShowSpecialChars(bool show)
+{
+    m_sci->setWhitespaceVisibility(show ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
+    m_sci->setEolVisibility(show);
+}
+
+void Editor::setScrollBarsVisible(bool visible)
+{
+    send(QsciScintillaBase::SCI_SETHSCROLLBAR, visible ? 1 : 0);
+    send(QsciScintillaBase::SCI_SETVSCROLLBAR, visible ? 1 : 0);
+}
+
+void Editor::setEditorFont(const QFont& font, const QColor& colour)
+{
+    m_font = font;
+    if (QsciLexer* lexer = m_sci->lexer()) {
+        lexer->setFont(font, -1);
+        lexer->setDefaultFont(font);
+    } else {
+        m_sci->setFont(font);
+        m_sci->setColor(colour);
+    }
+    refreshLineNumbers();
+}
+
+}  // namespace kalmo

@@ -1,0 +1,144 @@
+#pragma once
+// The adapter over the editor control. It gives the rest of the program the document in the terms
+// the text tools use: whole text as lines joined by CR LF, lines and columns counted from 1,
+// character offsets in which a line break counts as two, and replace-selection as one undo step.
+// Nothing else talks to QScintilla directly, except the lexer adapter through widget().
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QColor>
+#include <QFont>
+
+class QsciScintilla;
+class QTimer;
+class QWidget;
+
+namespace kalmo {
+
+struct GutterOptions {
+    bool visible = true;
+    bool showLineNumbers = false;
+    int width = 30;
+    int digitCount = 4;
+    bool leadingZeros = false;
+    bool zeroStart = false;
+    int leftOffset = 16;
+    QColor background;
+    QColor border;
+    QFont font;
+    QColor fontColour;
+};
+
+enum class CaretShape { VerticalLine = 1, HorizontalLine = 2, Block = 3, HalfBlock = 4 };
+
+class Editor : public QObject {
+    Q_OBJECT
+public:
+    explicit Editor(QWidget* parent);
+    ~Editor() override;
+
+    QsciScintilla* widget() const { return m_sci; }
+
+    // Whole document.
+    QString text() const;
+    /// Replaces the whole document as one undo step (lines are joined by CR LF by the caller).
+    void setText(const QString& text);
+    /// Loads a document: no undo history, not modified. NUL characters are kept.
+    void loadText(const QString& text);
+    QStringList lines() const;
+    QString line(int lineNumber) const;  // from 1, without its line break
+    int lineCount() const;
+    int length() const;  // in characters (UTF-16 units), line breaks counting two
+    bool isEmpty() const;
+
+    // Caret, counted from 1.
+    int caretLine() const;
+    int caretColumn() const;
+    void setCaret(int line, int column);
+    int caretOffset() const;
+    void setCaretOffset(int offset);
+
+    // Selection, as character offsets.
+    bool hasSelection() const;
+    int selectionStart() const;
+    int selectionEnd() const;
+    int selectionLength() const;
+    QString selectedText() const;
+    void setSelection(int start, int length);
+    void selectAll();
+    void clearSelection();
+    /// Replaces the selection (or inserts at the caret) as one undo step; the caret ends after it.
+    void replaceSelection(const QString& text);
+
+    // Undo.
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    void beginUndoStep();
+    void endUndoStep();
+    void clearUndoHistory();
+
+    // Flags and modes.
+    bool isModified() const;
+    void setModified(bool modified);
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+    bool overwriteMode() const;
+    void setOverwriteMode(bool overwrite);
+    bool columnSelection() const;
+    void setColumnSelection(bool column);
+
+    // Appearance.
+    void setColours(const QColor& background, const QColor& text, const QColor& selectionBackground,
+                    const QColor& selectionText);
+    void setActiveLineColour(const QColor& colour);  // invalid = off
+    void setGutter(const GutterOptions& options);
+    const GutterOptions& gutter() const { return m_gutter; }
+    void setGutterVisible(bool visible);
+    void setCaretShapes(CaretShape insert, CaretShape overwrite);
+    void setRightEdge(int column, const QColor& colour);
+    void setExtraLineSpacing(int pixels);
+    void setMaxScrollWidth(int characters);
+    void setWordWrap(bool wrap);
+    bool wordWrap() const;
+    void setShowSpecialChars(bool show);
+    void setScrollBarsVisible(bool visible);
+    void setEditorFont(const QFont& font, const QColor& colour);
+    QFont editorFont() const { return m_font; }
+    /// Undo depth from the settings; the control keeps an unlimited history, so this is recorded only.
+    void setMaxUndo(int depth) { m_maxUndo = depth; }
+    int maxUndo() const { return m_maxUndo; }
+
+    /// Takes a key away from the control so that a menu shortcut receives it.
+    void freeKey(int key);
+
+    // Character offset <-> control position.
+    int offsetOfPosition(long position) const;
+    long positionOfOffset(int offset) const;
+
+Q_SIGNALS:
+    /// The text changed (emitted once per event-loop turn, after the change).
+    void textChanged();
+    void caretMoved();
+    void modificationChanged(bool modified);
+    void overwriteModeChanged(bool overwrite);
+
+private:
+    void applyCaretShape();
+    void refreshLineNumbers();
+    long send(unsigned msg, unsigned long w = 0, long l = 0) const;
+
+    QsciScintilla* m_sci;
+    QTimer* m_changeTimer;
+    GutterOptions m_gutter;
+    QFont m_font;
+    CaretShape m_insertCaret = CaretShape::VerticalLine;
+    CaretShape m_overwriteCaret = CaretShape::Block;
+    bool m_overwrite = false;
+    int m_maxUndo = 1024;
+    int m_undoDepth = 0;
+};
+
+}  // namespace kalmo

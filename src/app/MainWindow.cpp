@@ -1,0 +1,428 @@
+#include "app/MainWindow.h"
+
+#include "app/Dialogs.h"
+#include "app/Feature.h"
+#include "platform/DesktopEntry.h"
+#include "settings/Catalogue.h"
+#include "settings/CommonHelpers.h"
+#include "settings/SettingsStore.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <cmath>
+
+namespace kalmo {
+
+namespace {
+
+QColor colourSetting(const char* name)
+{
+    return colourFromCode(Settings::colour(QString::fromLatin1(name)), QApplication::palette());
+}
+
+QFont fontFromSettings(const QString& prefix)
+{
+    QFont font(Settings::text(prefix + QStringLiteral(".Name")));
+    font.setPointSize(qMax(1, Settings::integer(prefix + QStringLiteral(".Size"))));
+    applyFontStyle(font, fontStyleFromCode(Settings::integer(prefix + QStringLiteral(".Style"))));
+    return font;
+}
+
+CaretShape caretShape(int code, CaretShape fallback)
+{
+    return code >= 1 && code <= 4 ? static_cast<CaretShape>(code) : fallback;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), m_arguments(arguments), m_programCaption(kalmo::programCaption())
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(m_programCaption);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_helpBar = new QWidget(central);
+    m_helpBar->setObjectName(QStringLiteral("Panel1"));
+    m_helpBar->hide();
+    layout->addWidget(m_helpBar);
+    m_editor = new Editor(central);
+    layout->addWidget(m_editor->widget(), 1);
+    setCentralWidget(central);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 0; i < 7; ++i) {
+        auto* panel = new QLabel(status);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setContentsMargins(4, 0, 4, 0);
+        status->addPermanentWidget(panel, i == 1 ? 1 : 0);
+        m_panels.push_back(panel);
+    }
+    setStatusBar(status);
+
+    m_autosaveTimer = new QTimer(this);
+    m_autosaveTimer->setObjectName(QStringLiteral("t_TimerAutozapisu"));
+
+    m_commands = new CommandRegistry(this);
+    m_commands->compactMenus = [] { return Settings::integer(QStringLiteral("Options.Menu")) == 0; };
+
+    AppContext ctx{*this, *m_editor, *m_commands};
+    for (const FeatureRegistration& f : registeredFeatures())
+        f.install(ctx);
+    m_commands->buildMenuBar(menuBar());
+    m_contextMenu = m_commands->buildContextMenu(this);
+    m_editor->widget()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor->widget(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        m_commands->refresh(kContextMenu);
+        m_contextMenu->popup(m_editor->widget()->mapToGlobal(pos));
+    });
+    // Menu shortcuts win over the control's own key bindings.
+    for (const QKeySequence& key : m_commands->shortcuts())
+        if (key.count() == 1)
+            m_editor->freeKey(key[0]);
+
+    runStartup();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::runHooks(int step)
+{
+    auto it = m_startupHooks.find(step);
+    if (it == m_startupHooks.end())
+        return;
+    for (const auto& hook : it->second)
+        hook();
+}
+
+void MainWindow::runStartup()
+{
+    // 1. version; 2. new document; 3. registration.
+    m_version = programVersion();
+    newDocumentReset();
+    registerProgram();
+    runHooks(1);
+    runHooks(2);
+    runHooks(3);
+    // 4.-8. recent and quick-launch menus, highlighter list and settings: the features' hooks.
+    for (int step = 4; step <= 8; ++step)
+        runHooks(step);
+    applyAppearance();
+    runHooks(StepAppearance);
+    applyViewState();
+    runHooks(StepViewState);
+    applyTypingMode();
+    runHooks(11);
+    m_tabWidth = Settings::integer(QStringLiteral("Editor.TabLength"));
+    m_helpText = Settings::text(QStringLiteral("Editor.HelpText"));
+    m_lineLength = Settings::integer(QStringLiteral("Editor.LineLength"));
+    runHooks(12);
+    applyFonts();
+    runHooks(StepFonts);
+    applyAutosave();
+    runHooks(14);
+    m_editor->setColumnSelection(Settings::boolean(QStringLiteral("Editor.SelectionMode")));
+    m_dropFiles = Settings::boolean(QStringLiteral("Editor.DropFiles"));
+    runHooks(15);
+    m_bracketText = colourSetting("Editor.Transient.Text");
+    m_bracketBackground = colourSetting("Editor.Transient.Background");
+    runHooks(16);
+    runHooks(StepUrlHighlighting);
+    m_editor->setScrollBarsVisible(Settings::boolean(QStringLiteral("Editor.ScrollBars.Visible")));
+    runHooks(18);
+    if (m_helpBar->isVisible() && Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1)
+        m_helpBar->setFixedWidth(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Pix")));
+    runHooks(19);
+    runHooks(StepMenuChecks);
+    runHooks(21);
+    m_internetConnected = networkConnected();
+    runHooks(22);
+    QCoreApplication::processEvents();
+    runHooks(23);
+    applyContextMenuCustomisation();
+    runHooks(StepFinished);
+}
+
+void MainWindow::newDocumentReset()
+{
+    m_editor->setReadOnly(false);
+    m_editor->loadText(QString());
+    m_editor->setModified(false);
+    setCaption(m_programCaption);
+    m_fileName.clear();
+    m_autosaveCounter = 0;
+    for (const auto& hook : m_resetHooks)
+        hook();
+}
+
+void MainWindow::setCaption(const QString& caption)
+{
+    setWindowTitle(caption.isEmpty() ? m_programCaption : caption);
+}
+
+void MainWindow::registerProgram()
+{
+    SettingsStore& store = SettingsStore::instance();
+    if (store.isText(kMainKey, QStringLiteral("Path")) &&
+        QFileInfo(store.readText(kMainKey, QStringLiteral("Path"))).isFile())
+        return;
+    const QString executable = QCoreApplication::applicationFilePath();
+    store.writeText(kMainKey, QStringLiteral("Version"), m_version);
+    store.writeText(kMainKey, QStringLiteral("Path"), executable);
+    store.writeText(kMainKey, QStringLiteral("Name"), applicationTitle());
+    // The desktop entry stands for the system-wide registration; failing to write it is not fatal.
+    writeProgramDesktopEntry(executable);
+    m_firstRun = true;
+}
+
+void MainWindow::applyAppearance()
+{
+    m_editor->setColours(colourSetting("Editor.Color"), colourSetting("Editor.Font.Color"),
+                         colourSetting("Editor.SelectedColor.Background"),
+                         colourSetting("Editor.SelectedColor.Foreground"));
+    GutterOptions g;
+    g.visible = Settings::boolean(QStringLiteral("Editor.Gutter.Visible"));
+    g.background = colourSetting("Editor.Gutter.Color");
+    g.border = colourSetting("Editor.Gutter.BorderColor");
+    g.width = Settings::integer(QStringLiteral("Editor.Gutter.Width"));
+    g.showLineNumbers = Settings::boolean(QStringLiteral("Editor.Gutter.ShowLineNumbers"));
+    g.digitCount = Settings::integer(QStringLiteral("Editor.Gutter.DigitCount"));
+    g.leadingZeros = Settings::boolean(QStringLiteral("Editor.Gutter.LeadingZeros"));
+    g.zeroStart = Settings::boolean(QStringLiteral("Editor.Gutter.ZeroStart"));
+    g.leftOffset = Settings::integer(QStringLiteral("Editor.Gutter.LeftOffset"));
+    g.font = QFont(Settings::text(QStringLiteral("Editor.Gutter.Font.Name")));
+    g.font.setPointSize(qMax(1, Settings::integer(QStringLiteral("Editor.Gutter.Font.Size"))));
+    applyFontStyle(g.font, fontStyleFromCode(Settings::integer(QStringLiteral("Editor.Gutter.Font.Style"))));
+    g.fontColour = colourSetting("Editor.Gutter.Font.Color");
+    m_editor->setGutter(g);
+    m_editor->setActiveLineColour(Settings::boolean(QStringLiteral("Editor.EnabledActiveLineColor"))
+                                      ? colourSetting("Editor.ActiveLineColor")
+                                      : QColor());
+    m_editor->setMaxUndo(Settings::integer(QStringLiteral("Editor.MaxUndo")));
+    m_editor->setMaxScrollWidth(Settings::integer(QStringLiteral("Editor.MaxScrollWidth")));
+    m_editor->setRightEdge(Settings::integer(QStringLiteral("Editor.RightEdge")), colourSetting("Editor.RightEdgeColor"));
+    m_editor->setExtraLineSpacing(Settings::integer(QStringLiteral("Editor.ExtraLineSpacing")));
+    m_editor->setWordWrap(Settings::boolean(QStringLiteral("Editor.WordWrap")));
+}
+
+void MainWindow::applyViewState()
+{
+    statusBar()->setVisible(Settings::boolean(QStringLiteral("Editor.StatusBar")));
+    m_editor->setGutterVisible(Settings::boolean(QStringLiteral("Editor.Gutter.Visible")));
+    m_editor->setShowSpecialChars(Settings::boolean(QStringLiteral("Editor.ShowSpecialChars")));
+    m_helpBar->setVisible(Settings::boolean(QStringLiteral("Editor.HelpBar")));
+}
+
+void MainWindow::applyTypingMode()
+{
+    m_editor->setOverwriteMode(Settings::boolean(QStringLiteral("Editor.InsertMode")));
+    m_editor->setCaretShapes(caretShape(Settings::integer(QStringLiteral("Editor.InsertCaret")), CaretShape::VerticalLine),
+                             caretShape(Settings::integer(QStringLiteral("Editor.OverwriteCaret")), CaretShape::Block));
+}
+
+const EditorFont& MainWindow::configuredFont(int which) const
+{
+    return m_fonts[qBound(1, which, 3) - 1];
+}
+
+void MainWindow::setConfiguredFont(int which, const EditorFont& font)
+{
+    m_fonts[qBound(1, which, 3) - 1] = font;
+}
+
+void MainWindow::applyFonts()
+{
+    for (int i = 1; i <= 3; ++i) {
+        const QString prefix = QStringLiteral("Editor.Font%1").arg(i);
+        m_fonts[i - 1] = {fontFromSettings(prefix), colourFromCode(Settings::colour(prefix + QStringLiteral(".Color")),
+                                                                   QApplication::palette())};
+    }
+    applyFontMode(Settings::integer(QStringLiteral("Editor.Font")));
+}
+
+void MainWindow::applyFontMode(int mode)
+{
+    m_fontMode = mode >= 1 && mode <= 4 ? mode : 1;
+    if (m_fontMode <= 3) {
+        const EditorFont& f = configuredFont(m_fontMode);
+        m_editor->setEditorFont(f.font, f.colour);
+    }
+}
+
+void MainWindow::applyAutosave()
+{
+    const bool on = Settings::boolean(QStringLiteral("Options.AutoSave"));
+    m_autosaveTimer->setInterval(qMax(1, Settings::integer(QStringLiteral("Options.AutoSaveTime"))) * 60000);
+    if (on)
+        m_autosaveTimer->start();
+    else
+        m_autosaveTimer->stop();
+    statusPanel(6)->setText(on ? QStringLiteral("Autozapis aktywny") : QStringLiteral("Autozapis nieaktywny"));
+}
+
+void MainWindow::applyContextMenuCustomisation()
+{
+    SettingsStore& store = SettingsStore::instance();
+    const QString key = kMainKey + QStringLiteral("\\ContextMenu");
+    for (const QString& name : store.valueNames(key))
+        m_commands->setUserHidden(name, !store.readBool(key, name, true));
+}
+
+QLabel* MainWindow::statusPanel(int index) const
+{
+    return m_panels.at(static_cast<size_t>(index));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        firstShow();
+    }
+}
+
+void MainWindow::firstShow()
+{
+    for (const auto& hook : m_firstShowHooks)
+        hook();
+    setCaption(m_programCaption);
+    if (Settings::boolean(QStringLiteral("Editor.SavePositionAndSize"))) {
+        move(Settings::integer(QStringLiteral("Editor.X")), Settings::integer(QStringLiteral("Editor.Y")));
+        resize(Settings::integer(QStringLiteral("Editor.DX")), Settings::integer(QStringLiteral("Editor.DY")));
+    }
+    storeRestoreRect();
+    m_wasMaximised = isMaximized();
+    Q_EMIT firstShown();
+    if (m_arguments.size() > 1 && QFileInfo(m_arguments.at(1)).isFile() && m_documents.open)
+        m_documents.open(QFileInfo(m_arguments.at(1)).absoluteFilePath(), false);
+    // The question comes once the window has painted.
+    if (m_firstRun)
+        QTimer::singleShot(0, this, &MainWindow::askFirstRunQuestion);
+}
+
+void MainWindow::askFirstRunQuestion()
+{
+    if (!m_firstRun)
+        return;
+    m_firstRun = false;
+    const Answer a = dialogs().message(
+        this, {QStringLiteral("UWAGA !!!"),
+               QStringLiteral("Program jest uruchamiany po raz pierwszy na tym komputerze, czy chcesz uruchomić "
+                              "ustawienia programu i dopasować go do własnych potrzeb teraz ???"),
+               MessageIcon::Question, Answer::Yes | Answer::No});
+    if (a == Answer::Yes && openOptions)
+        openOptions();
+}
+
+void MainWindow::storeRestoreRect()
+{
+    m_restoreRect = QRect(pos(), size());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_helpBar->isVisible() && Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 0) {
+        const double w = Settings::integer(QStringLiteral("Editor.HelpBar.Width.Proc")) * width() / 100.0;
+        m_helpBar->setFixedWidth(static_cast<int>(std::nearbyint(w)));
+    }
+    if (const QScreen* s = screen()) {
+        const QRect work = s->availableGeometry();
+        if (width() >= work.width() || height() >= work.height())
+            m_wasMaximised = false;
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_shown)
+        m_wasMaximised = isMaximized();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_editor->isModified()) {
+        const Answer a = dialogs().message(
+            this, {QStringLiteral("UWAGA !!!"),
+                   QStringLiteral("Plik został zmodyfikowany, czy przed zamknięciem doumentu zapisać dokonane w nim "
+                                  "zmiany ???"),
+                   MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel});
+        if (a == Answer::Cancel || a == Answer::None) {
+            event->ignore();
+            return;
+        }
+        if (a == Answer::Yes && m_documents.save && m_documents.save() == SaveOutcome::Failed) {
+            event->ignore();
+            return;
+        }
+    }
+    writeWindowPosition();
+    event->accept();
+}
+
+void MainWindow::writeWindowPosition()
+{
+    if (m_positionWritten || isMaximized() || m_fullScreen)
+        return;
+    m_positionWritten = true;
+    storeRestoreRect();
+    Settings::setInteger(QStringLiteral("Editor.X"), m_restoreRect.x());
+    Settings::setInteger(QStringLiteral("Editor.Y"), m_restoreRect.y());
+    Settings::setInteger(QStringLiteral("Editor.DX"), m_restoreRect.width());
+    Settings::setInteger(QStringLiteral("Editor.DY"), m_restoreRect.height());
+}
+
+void MainWindow::maximiseWindow()
+{
+    showMaximized();
+    m_wasMaximised = true;
+}
+
+void MainWindow::normalWindow()
+{
+    if (!m_fullScreen)
+        storeRestoreRect();
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    showNormal();
+    m_wasMaximised = false;
+    setGeometry(QRect(m_restoreRect.topLeft(), m_restoreRect.size()));
+    move(m_restoreRect.topLeft());
+    m_fullScreen = false;
+}
+
+void MainWindow::toggleFullScreen()
+{
+    if (!m_fullScreen) {
+        if (!isMaximized())
+            storeRestoreRect();
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        showMaximized();
+        m_fullScreen = true;
+    } else {
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        showNormal();
+        resize(m_restoreRect.size());
+        move(m_restoreRect.topLeft());
+        m_fullScreen = false;
+    }
+}
+
+}  // namespace kalmo

@@ -1,0 +1,83 @@
+#pragma once
+// The operations of kalmo-text. Each file of this folder registers its operations with a static
+// CliRegistrar; main.cpp parses the common options, reads the input and writes the output.
+//
+// A Transform operation maps the editor's whole text (lines joined by CR LF) to a new whole text,
+// exactly as the editor's command does with nothing selected; main reads FILE or standard input
+// with the editor's encoding detection and writes the bytes the editor would save. A Custom
+// operation does its own input and output.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace kalmo::cli {
+
+/// An error for standard error; main exits with `status`.
+class CliError : public std::runtime_error {
+public:
+    explicit CliError(const QString& message, int status = 1)
+        : std::runtime_error(message.toStdString()), m_status(status) {}
+    int status() const { return m_status; }
+
+private:
+    int m_status;
+};
+
+struct OptionSpec {
+    QString name;  // without the leading "--"
+    bool takesValue = false;
+};
+
+/// The parsed command line of one operation.
+struct CliArgs {
+    QHash<QString, QString> values;  // options given, with their value ("" for flags)
+    QStringList positional;          // arguments that are not options
+    int tabWidth = 3;                // --tab-width, else the stored setting
+    int lineLength = 100;            // --line-length, else the stored setting
+    QString encoding = QStringLiteral("auto");
+
+    bool has(const QString& name) const { return values.contains(name); }
+    QString value(const QString& name, const QString& def = {}) const { return values.value(name, def); }
+    /// An integer option; throws CliError naming the option when it is not a number.
+    int integer(const QString& name, int def) const;
+    /// A required option; throws CliError when it is missing.
+    QString required(const QString& name) const;
+};
+
+/// What a Custom operation works with.
+struct CliRun {
+    const CliArgs& args;
+    QTextStream& out;
+    QTextStream& err;
+    /// The whole text of FILE (the first positional argument) or of standard input, decoded as the
+    /// editor decodes it; lines joined by CR LF.
+    std::function<QString()> readInputText;
+    /// Raw bytes of FILE or standard input.
+    std::function<QByteArray()> readInputBytes;
+};
+
+struct CliOperation {
+    QString name;
+    QString caption;  // the Polish menu caption, for --list
+    QString usage;    // the options after the name, for --help
+    std::vector<OptionSpec> options;
+    /// Transform: whole text in, whole text out.
+    std::function<QString(const QString& text, const CliArgs& args)> transform;
+    /// Custom: returns the exit status.
+    std::function<int(CliRun& run)> custom;
+    /// How many positional arguments the operation takes at most (Transform: 1, the FILE).
+    int maxPositional = 1;
+};
+
+std::vector<CliOperation>& operations();
+
+struct CliRegistrar {
+    explicit CliRegistrar(std::vector<CliOperation> ops);
+};
+
+}  // namespace kalmo::cli

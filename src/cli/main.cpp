@@ -1,0 +1,190 @@
+// kalmo-text: the editor's text tools for scripts and batch work.
+
+#include "cli/CliOperation.h"
+#include "documents/AtomicSave.h"
+#include "documents/TextFile.h"
+#include "settings/Catalogue.h"
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+
+using namespace kalmo;
+using namespace kalmo::cli;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f;
+    if (path.isEmpty() || path == QLatin1String("-")) {
+        if (!f.open(stdin, QIODevice::ReadOnly))
+            throw CliError(QStringLiteral("Nie mogę czytać standardowego wejścia."));
+    } else {
+        f.setFileName(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw CliError(QStringLiteral("Nie mogę otworzyć pliku '%1' !!!").arg(path));
+    }
+    return f.readAll();
+}
+
+EncodingChoice encodingChoice(const QString& name)
+{
+    if (name == QLatin1String("auto"))
+        return EncodingChoice::Auto;
+    if (name == QLatin1String("cp1250"))
+        return EncodingChoice::Cp1250;
+    if (name == QLatin1String("utf-8"))
+        return EncodingChoice::Utf8;
+    throw CliError(QStringLiteral("Nieznane kodowanie \"%1\" (dozwolone: cp1250, utf-8, auto).").arg(name));
+}
+
+// Stored settings are read only when a store exists: the tool must not create one.
+int storedInteger(const char* name)
+{
+    const QString n = QString::fromLatin1(name);
+    if (QFileInfo::exists(SettingsStore::defaultFilePath())) {
+        try {
+            return Settings::integer(n);
+        } catch (const SettingsError&) {
+        }
+    }
+    return Settings::defaultValue(n).toInt();
+}
+
+void printHelp(QTextStream& out)
+{
+    out << "Użycie: kalmo-text OPERACJA [opcje] [PLIK]\n"
+           "\n"
+           "Wykonuje na całym tekście PLIKU (lub standardowego wejścia) tę samą operację, co edytor Kalmo\n"
+           "na dokumencie otwartym z tego pliku, gdy nic nie jest zaznaczone, i wypisuje bajty, które edytor\n"
+           "by zapisał (bez stopki).\n"
+           "\n"
+           "Opcje wspólne:\n"
+           "  -o PLIK                   zapisz wynik do PLIKU zamiast na standardowe wyjście\n"
+           "  -i                        zapisz wynik z powrotem do pliku wejściowego (atomowo)\n"
+           "  --encoding cp1250|utf-8|auto   kodowanie wejścia (domyślnie auto, jak w edytorze)\n"
+           "  --tab-width N             szerokość tabulatora (domyślnie z ustawień programu)\n"
+           "  --line-length N           długość linii (domyślnie z ustawień programu)\n"
+           "  --list                    lista operacji z nazwami poleceń menu\n"
+           "  --help                    ta pomoc\n"
+           "\n"
+           "Błędy trafiają na standardowe wyjście błędów, a program kończy się kodem różnym od zera;\n"
+           "plik wejściowy nie jest wtedy zmieniany.\n"
+           "\n"
+           "Operacje:\n";
+    auto ops = operations();
+    std::sort(ops.begin(), ops.end(), [](const CliOperation& a, const CliOperation& b) { return a.name < b.name; });
+    for (const CliOperation& op : ops)
+        out << "  " << op.name << (op.usage.isEmpty() ? QString() : QStringLiteral(" ") + op.usage) << "\n";
+}
+
+int run(const QStringList& argv, QTextStream& out, QTextStream& err)
+{
+    if (argv.size() < 2 || argv[1] == QLatin1String("--help") || argv[1] == QLatin1String("-h")) {
+        printHelp(out);
+        return argv.size() < 2 ? 2 : 0;
+    }
+    if (argv[1] == QLatin1String("--list")) {
+        for (const CliOperation& op : operations())
+            out << op.name << '\t' << op.caption << '\n';
+        return 0;
+    }
+    const QString name = argv[1];
+    const auto found = std::find_if(operations().begin(), operations().end(),
+                                    [&](const CliOperation& op) { return op.name == name; });
+    if (found == operations().end())
+        throw CliError(QStringLiteral("Nieznana operacja \"%1\"; kalmo-text --list wypisuje dostępne.").arg(name), 2);
+    const CliOperation& op = *found;
+
+    CliArgs args;
+    QString outputPath;
+    bool inPlace = false;
+    for (int i = 2; i < argv.size(); ++i) {
+        const QString& a = argv[i];
+        auto takeValue = [&](const QString& option) {
+            if (i + 1 >= argv.size())
+                throw CliError(QStringLiteral("Opcja %1 wymaga wartości.").arg(option), 2);
+            return argv[++i];
+        };
+        if (a == QLatin1String("-o")) {
+            outputPath = takeValue(a);
+        } else if (a == QLatin1String("-i")) {
+            inPlace = true;
+        } else if (a == QLatin1String("--encoding")) {
+            args.encoding = takeValue(a);
+        } else if (a == QLatin1String("--tab-width")) {
+            args.values.insert(QStringLiteral("tab-width"), takeValue(a));
+        } else if (a == QLatin1String("--line-length")) {
+            args.values.insert(QStringLiteral("line-length"), takeValue(a));
+        } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
+            const QString optName = a.mid(2);
+            const auto spec = std::find_if(op.options.begin(), op.options.end(),
+                                           [&](const OptionSpec& s) { return s.name == optName; });
+            if (spec == op.options.end())
+                throw CliError(QStringLiteral("Operacja %1 nie zna opcji %2.").arg(name, a), 2);
+            args.values.insert(optName, spec->takesValue ? takeValue(a) : QString());
+        } else {
+            args.positional << a;
+        }
+    }
+    if (args.positional.size() > op.maxPositional)
+        throw CliError(QStringLiteral("Za dużo argumentów: %1.").arg(args.positional.join(QLatin1Char(' '))), 2);
+    args.tabWidth = args.integer(QStringLiteral("tab-width"), storedInteger("Editor.TabLength"));
+    args.lineLength = args.integer(QStringLiteral("line-length"), storedInteger("Editor.LineLength"));
+    const EncodingChoice choice = encodingChoice(args.encoding);
+    const QString inputPath = args.positional.value(0);
+
+    if (op.custom) {
+        CliRun r{args, out, err, [&] { return decodeText(readAll(inputPath), choice).joined(); },
+                 [&] { return readAll(inputPath); }};
+        return op.custom(r);
+    }
+
+    if (inPlace && (inputPath.isEmpty() || inputPath == QLatin1String("-")))
+        throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
+    const DecodedText input = decodeText(readAll(inputPath), choice);
+    const QString result = op.transform(input.joined(), args);
+    const EncodeResult encoded = encodeText(splitEditorText(result), input.format);
+    if (!encoded.ok())
+        throw CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
+                           .arg(encodingName(input.format.encoding)));
+    const QString target = inPlace ? inputPath : outputPath;
+    if (!target.isEmpty()) {
+        const SaveResult saved = saveFileAtomically(target, encoded.bytes);
+        if (!saved.ok)
+            throw CliError(QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr %1").arg(saved.error));
+        return 0;
+    }
+    out.flush();
+    std::fwrite(encoded.bytes.constData(), 1, static_cast<size_t>(encoded.bytes.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setCodec("UTF-8");
+    err.setCodec("UTF-8");
+    try {
+        const int status = run(QCoreApplication::arguments(), out, err);
+        out.flush();
+        return status;
+    } catch (const CliError& e) {
+        out.flush();
+        err << QString::fromStdString(e.what()) << '\n';
+        return e.status();
+    } catch (const std::exception& e) {
+        out.flush();
+        err << QString::fromStdString(e.what()) << '\n';
+        return 1;
+    }
+}

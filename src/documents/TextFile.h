@@ -1,0 +1,55 @@
+#pragma once
+// Text files as bytes: encoding and line-break detection on reading, and the exact inverse on
+// writing, so that an unedited document saves byte for byte as it was read.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kalmo {
+
+enum class TextEncoding { Cp1250, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+enum class LineBreak { CrLf, Lf, Cr };
+
+/// What to assume when reading: the detection below, or a fixed encoding.
+enum class EncodingChoice { Auto, Cp1250, Utf8 };
+
+struct TextFormat {
+    TextEncoding encoding = TextEncoding::Cp1250;
+    LineBreak lineBreak = LineBreak::CrLf;
+    bool finalLineBreak = false;
+};
+
+struct DecodedText {
+    QStringList lines;  // never empty: an empty file is one empty line
+    TextFormat format;
+    /// The editor's whole text: the lines joined by CR LF.
+    QString joined() const { return lines.join(QStringLiteral("\r\n")); }
+};
+
+/// Decodes a file's bytes. Auto: a UTF-8 or UTF-16 byte-order mark, or valid UTF-8 with at least
+/// one multi-byte sequence, gives that encoding; anything else is Windows-1250. The line-break
+/// style is that of the first line break (CR LF, LF or CR; CR LF when there is none), and lines
+/// are split at that style only, so other break characters stay inside lines and survive a save.
+DecodedText decodeText(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
+
+/// Splits the editor's whole text (lines joined by CR LF) back into lines.
+QStringList splitEditorText(const QString& text);
+
+struct EncodeResult {
+    QByteArray bytes;
+    /// Index in the joined text of the first character the encoding cannot hold; -1 when none.
+    int unencodableAt = -1;
+    bool ok() const { return unencodableAt < 0; }
+};
+
+/// Encodes lines in the format: joined by its line break, a final break when it has one, with the
+/// byte-order mark of the encoding.
+EncodeResult encodeText(const QStringList& lines, const TextFormat& format);
+
+QString lineBreakText(LineBreak style);
+/// A short name for the status bar: "CP1250", "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE".
+QString encodingName(TextEncoding encoding);
+
+}  // namespace kalmo

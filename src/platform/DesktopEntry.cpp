@@ -1,0 +1,65 @@
+#include "platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace kalmo {
+
+QString quoteExecArgument(const QString& argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needs = argument.isEmpty();
+    for (QChar c : argument)
+        needs = needs || reserved.contains(c);
+    if (!needs)
+        return argument;
+    QString out = QStringLiteral("\"");
+    for (QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString userApplicationsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
+QString writeProgramDesktopEntry(const QString& executable)
+{
+    const QString folder = userApplicationsFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    const QString path = QDir(folder).filePath(QStringLiteral("kalmo.desktop"));
+    // In a desktop entry a literal percent sign is written twice.
+    QString exec = quoteExecArgument(executable);
+    exec.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Kalmo\n"
+                                        "GenericName=Text Editor\n"
+                                        "GenericName[pl]=Edytor tekstu\n"
+                                        "Comment=Plain-text editor with text tools\n"
+                                        "Comment[pl]=Edytor tekstu z narzędziami do tekstu\n"
+                                        "Exec=%1 %f\n"
+                                        "Icon=accessories-text-editor\n"
+                                        "Terminal=false\n"
+                                        "Categories=Utility;TextEditor;\n"
+                                        "MimeType=text/plain;\n")
+                             .arg(exec);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return {};
+    return path;
+}
+
+}  // namespace kalmo

@@ -1,0 +1,102 @@
+#pragma once
+// The per-user settings store: a hierarchical key/value store with registry semantics kept in one
+// SQLite file. Key paths and value names compare without regard to letter case (full Unicode case
+// folding) and keep the spelling they were first written with. Every call is its own short
+// transaction, so several running instances never lose or corrupt a write; read-modify-write
+// sequences go through transaction().
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace kalmo {
+
+/// The main key every single-value setting lives in.
+inline const QString kMainKey = QStringLiteral("Software\\Brendwick\\Kalmo");
+
+/// Kinds of stored values, numbered as the registry numbers them.
+enum class ValueKind { Text = 1, ExpandText = 2, Binary = 3, DWord = 4 };
+
+struct StoredValue {
+    ValueKind kind = ValueKind::Text;
+    QString text;       // Text and ExpandText
+    qint32 number = 0;  // DWord
+    QByteArray bytes;   // Binary
+};
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SettingsStore {
+public:
+    /// Opens (creating) the store file; throws SettingsError when it cannot be opened.
+    explicit SettingsStore(const QString& filePath);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    /// The store file: $KALMO_SETTINGS, else $XDG_CONFIG_HOME/Kalmo/settings.sqlite.
+    static QString defaultFilePath();
+    /// The process-wide store at defaultFilePath(), opened on first use.
+    static SettingsStore& instance();
+    /// Closes the process-wide store so the next instance() reopens it (tests change the path).
+    static void resetInstance();
+
+    QString filePath() const { return m_path; }
+
+    // Single-value helpers. Reads create a missing key; a missing value or one of another kind
+    // gives the default, silently.
+    QString readText(const QString& key, const QString& name, const QString& def = {});
+    qint32 readInteger(const QString& key, const QString& name, qint32 def);
+    bool readBool(const QString& key, const QString& name, bool def);
+    void writeText(const QString& key, const QString& name, const QString& value);
+    void writeExpandText(const QString& key, const QString& name, const QString& value);
+    void writeInteger(const QString& key, const QString& name, qint32 value);
+    void writeBool(const QString& key, const QString& name, bool value);
+    void writeBinary(const QString& key, const QString& name, const QByteArray& value);
+
+    // Open-key operations used by the list sub-keys.
+    std::optional<StoredValue> value(const QString& key, const QString& name);
+    /// Value names in the order they were first written, with their stored spelling.
+    QStringList valueNames(const QString& key);
+    bool valueExists(const QString& key, const QString& name);
+    bool isText(const QString& key, const QString& name);
+    void deleteValue(const QString& key, const QString& name);
+    /// Deletes the key with its values and sub-keys and creates it again, empty.
+    void recreateKey(const QString& key);
+    bool keyExists(const QString& key);
+    /// Direct sub-key names of key, with their stored spelling.
+    QStringList subKeys(const QString& key);
+
+    /// Runs body inside one write transaction (BEGIN IMMEDIATE); nested calls join the outer one.
+    /// An exception from body rolls the transaction back and propagates.
+    void transaction(const std::function<void()>& body);
+
+private:
+    struct Statement;
+    qint64 ensureKey(const QString& key);
+    std::optional<qint64> findKey(const QString& key);
+    void put(const QString& key, const QString& name, ValueKind kind, const QString& text, qint32 number,
+             const QByteArray& bytes);
+    void exec(const char* sql);
+    [[noreturn]] void fail(const char* what);
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    int m_depth = 0;
+};
+
+/// Folds a key path or value name for comparison: full Unicode case folding, and a key path's
+/// separators normalised (no leading, trailing or doubled backslashes).
+QString foldName(const QString& name);
+QString normaliseKeyPath(const QString& key);
+
+}  // namespace kalmo
