@@ -18,23 +18,22 @@ function(kalmo_collect_sources out_core out_ui)
   set(${out_ui} ${ui} PARENT_SCOPE)
 endfunction()
 
-# One GoogleTest executable per test folder: tests/<sub>/*.cpp links kalmo_core,
-# tests/<sub>/ui/*.cpp links kalmo_ui and runs with the offscreen platform.
-function(kalmo_add_test_folder sub)
-  file(GLOB c CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
-  if(c)
-    add_executable(test_${sub} ${c})
-    target_link_libraries(test_${sub} PRIVATE kalmo_core kalmo_test_core)
-    target_compile_definitions(test_${sub} PRIVATE KALMO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
-    gtest_discover_tests(test_${sub} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALMO_BUILD_DIR=${PROJECT_BINARY_DIR}")
+# One GoogleTest executable per test folder: tests/<path>/*.cpp links kalmo_core and becomes
+# test_<path>; a folder named ui links kalmo_ui and runs with the offscreen platform.
+function(kalmo_add_test_folder rel)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${rel}/*.cpp)
+  if(NOT sources)
+    return()
   endif()
-  file(GLOB u CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/ui/*.cpp)
-  if(u)
-    add_executable(test_${sub}_ui ${u})
-    target_link_libraries(test_${sub}_ui PRIVATE kalmo_ui_whole kalmo_test_ui)
-    target_compile_definitions(test_${sub}_ui PRIVATE KALMO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${sub}")
-    gtest_discover_tests(test_${sub}_ui DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALMO_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  string(REPLACE "/" "_" target "test_${rel}")
+  add_executable(${target} ${sources})
+  get_filename_component(leaf ${rel} NAME)
+  if(leaf STREQUAL "ui")
+    target_link_libraries(${target} PRIVATE kalmo_ui_whole kalmo_test_ui)
+  else()
+    target_link_libraries(${target} PRIVATE kalmo_core kalmo_test_core)
   endif()
+  target_compile_definitions(${target} PRIVATE KALMO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${rel}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${target}."
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALMO_BUILD_DIR=${PROJECT_BINARY_DIR}" TIMEOUT 600)
 endfunction()

@@ -60,6 +60,13 @@ void CommandRegistry::onMenuShow(const QString& path, std::function<void()> hook
     m_hooks[path].push_back(std::move(hook));
 }
 
+void CommandRegistry::setEnabledRule(const QString& name, std::function<bool()> rule)
+{
+    auto it = m_commands.find(name);
+    if (it != m_commands.end())
+        it->second.spec.enabled = std::move(rule);
+}
+
 QAction* CommandRegistry::action(const QString& name) const
 {
     auto it = m_commands.find(name);

@@ -65,6 +65,9 @@ public:
     /// dynamic items such as recent files or dates).
     void onMenuShow(const QString& path, std::function<void()> hook);
 
+    /// Replaces the enabling rule of a registered command (the menu rules table sets many at once).
+    void setEnabledRule(const QString& name, std::function<bool()> rule);
+
     QAction* action(const QString& name) const;
     const CommandSpec* spec(const QString& name) const;
     QStringList names() const;

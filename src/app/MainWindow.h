@@ -28,6 +28,17 @@ struct DocumentOperations {
     std::function<SaveOutcome()> save;                             // the save command
 };
 
+/// What colouring by file type offers the rest of the window; the syntax feature provides it.
+struct SyntaxHooks {
+    std::function<void(const QString& fileName)> pickForFile;     // open-file routine steps 4 and 7
+    std::function<void()> applyAfterOpen;                         // open-file routine step 11
+    std::function<void(const QString& extension)> pickForNewType; // new by type (".BAT", ...)
+    std::function<void()> clear;                                  // no colouring ("Plik TXT", reset)
+    std::function<QStringList()> dialogFilters;                   // each highlighter's file filter
+    /// Whether the document was loaded through the form-file highlighter (binary form files).
+    std::function<bool()> isFormFile;
+};
+
 struct EditorFont {
     QFont font;
     QColor colour;
@@ -89,6 +100,7 @@ public:
 
     // Shared operations.
     DocumentOperations& documents() { return m_documents; }
+    SyntaxHooks& syntax() { return m_syntax; }
     /// Clears to an empty, unmodified, writable, untitled document and runs the reset hooks.
     void newDocumentReset();
     void addResetHook(std::function<void()> hook) { m_resetHooks.push_back(std::move(hook)); }
@@ -166,6 +178,7 @@ private:
     QColor m_bracketBackground;
 
     DocumentOperations m_documents;
+    SyntaxHooks m_syntax;
     std::vector<std::function<void()>> m_resetHooks;
     std::vector<std::function<void()>> m_firstShowHooks;
     std::map<int, std::vector<std::function<void()>>> m_startupHooks;
