@@ -33,6 +33,8 @@ function(kalmo_add_test_folder rel)
   else()
     target_link_libraries(${target} PRIVATE kalmo_core kalmo_test_core)
   endif()
+  # Tests may run the executables and read the shipped data beside them.
+  add_dependencies(${target} kalmo-text kalmo_data)
   target_compile_definitions(${target} PRIVATE KALMO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${rel}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${target}."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALMO_BUILD_DIR=${PROJECT_BINARY_DIR}" TIMEOUT 600)
