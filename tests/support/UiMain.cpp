@@ -1,4 +1,5 @@
 #include "support/ScriptedDialogs.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalmo"));
+    if (const int status = kalmo::test::runChildRoleIfRequested(); status >= 0)
+        return status;
     kalmo::test::ScriptedDialogs dialogs;
     kalmo::setDialogs(&dialogs);
     ::testing::InitGoogleTest(&argc, argv);
