@@ -5,6 +5,7 @@
 //
 // Each body runs once while the main window is created, in ascending order of the number, after
 // the editor exists and before the menus are built. Bodies register commands and start-up hooks.
+// The context lives as long as the main window, so handlers may capture it by reference.
 
 #include <functional>
 #include <vector>

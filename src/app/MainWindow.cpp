@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "app/Dialogs.h"
-#include "app/Feature.h"
 #include "platform/DesktopEntry.h"
 #include "settings/Catalogue.h"
 #include "settings/CommonHelpers.h"
@@ -82,9 +81,10 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     m_commands = new CommandRegistry(this);
     m_commands->compactMenus = [] { return Settings::integer(QStringLiteral("Options.Menu")) == 0; };
 
-    AppContext ctx{*this, *m_editor, *m_commands};
+    // Features keep references to the context in their handlers: it lives as long as the window.
+    m_context = std::make_unique<AppContext>(AppContext{*this, *m_editor, *m_commands});
     for (const FeatureRegistration& f : registeredFeatures())
-        f.install(ctx);
+        f.install(*m_context);
     m_commands->buildMenuBar(menuBar());
     m_contextMenu = m_commands->buildContextMenu(this);
     m_editor->widget()->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -6,6 +6,7 @@
 
 #include "app/CommandRegistry.h"
 #include "app/Editor.h"
+#include "app/Feature.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -149,6 +150,7 @@ private:
     void storeRestoreRect();
     void writeWindowPosition();
 
+    std::unique_ptr<AppContext> m_context;
     Editor* m_editor = nullptr;
     CommandRegistry* m_commands = nullptr;
     QMenu* m_contextMenu = nullptr;
