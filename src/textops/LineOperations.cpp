@@ -1,0 +1,170 @@
+#include "textops/LineOperations.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <vector>
+
+namespace kalmo::textops {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Rebuilds the text line by line: `edit(line, k, out)` appends line k (from 1) without its break.
+template <typename Edit>
+QString editEveryLine(const QString& text, qsizetype extraPerLine, const Progress& progress, Edit&& edit)
+{
+    if (text.isEmpty())
+        return text;
+    const QStringList lines = splitLines(text);
+    QString out;
+    out.reserve(text.size() + extraPerLine * lines.size());
+    const qsizetype count = lines.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        if (k > 0)
+            out.append(kCrLf);
+        edit(lines[k], k + 1, out);
+        progress.at(k + 1, count);
+    }
+    return out;
+}
+
+int firstCharLength(const QString& line)
+{
+    return line.size() >= 2 && line[0].isHighSurrogate() && line[1].isLowSurrogate() ? 2 : 1;
+}
+
+int lastCharLength(const QString& line)
+{
+    const int n = line.size();
+    return n >= 2 && line[n - 1].isLowSurrogate() && line[n - 2].isHighSurrogate() ? 2 : 1;
+}
+
+}  // namespace
+
+QStringList splitLines(const QString& text)
+{
+    return text.split(kCrLf);
+}
+
+QString removeEmptyLines(const QString& text, const Progress& progress)
+{
+    const QStringList lines = splitLines(text);
+    QString out;
+    out.reserve(text.size() + 2);
+    const qsizetype count = lines.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        if (!lines[k].isEmpty()) {
+            out.append(lines[k]);
+            out.append(kCrLf);
+        }
+        progress.at(k + 1, count);
+    }
+    return out;
+}
+
+QString sortLines(const QString& text, const QLocale& locale)
+{
+    QStringList lines = splitLines(text);
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Sort keys compare with a plain byte comparison: far cheaper than collating every pair.
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(static_cast<size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        keys.emplace_back(collator.sortKey(lines[i]), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QString out;
+    out.reserve(text.size() + 2 * lines.size() + 2);
+    for (const auto& key : keys) {
+        out.append(lines[key.second]);
+        out.append(kCrLf);
+    }
+    return out;
+}
+
+QString lineNumberPrefix(qsizetype k, qsizetype count)
+{
+    const int digits = static_cast<int>(QString::number(count).size());
+    return QString::number(k).rightJustified(digits, QLatin1Char('0')) + QStringLiteral("  ");
+}
+
+QString numberLines(const QString& text, const Progress& progress)
+{
+    const qsizetype count = text.isEmpty() ? 0 : text.count(kCrLf) + 1;
+    return editEveryLine(text, QString::number(count).size() + 2, progress,
+                         [count](const QString& line, qsizetype k, QString& out) {
+                             out.append(lineNumberPrefix(k, count));
+                             out.append(line);
+                         });
+}
+
+QString prefixLines(const QString& text, const QString& prefix, const Progress& progress)
+{
+    return editEveryLine(text, prefix.size(), progress, [&](const QString& line, qsizetype, QString& out) {
+        out.append(prefix);
+        out.append(line);
+    });
+}
+
+QString suffixLines(const QString& text, const QString& suffix, const Progress& progress)
+{
+    return editEveryLine(text, suffix.size(), progress, [&](const QString& line, qsizetype, QString& out) {
+        out.append(line);
+        out.append(suffix);
+    });
+}
+
+QString replaceFirstChar(const QString& text, const QString& replacement, const Progress& progress)
+{
+    return editEveryLine(text, replacement.size(), progress, [&](const QString& line, qsizetype, QString& out) {
+        out.append(replacement);
+        if (!line.isEmpty())
+            out.append(QStringView(line).mid(firstCharLength(line)));
+    });
+}
+
+QString replaceLastChar(const QString& text, const QString& replacement, const Progress& progress)
+{
+    return editEveryLine(text, replacement.size(), progress, [&](const QString& line, qsizetype, QString& out) {
+        if (!line.isEmpty())
+            out.append(QStringView(line).chopped(lastCharLength(line)));
+        out.append(replacement);
+    });
+}
+
+bool deleteLine(QStringList& lines, int line)
+{
+    if (line < 1 || line > lines.size() || (lines.size() == 1 && lines[0].isEmpty()))
+        return false;
+    lines.removeAt(line - 1);
+    return true;
+}
+
+bool moveLineUp(QStringList& lines, int line)
+{
+    if (line < 2 || line > lines.size())
+        return false;
+    lines.move(line - 1, line - 2);
+    return true;
+}
+
+bool moveLineDown(QStringList& lines, int line)
+{
+    if (line < 1 || line >= lines.size())
+        return false;
+    lines.move(line - 1, line);
+    return true;
+}
+
+bool duplicateLine(QStringList& lines, int line)
+{
+    if (line < 1 || line > lines.size())
+        return false;
+    lines.insert(line - 1, lines[line - 1]);
+    return true;
+}
+
+}  // namespace kalmo::textops
