@@ -56,7 +56,26 @@ SaveResult failure(int error)
     return {false, error ? error : EIO};
 }
 
-// Writes in place; on failure the old contents (read beforehand) are written back.
+// A copy of the old contents beside the target, so that they survive even a crash during an
+// in-place write. Returns the copy's path, or an empty one when the folder takes no new files.
+QByteArray writeBackupCopy(const QByteArray& target, const QByteArray& old)
+{
+    const int slash = target.lastIndexOf('/');
+    QByteArray path = target.left(slash + 1) + "." + target.mid(slash + 1) + ".kalmo-backup-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return {};
+    const bool ok = writeAll(fd, old.constData(), old.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(path.constData());
+        return {};
+    }
+    return path;
+}
+
+// Writes in place (hard links and the owner stay); the old contents are copied first and put
+// back when the write fails.
 SaveResult writeInPlace(const QByteArray& target, const QByteArray& bytes)
 {
     QByteArray old;
@@ -71,15 +90,19 @@ SaveResult writeInPlace(const QByteArray& target, const QByteArray& bytes)
     const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return failure(errno);
+    const QByteArray backup = writeBackupCopy(target, old);
     int error = 0;
+    bool restored = true;
     if (!writeAll(fd, bytes.constData(), bytes.size()) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
         error = errno;
         // Put the old contents back; a full disk has room for them since they were there before.
-        if (::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old.constData(), old.size()))
-            (void)!::ftruncate(fd, old.size());
-        ::fsync(fd);
+        restored = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old.constData(), old.size()) &&
+                   ::ftruncate(fd, old.size()) == 0 && ::fsync(fd) == 0;
     }
     ::close(fd);
+    // The copy stays only when the old contents could not be put back.
+    if (!backup.isEmpty() && restored)
+        ::unlink(backup.constData());
     return error ? failure(error) : SaveResult{};
 }
 
