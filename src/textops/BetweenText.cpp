@@ -1,0 +1,114 @@
+#include "textops/BetweenText.h"
+
+#include "core/Cp1250.h"
+
+#include <algorithm>
+
+namespace kalmo::linetext {
+
+QString slice(const QString& line, qint64 i, qint64 j)
+{
+    const qint64 n = line.size();
+    i = std::max<qint64>(i, 1);
+    j = std::min<qint64>(j, n);
+    if (i > j)
+        return {};
+    return line.mid(static_cast<int>(i - 1), static_cast<int>(j - i + 1));
+}
+
+QString from(const QString& line, qint64 i)
+{
+    return slice(line, i, line.size());
+}
+
+QString spaces(qint64 k)
+{
+    return k > 0 ? QString(static_cast<int>(k), QLatin1Char(' ')) : QString();
+}
+
+namespace {
+
+QChar mapCase(QChar c, QChar mapped)
+{
+    if (mapped == c)
+        return c;
+    // Within the code page only its own case pairs count.
+    if (Cp1250::canEncode(c) && !Cp1250::canEncode(mapped))
+        return c;
+    return mapped;
+}
+
+}  // namespace
+
+QChar upperChar(QChar c)
+{
+    return mapCase(c, c.toUpper());
+}
+
+QChar lowerChar(QChar c)
+{
+    return mapCase(c, c.toLower());
+}
+
+QString upper(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        c = upperChar(c);
+    return out;
+}
+
+QString lower(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        c = lowerChar(c);
+    return out;
+}
+
+qint64 findFirst(const QString& line, const QString& what, bool matchCase)
+{
+    if (what.isEmpty())
+        return 0;
+    const int at = matchCase ? line.indexOf(what) : lower(line).indexOf(lower(what));
+    return at + 1;
+}
+
+qint64 findLast(const QString& line, const QString& what, bool matchCase)
+{
+    if (what.isEmpty())
+        return 0;
+    const int at = matchCase ? line.lastIndexOf(what) : lower(line).lastIndexOf(lower(what));
+    return at + 1;
+}
+
+LineBlock splitBlock(const QString& text)
+{
+    LineBlock block;
+    int start = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        block.lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        block.lines << text.mid(start);
+    else
+        block.finalBreak = start > 0;
+    return block;
+}
+
+QString joinBlock(const LineBlock& block)
+{
+    QString text = block.lines.join(QStringLiteral("\r\n"));
+    if (block.finalBreak)
+        text += QStringLiteral("\r\n");
+    return text;
+}
+
+}  // namespace kalmo::linetext
