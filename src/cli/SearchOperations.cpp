@@ -1,0 +1,61 @@
+// kalmo-text operations of search and replace and of the date and time inserts.
+
+#include "cli/CliOperation.h"
+#include "textops/DateFormat.h"
+#include "textops/SearchEngine.h"
+
+#include <QDateTime>
+
+namespace kalmo::cli {
+
+namespace {
+
+QString replaceAll(const QString& text, const CliArgs& args)
+{
+    const QString find = args.required(QStringLiteral("find"));
+    if (find.isEmpty())
+        throw CliError(QStringLiteral("Nie podano tekstu do zamiany !!!"));
+    const SearchPattern pattern(find, {.matchCase = args.has(QStringLiteral("match-case")),
+                                       .wholeWords = args.has(QStringLiteral("whole-words")),
+                                       .regularExpression = args.has(QStringLiteral("regex"))});
+    if (!pattern.isValid())
+        throw CliError(pattern.errorString());
+    return pattern.replaceAll(text, 0, text.size(), args.value(QStringLiteral("with"))).text;
+}
+
+int printDateForms(CliRun& run)
+{
+    QDateTime at = QDateTime::currentDateTime();
+    if (run.args.has(QStringLiteral("at"))) {
+        at = QDateTime::fromString(run.args.value(QStringLiteral("at")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!at.isValid())
+            throw CliError(QStringLiteral("Opcja --at wymaga daty w postaci \"RRRR-MM-DD gg:mm:ss\", podano \"%1\".")
+                               .arg(run.args.value(QStringLiteral("at"))),
+                           2);
+    }
+    for (const DateTimeForm& form : dateTimeForms(at))
+        run.out << form.item << '\t' << form.value << '\n';
+    return 0;
+}
+
+const CliRegistrar reg({
+    {.name = QStringLiteral("replace"),
+     .caption = QStringLiteral("Zamień"),
+     .usage = QStringLiteral("--find TEKST [--with TEKST] [--regex] [--match-case] [--whole-words] [PLIK]"),
+     .options = {{QStringLiteral("find"), true},
+                 {QStringLiteral("with"), true},
+                 {QStringLiteral("regex"), false},
+                 {QStringLiteral("match-case"), false},
+                 {QStringLiteral("whole-words"), false}},
+     .transform = replaceAll},
+    {.name = QStringLiteral("date-formats"),
+     .caption = QStringLiteral("Data / Godzina"),
+     .usage = QStringLiteral("[--at \"RRRR-MM-DD gg:mm:ss\"]"),
+     .options = {{QStringLiteral("at"), true}},
+     .custom = printDateForms,
+     .maxPositional = 0},
+});
+
+}  // namespace
+
+}  // namespace kalmo::cli
