@@ -226,7 +226,8 @@ void MainWindow::applyViewState()
     statusBar()->setVisible(Settings::boolean(QStringLiteral("Editor.StatusBar")));
     m_editor->setGutterVisible(Settings::boolean(QStringLiteral("Editor.Gutter.Visible")));
     m_editor->setShowSpecialChars(Settings::boolean(QStringLiteral("Editor.ShowSpecialChars")));
-    m_helpBar->setVisible(Settings::boolean(QStringLiteral("Editor.HelpBar")));
+    // The help bar shows only once it has tabs to show; until then "Editor.HelpBar" is kept as stored.
+    m_helpBar->setVisible(Settings::boolean(QStringLiteral("Editor.HelpBar")) && m_helpBar->layout() != nullptr);
 }
 
 void MainWindow::applyTypingMode()
