@@ -7,6 +7,8 @@
 // with the editor's encoding detection and writes the bytes the editor would save. A Custom
 // operation does its own input and output.
 
+#include "documents/TextFile.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,8 @@ struct CliArgs {
     int tabWidth = 3;                // --tab-width, else the stored setting
     int lineLength = 100;            // --line-length, else the stored setting
     QString encoding = QStringLiteral("auto");
+    /// The encoding the input was read in (known once it is read; Transform operations see it).
+    TextEncoding documentEncoding = TextEncoding::Cp1250;
 
     bool has(const QString& name) const { return values.contains(name); }
     QString value(const QString& name, const QString& def = {}) const { return values.value(name, def); }

@@ -147,6 +147,7 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     if (inPlace && (inputPath.isEmpty() || inputPath == QLatin1String("-")))
         throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
     const DecodedText input = decodeText(readAll(inputPath), choice);
+    args.documentEncoding = input.format.encoding;
     const QString result = op.transform(input.joined(), args);
     const EncodeResult encoded = encodeText(splitEditorText(result), input.format);
     if (!encoded.ok())

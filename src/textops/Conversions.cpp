@@ -202,7 +202,8 @@ QByteArray characterBytes(char32_t c, TextEncoding encoding)
         for (QChar unit : s) {
             const char hi = static_cast<char>(unit.unicode() >> 8);
             const char lo = static_cast<char>(unit.unicode() & 0xFF);
-            out += encoding == TextEncoding::Utf16LE ? QByteArray{lo, hi} : QByteArray{hi, lo};
+            out.append(encoding == TextEncoding::Utf16LE ? lo : hi);
+            out.append(encoding == TextEncoding::Utf16LE ? hi : lo);
         }
         return out;
     }

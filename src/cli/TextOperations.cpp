@@ -1,0 +1,93 @@
+// kalmo-text operations of the "Konwertuj" menu and the every-line commands.
+
+#include "cli/CliOperation.h"
+#include "textops/Conversions.h"
+#include "textops/LineOperations.h"
+
+using namespace kalmo;
+using namespace kalmo::textops;
+
+namespace kalmo::cli {
+namespace {
+
+using Transform = std::function<QString(const QString&, const CliArgs&)>;
+
+CliOperation simple(const char* name, const char* caption, QString (*f)(const QString&, const Progress&))
+{
+    return {QString::fromLatin1(name), QString::fromUtf8(caption), {}, {},
+            [f](const QString& text, const CliArgs&) { return f(text, {}); }};
+}
+
+CliOperation withArgs(const char* name, const char* caption, Transform t, const QString& usage = {},
+                      std::vector<OptionSpec> options = {})
+{
+    return {QString::fromLatin1(name), QString::fromUtf8(caption), usage, std::move(options), std::move(t)};
+}
+
+const OptionSpec kTextOption{QStringLiteral("text"), true};
+
+// The every-line commands that take the user's text; an empty text inserts or changes nothing.
+CliOperation everyLine(const char* name, const char* caption,
+                       QString (*f)(const QString&, const QString&, const Progress&))
+{
+    return withArgs(
+        name, caption,
+        [f](const QString& text, const CliArgs& args) {
+            const QString answer = args.required(QStringLiteral("text"));
+            return answer.isEmpty() ? text : f(text, answer, {});
+        },
+        QStringLiteral("--text TEKST"), {kTextOption});
+}
+
+QString removeCharOperation(const QString& text, const CliArgs& args)
+{
+    const QString character = args.required(QStringLiteral("char"));
+    if (!isSingleCharacter(character))
+        throw CliError(QStringLiteral("Wystąpił błąd w czasie usuwania znaku.\nUpewnij się że podałeś prawidłowy znak do "
+                                      "usunięcia, sprawdź czy nie jest to ciąg znaków lub czy wprowadziłeś jakikolwiek znak."));
+    return removeChar(text, character).text;
+}
+
+const CliRegistrar reg({
+    simple("upper", "DUŻE LITERY", toUpper),
+    simple("lower", "małe litery", toLower),
+    simple("invert-case", "oDWROTNIE", invertCase),
+    withArgs("alternate-odd", "PrZeMiEnNiE   1",
+             [](const QString& t, const CliArgs&) { return alternateCase(t, true); }),
+    withArgs("alternate-even", "pRzEmIeNnIe 2",
+             [](const QString& t, const CliArgs&) { return alternateCase(t, false); }),
+    simple("capitalize-words", "Pierwsze Litery Duże", capitalizeWords),
+    simple("sentence-case", "Jak w zdaniu", sentenceCase),
+    simple("spaced", "W   o d s t ę p a c h", spaced),
+    simple("spaces-to-newlines", "SPACJA na ENTER", spacesToNewlines),
+    simple("newlines-to-spaces", "ENTER na SPACJA", newlinesToSpaces),
+    withArgs("spaces-to-tab-width", "SPACJA na TAB",
+             [](const QString& t, const CliArgs& a) { return spacesToTabWidth(t, a.tabWidth); }),
+    withArgs("tabs-to-spaces", "TAB na SPACJA",
+             [](const QString& t, const CliArgs& a) { return tabsToSpaces(t, a.tabWidth); }),
+    simple("backslashes-to-slashes", "Znak \\ na /", backslashesToSlashes),
+    withArgs("char-codes", "Znak na kod ASCII",
+             [](const QString& t, const CliArgs& a) { return charCodes(t, a.documentEncoding); }),
+    withArgs("char-hex", "Znak na HEX",
+             [](const QString& t, const CliArgs& a) { return charHex(t, a.documentEncoding); }),
+    simple("commas-to-dots", ", na .", commasToDots),
+    simple("remove-spaces", "Usuń spacje", removeSpaces),
+    simple("remove-upper", "Usuń DUŻE LITERY", removeUpper),
+    simple("remove-lower", "Usuń małe litery", removeLower),
+    simple("remove-digits", "Usuń liczby", removeDigits),
+    simple("remove-diacritics", "Usuń ogonki", removeDiacritics),
+    simple("remove-punctuation", "Usuń znaki interpunkcji", removePunctuation),
+    withArgs("remove-char", "Usuń znak", removeCharOperation, QStringLiteral("--char ZNAK"),
+             {{QStringLiteral("char"), true}}),
+    simple("remove-empty-lines", "Usuń puste linie", removeEmptyLines),
+    withArgs("sort-lines", "Sortuj linie", [](const QString& t, const CliArgs&) { return sortLines(t); }),
+    simple("reverse", "Odwróć tekst", reverseText),
+    simple("number-lines", "Numery linii", numberLines),
+    everyLine("prefix-lines", "Na początku każdej linii znak ...", prefixLines),
+    everyLine("suffix-lines", "Na końcu każdej linii znak ...", suffixLines),
+    everyLine("replace-first-char", "Zmień pierwszy znak każdej linii na ...", replaceFirstChar),
+    everyLine("replace-last-char", "Zmień ostatni znak każdej linii na ...", replaceLastChar),
+});
+
+}  // namespace
+}  // namespace kalmo::cli
