@@ -1,0 +1,205 @@
+#include "tools/PictureToAscii.h"
+
+#include "core/Cp1250.h"
+#include "tools/LineText.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <vector>
+
+namespace kalmo::pic2ascii {
+
+namespace {
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+constexpr std::array<QRgb, 256> makePalette()
+{
+    std::array<QRgb, 256> p{};
+    constexpr int system[16][3] = {{0, 0, 0},       {205, 0, 0},     {0, 205, 0},   {205, 205, 0},
+                                   {0, 0, 238},     {205, 0, 205},   {0, 205, 205}, {229, 229, 229},
+                                   {127, 127, 127}, {255, 0, 0},     {0, 255, 0},   {255, 255, 0},
+                                   {92, 92, 255},   {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+    for (int i = 0; i < 16; ++i)
+        p[size_t(i)] = qRgb(system[i][0], system[i][1], system[i][2]);
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                p[size_t(16 + 36 * r + 6 * g + b)] = qRgb(kCubeLevels[size_t(r)], kCubeLevels[size_t(g)],
+                                                          kCubeLevels[size_t(b)]);
+    for (int i = 0; i < 24; ++i)
+        p[size_t(232 + i)] = qRgb(8 + 10 * i, 8 + 10 * i, 8 + 10 * i);
+    return p;
+}
+constexpr std::array<QRgb, 256> kPalette = makePalette();
+
+int distance(QRgb a, QRgb b)
+{
+    const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+    return dr * dr + dg * dg + db * db;
+}
+
+// The nearest cube level of one channel, ties to the lower level.
+int nearestLevel(int c)
+{
+    int best = 0;
+    for (int j = 1; j < 6; ++j)
+        if (std::abs(c - kCubeLevels[size_t(j)]) < std::abs(c - kCubeLevels[size_t(best)]))
+            best = j;
+    return best;
+}
+
+// Whether `path`'s extension, lower-cased, occurs in the list text of accepted extensions.
+bool acceptedExtension(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    if (dot < 0)
+        return false;
+    return QStringLiteral(".jpg.jpeg.bmp.ico.emf.wmf.gif.png.").contains(name.mid(dot).toLower());
+}
+
+QRgb onWhite(QRgb p)
+{
+    const int a = qAlpha(p);
+    if (a == 255)
+        return p;
+    auto mix = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)));
+}
+}  // namespace
+
+const std::array<QRgb, 256>& palette()
+{
+    return kPalette;
+}
+
+int nearestIndex(QRgb colour)
+{
+    colour |= 0xff000000u;
+    // The cube and the greys are searched by their structure instead of entry by entry: the cube
+    // is separable per channel, and a grey's distance depends only on the channel sum. Candidates
+    // are compared in index order (system, cube, greys), so ties keep the lower index.
+    int best = 0;
+    int bestDistance = distance(colour, kPalette[0]);
+    for (int i = 1; i < 16; ++i) {
+        const int d = distance(colour, kPalette[size_t(i)]);
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    const int cube = 16 + 36 * nearestLevel(qRed(colour)) + 6 * nearestLevel(qGreen(colour)) +
+                     nearestLevel(qBlue(colour));
+    if (const int d = distance(colour, kPalette[size_t(cube)]); d < bestDistance) {
+        best = cube;
+        bestDistance = d;
+    }
+    const int sum = qRed(colour) + qGreen(colour) + qBlue(colour);
+    const int guess = std::clamp((sum / 3 - 8) / 10, 0, 23);
+    for (int k = std::max(guess - 1, 0); k <= std::min(guess + 2, 23); ++k) {
+        if (const int d = distance(colour, kPalette[size_t(232 + k)]); d < bestDistance) {
+            best = 232 + k;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+int scaledSide(int side, int position)
+{
+    const qint64 numerator = qint64(side) * position;
+    qint64 q = numerator / 20;
+    const qint64 rem = numerator % 20;
+    if (rem > 10 || (rem == 10 && (q % 2) == 1))
+        ++q;
+    return int(q);
+}
+
+LoadedPicture loadPicture(const QString& path)
+{
+    LoadedPicture loaded;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        loaded.status = LoadStatus::Missing;
+        return loaded;
+    }
+    if (!acceptedExtension(path)) {
+        loaded.status = LoadStatus::BadExtension;
+        return loaded;
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    loaded.image = reader.read();
+    loaded.status = loaded.image.isNull() ? LoadStatus::NotAPicture : LoadStatus::Ok;
+    return loaded;
+}
+
+QString loadMessage(LoadStatus status)
+{
+    switch (status) {
+    case LoadStatus::Ok:
+        return {};
+    case LoadStatus::Missing:
+        return QStringLiteral("Wskazany plik nie istnieje !!!");
+    case LoadStatus::BadExtension:
+        return QStringLiteral("Wskazany plik ma nieprawidłowe rozszerzenie (nie jest plikiem graficznym) !!!");
+    case LoadStatus::NotAPicture:
+        return QStringLiteral("Wskazany plik nie jest plikiem graficznym !!!");
+    }
+    return {};
+}
+
+QString fileFilter()
+{
+    return QStringLiteral("Wszystkie akceptowane pliki|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif;*.png|JPG, "
+                          "JPEG|*.jpg;*.jpeg|WMF|*.wmf|GIF|*.gif|BMP|*.bmp|ICO|*.ico|EMF|*.emf|PNG|*.png");
+}
+
+QStringList convert(const QImage& image, int position, const std::function<bool(int, int)>& progress)
+{
+    if (image.isNull() || position <= 0)
+        return {};
+    const int w = image.width(), h = image.height();
+    const int outW = scaledSide(w, position), outH = scaledSide(h, position);
+    if (outW <= 0 || outH <= 0)
+        return {};
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+
+    std::array<QChar, 256> glyph{};
+    for (int i = 0; i < 256; ++i)
+        glyph[size_t(i)] = i <= 12 ? QLatin1Char(' ') : Cp1250::toUnicode(static_cast<unsigned char>(i));
+    // Nearest-neighbour sampling at pixel centres.
+    std::vector<int> columns(static_cast<size_t>(outW));
+    for (int x = 0; x < outW; ++x)
+        columns[size_t(x)] = int((qint64(2 * x + 1) * w) / (2 * qint64(outW)));
+
+    QStringList lines;
+    lines.reserve(outH);
+    QRgb lastPixel = 0;
+    QChar lastChar = glyph[size_t(nearestIndex(onWhite(lastPixel)))];
+    for (int y = 0; y < outH; ++y) {
+        const int sy = int((qint64(2 * y + 1) * h) / (2 * qint64(outH)));
+        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+        QString line(2 * outW, Qt::Uninitialized);
+        QChar* out = line.data();
+        for (int x = 0; x < outW; ++x) {
+            const QRgb p = row[columns[size_t(x)]];
+            if (p != lastPixel) {
+                lastPixel = p;
+                lastChar = glyph[size_t(nearestIndex(onWhite(p)))];
+            }
+            *out++ = lastChar;
+            *out++ = lastChar;
+        }
+        lines << line;
+        if (progress && !progress(y + 1, outH))
+            break;
+    }
+    return lines;
+}
+
+QString insertionText(const QStringList& lines)
+{
+    return linesWithBreaks(lines);
+}
+
+}  // namespace kalmo::pic2ascii

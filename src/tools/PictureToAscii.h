@@ -1,0 +1,47 @@
+#pragma once
+// Pictures turned into characters: every pixel of the scaled picture becomes twice the character
+// whose Windows-1250 code is the pixel's index in a fixed 256-colour palette (the xterm palette),
+// or two spaces for the indexes 0..12. Used by the picture window and kalmo-text.
+
+#include <QImage>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+namespace kalmo::pic2ascii {
+
+/// The palette: 16 system colours, the 6x6x6 cube (red slowest), 24 greys.
+const std::array<QRgb, 256>& palette();
+/// The palette index nearest to a colour by squared RGB distance, ties to the lower index.
+int nearestIndex(QRgb colour);
+
+/// The track bar's positions: 1..50, five percent each; 20 is 100 %.
+constexpr int kMinPosition = 1;
+constexpr int kMaxPosition = 50;
+constexpr int kDefaultPosition = 20;
+/// A side of the picture shown at `position`: side * position / 20, halves to the even neighbour.
+int scaledSide(int side, int position);
+
+enum class LoadStatus { Ok, Missing, BadExtension, NotAPicture };
+struct LoadedPicture {
+    LoadStatus status = LoadStatus::Missing;
+    QImage image;
+};
+/// Loads a picture file with the window's checks (existence, extension, a readable picture).
+LoadedPicture loadPicture(const QString& path);
+/// The message box text of a failed load ("" for Ok).
+QString loadMessage(LoadStatus status);
+/// The open dialog's filter.
+QString fileFilter();
+
+/// Converts the picture shown at `position`: one line per row. Transparent parts are drawn on
+/// white. `progress` (optional) gets the rows done and the row count; returning false stops.
+QStringList convert(const QImage& image, int position,
+                    const std::function<bool(int done, int total)>& progress = {});
+
+/// The lines as "Wstaw" inserts them: each followed by CR LF.
+QString insertionText(const QStringList& lines);
+
+}  // namespace kalmo::pic2ascii
