@@ -1,6 +1,6 @@
 #include "textops/BetweenText.h"
 
-#include "core/Cp1250.h"
+#include "textops/CaseTables.h"
 
 #include <algorithm>
 
@@ -28,26 +28,22 @@ QString spaces(qint64 k)
 
 namespace {
 
-QChar mapCase(QChar c, QChar mapped)
+QChar fromCodePoint(QChar original, char32_t mapped)
 {
-    if (mapped == c)
-        return c;
-    // Within the code page only its own case pairs count.
-    if (Cp1250::canEncode(c) && !Cp1250::canEncode(mapped))
-        return c;
-    return mapped;
+    // Lengths must not change, so a mapping outside the basic plane keeps the character.
+    return mapped <= 0xFFFF ? QChar(static_cast<char16_t>(mapped)) : original;
 }
 
 }  // namespace
 
 QChar upperChar(QChar c)
 {
-    return mapCase(c, c.toUpper());
+    return fromCodePoint(c, textops::toUpperChar(c.unicode()));
 }
 
 QChar lowerChar(QChar c)
 {
-    return mapCase(c, c.toLower());
+    return fromCodePoint(c, textops::toLowerChar(c.unicode()));
 }
 
 QString upper(const QString& text)

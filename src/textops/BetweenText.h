@@ -17,9 +17,8 @@ QString from(const QString& line, qint64 i);
 /// spaces(k): k spaces, nothing when k <= 0.
 QString spaces(qint64 k);
 
-/// Upper and lower case as the Windows-1250 case pairs define them: a character of the code page
-/// changes only into another character of the code page (so µ and ß keep their case); characters
-/// outside it follow Unicode's simple one-to-one mapping.
+/// Upper and lower case by the Windows-1250 case pairs (textops/CaseTables.h), one character for one,
+/// so positions found in a case-folded copy hold in the original.
 QChar upperChar(QChar c);
 QChar lowerChar(QChar c);
 QString upper(const QString& text);
