@@ -57,7 +57,8 @@ int storedInteger(const char* name)
 
 void printHelp(QTextStream& out)
 {
-    out << "Użycie: kalmo-text OPERACJA [opcje] [PLIK]\n"
+    // A plain char literal would reach the stream as Latin-1; the text is UTF-8.
+    out << QString::fromUtf8("Użycie: kalmo-text OPERACJA [opcje] [PLIK]\n"
            "\n"
            "Wykonuje na całym tekście PLIKU (lub standardowego wejścia) tę samą operację, co edytor Kalmo\n"
            "na dokumencie otwartym z tego pliku, gdy nic nie jest zaznaczone, i wypisuje bajty, które edytor\n"
@@ -75,7 +76,7 @@ void printHelp(QTextStream& out)
            "Błędy trafiają na standardowe wyjście błędów, a program kończy się kodem różnym od zera;\n"
            "plik wejściowy nie jest wtedy zmieniany.\n"
            "\n"
-           "Operacje:\n";
+           "Operacje:\n");
     auto ops = operations();
     std::sort(ops.begin(), ops.end(), [](const CliOperation& a, const CliOperation& b) { return a.name < b.name; });
     for (const CliOperation& op : ops)

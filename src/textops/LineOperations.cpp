@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace kalmo::textops {
@@ -68,18 +69,31 @@ QString sortLines(const QString& text, const QLocale& locale)
     QStringList lines = splitLines(text);
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // Sort keys compare with a plain byte comparison: far cheaper than collating every pair.
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-    keys.reserve(static_cast<size_t>(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        keys.emplace_back(collator.sortKey(lines[i]), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<int> order(static_cast<size_t>(lines.size()));
+    std::iota(order.begin(), order.end(), 0);
+    if (locale.language() == QLocale::C) {
+        // The C locale's collator ignores the case setting in its sort keys: fold case ourselves.
+        QStringList folded;
+        folded.reserve(lines.size());
+        for (const QString& line : lines)
+            folded << line.toCaseFolded();
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return folded[a] < folded[b]; });
+    } else {
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        // Sort keys compare as plain bytes: far cheaper than collating every pair of lines.
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(order.size());
+        for (const QString& line : lines)
+            keys.push_back(collator.sortKey(line));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
+        });
+    }
     QString out;
     out.reserve(text.size() + 2 * lines.size() + 2);
-    for (const auto& key : keys) {
-        out.append(lines[key.second]);
+    for (int i : order) {
+        out.append(lines[i]);
         out.append(kCrLf);
     }
     return out;

@@ -97,6 +97,11 @@ TEST(SortLines, IgnoresCaseAndEndsWithALineBreak)
     EXPECT_TRUE(out == lines({"A", "a", "b", ""}) || out == lines({"a", "A", "b", ""})) << out.toStdString();
 }
 
+TEST(SortLines, IgnoresCaseInTheCLocaleToo)
+{
+    EXPECT_EQ(sortLines(lines({"b", "C", "a", "B"}), QLocale::c()), lines({"a", "b", "B", "C", ""}));
+}
+
 TEST(SortLines, FollowsPolishCollation)
 {
     // By code point "ż" and "ł" would follow "z"; Polish puts ł after l and ż after ź after z.

@@ -1,0 +1,201 @@
+// kalmo-text run as a real process on real files: the conversions and line commands give the
+// bytes the editor would save, keep the file's encoding and line breaks, and leave the input
+// untouched on every error.
+
+#include "core/Cp1250.h"
+#include "settings/Catalogue.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace kalmo;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+Result runTool(const QStringList& args, const QByteArray& input = {})
+{
+    QProcess p;
+    p.start(test::binaryDir() + QStringLiteral("/kalmo-text"), args);
+    EXPECT_TRUE(p.waitForStarted(10000)) << "kalmo-text did not start";
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray cp(const char* utf8)
+{
+    return Cp1250::encode(QString::fromUtf8(utf8)).value();
+}
+
+QByteArray utf8(const char* text)
+{
+    return QByteArray(text);
+}
+
+QString writeFile(const QByteArray& bytes)
+{
+    const QString path = test::makeTempDir(QStringLiteral("cli")) + QStringLiteral("/input.txt");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+struct Case {
+    QStringList args;
+    QByteArray input;
+    QByteArray expected;
+};
+
+}  // namespace
+
+TEST(KalmoTextOperations, GiveTheBytesTheEditorWouldSave)
+{
+    const QString text = QStringLiteral("--text");
+    const Case cases[] = {
+        {{"upper"}, cp("zażółć\r\nb µ"), cp("ZAŻÓŁĆ\r\nB µ")},
+        {{"lower"}, utf8("ĄĆ\nŁ"), utf8("ąć\nł")},  // UTF-8 with LF stays so
+        {{"invert-case"}, cp("AbĄą"), cp("aBąĄ")},
+        {{"alternate-odd"}, cp("ala ma"), cp("AlA Ma")},
+        {{"alternate-even"}, cp("ala"), cp("aLa")},
+        {{"capitalize-words"}, cp("żółw 3d o'neil"), cp("Żółw 3D O'Neil")},
+        {{"sentence-case"}, cp("ala. ma kota.  a psa"), cp("ala. Ma kota.  A psa")},
+        {{"sentence-case"}, cp("koniec. "), cp("koniec. ")},
+        {{"spaced"}, cp("ab"), cp("a b ")},
+        {{"spaces-to-newlines"}, cp("a b\nc\n"), cp("a\nb\nc\n")},  // breaks follow the file's style
+        {{"newlines-to-spaces"}, cp("a\r\nb\r\nc"), cp("a b c")},
+        {{"spaces-to-tab-width", "--tab-width", "3"}, cp("a b"), cp("a   b")},
+        {{"spaces-to-tab-width", "--tab-width", "0"}, cp("a b"), cp("ab")},
+        {{"tabs-to-spaces", "--tab-width", "4"}, cp("a\tb"), cp("a    b")},
+        {{"backslashes-to-slashes"}, cp("C:\\a\\b"), cp("C:/a/b")},
+        {{"char-codes"}, cp("Ab\r\nż"), cp("65981310191")},
+        {{"char-codes"}, utf8("ą"), cp("196133")},
+        {{"char-codes", "--encoding", "cp1250"}, utf8("ą"), cp("196133")},  // two CP1250 characters
+        {{"char-hex"}, cp("Ab ą"), cp("416220B9")},
+        {{"commas-to-dots"}, cp("1,5"), cp("1.5")},
+        {{"remove-spaces"}, cp(" a b\t"), cp("ab\t")},
+        {{"remove-upper"}, cp("AbĄą1"), cp("bą1")},
+        {{"remove-lower"}, cp("AbĄą1"), cp("AĄ1")},
+        {{"remove-digits"}, cp("a1b2"), cp("ab")},
+        {{"remove-diacritics"}, cp("Zażółć gęślą jaźń"), cp("Zazolc gesla jazn")},
+        {{"remove-punctuation"}, cp("a!b,c.d'e"), cp("abcd'e")},
+        {{"remove-char", "--char", "a"}, cp("Ala ma"), cp("Al m")},
+        {{"remove-empty-lines"}, cp("a\r\n\r\n \r\nb"), cp("a\r\n \r\nb\r\n")},
+        {{"sort-lines"}, cp("b\r\nC\r\na"), cp("a\r\nb\r\nC\r\n")},
+        {{"reverse"}, cp("abc"), cp("cba")},
+        {{"number-lines"}, cp("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj"),
+         cp("01  a\r\n02  b\r\n03  c\r\n04  d\r\n05  e\r\n06  f\r\n07  g\r\n08  h\r\n09  i\r\n10  j")},
+        {{"number-lines"}, cp(""), cp("")},
+        {{"prefix-lines", text, "> "}, cp("a\r\n\r\nb"), cp("> a\r\n> \r\n> b")},
+        {{"suffix-lines", text, ";"}, cp("a\nb\n"), cp("a;\nb;\n")},
+        {{"replace-first-char", text, "#"}, cp("ab\r\n\r\nc"), cp("#b\r\n#\r\n#")},
+        {{"replace-first-char", text, ""}, cp("ab"), cp("ab")},
+        {{"replace-last-char", text, ";"}, cp("a,\r\n\r\nb"), cp("a;\r\n;\r\n;")},
+    };
+    for (const Case& c : cases) {
+        const Result r = runTool(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, c.expected) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(KalmoTextOperations, ListNamesEveryOperationWithItsMenuCaption)
+{
+    const Result r = runTool({QStringLiteral("--list")});
+    ASSERT_EQ(r.status, 0);
+    const QString listing = QString::fromUtf8(r.out);
+    const std::pair<const char*, const char*> expected[] = {
+        {"upper", "DUŻE LITERY"}, {"alternate-odd", "PrZeMiEnNiE   1"}, {"spaced", "W   o d s t ę p a c h"},
+        {"backslashes-to-slashes", "Znak \\ na /"}, {"commas-to-dots", ", na ."}, {"remove-char", "Usuń znak"},
+        {"sort-lines", "Sortuj linie"}, {"reverse", "Odwróć tekst"}, {"number-lines", "Numery linii"},
+        {"replace-last-char", "Zmień ostatni znak każdej linii na ..."}};
+    for (const auto& [name, caption] : expected)
+        EXPECT_TRUE(listing.contains(QString::fromUtf8(name) + QLatin1Char('\t') + QString::fromUtf8(caption) +
+                                     QLatin1Char('\n')))
+            << name;
+    const Result help = runTool({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("Użycie: kalmo-text OPERACJA")));
+    EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("remove-char --char ZNAK")));
+}
+
+TEST(KalmoTextOperations, WritesInPlaceAndToAnotherFile)
+{
+    const QString path = writeFile(cp("ala\nma\n"));
+    const QString other = QFileInfo(path).dir().filePath(QStringLiteral("out.txt"));
+    Result r = runTool({QStringLiteral("upper"), QStringLiteral("-o"), other, path});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(other), cp("ALA\nMA\n"));
+    EXPECT_EQ(readFile(path), cp("ala\nma\n"));
+    r = runTool({QStringLiteral("alternate-odd"), QStringLiteral("-i"), path});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(path), cp("AlA\nmA\n"));  // the break counts in the alternation
+}
+
+TEST(KalmoTextOperations, TabWidthComesFromTheStoredSettings)
+{
+    test::freshSettings();
+    Settings::setInteger(QStringLiteral("Editor.TabLength"), 5);
+    EXPECT_EQ(runTool({QStringLiteral("tabs-to-spaces")}, cp("a\tb")).out, cp("a     b"));
+    EXPECT_EQ(runTool({QStringLiteral("tabs-to-spaces"), QStringLiteral("--tab-width"), QStringLiteral("1")},
+                      cp("a\tb")).out,
+              cp("a b"));
+    test::freshSettings();
+    EXPECT_EQ(runTool({QStringLiteral("tabs-to-spaces")}, cp("a\tb")).out, cp("a   b"));  // catalogue default
+}
+
+TEST(KalmoTextOperations, ErrorsGoToStandardErrorAndLeaveTheFileAlone)
+{
+    struct Row {
+        QStringList args;
+        QByteArray content;
+        const char* message;
+    };
+    const QByteArray polish = cp("zażółć");
+    const Row rows[] = {
+        {{"remove-char", "--char", "ab"}, polish, "Wystąpił błąd w czasie usuwania znaku."},
+        {{"remove-char", "--char", ""}, polish, "Wystąpił błąd w czasie usuwania znaku."},
+        {{"remove-char"}, polish, "--char"},
+        {{"prefix-lines"}, polish, "--text"},
+        {{"prefix-lines", "--text", "ж"}, polish, "CP1250"},  // the file's encoding cannot hold it
+        {{"tabs-to-spaces", "--tab-width", "x"}, polish, "--tab-width"},
+        {{"upper", "--encoding", "latin2"}, polish, "latin2"},
+        {{"no-such-operation"}, polish, "no-such-operation"},
+    };
+    for (const Row& row : rows) {
+        const QString path = writeFile(row.content);
+        const Result r = runTool(row.args + QStringList{QStringLiteral("-i"), path});
+        EXPECT_NE(r.status, 0) << row.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(row.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << row.args.join(' ').toStdString();
+        EXPECT_EQ(readFile(path), row.content) << row.args.join(' ').toStdString();
+    }
+    const Result missing = runTool({QStringLiteral("upper"), QStringLiteral("/nonexistent/kalmo.txt")});
+    EXPECT_NE(missing.status, 0);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("Nie mogę otworzyć pliku")));
+}
