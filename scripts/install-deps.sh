@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   # libraries
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqscintilla2-qt5-dev
-  libkf5syntaxhighlighting-dev libsqlite3-dev libhpdf-dev libcurl4-openssl-dev
+  libkf5syntaxhighlighting-dev libsqlite3-dev libhpdf-dev libcurl4-openssl-dev libx11-dev
   # data and platform
   figlet shared-mime-info qttranslations5-l10n
   # tests
