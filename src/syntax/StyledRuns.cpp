@@ -1,0 +1,64 @@
+#include "syntax/StyledRuns.h"
+
+#include <KSyntaxHighlighting/Format>
+
+namespace kalmo::syntax {
+
+LineStyler::LineStyler(const ComponentStyles& styles) : m_styles(styles)
+{
+    setDefinition(styles.definition());
+}
+
+KSyntaxHighlighting::State LineStyler::styleLine(QStringView line, const KSyntaxHighlighting::State& state,
+                                                 std::vector<StyledRun>* runs)
+{
+    m_runs = runs;
+    KSyntaxHighlighting::State next = highlightLine(line, state);
+    m_runs = nullptr;
+    return next;
+}
+
+void LineStyler::applyFormat(int offset, int length, const KSyntaxHighlighting::Format& format)
+{
+    if (!m_runs || length <= 0)
+        return;
+    const int element = m_styles.elementOf(format.id());
+    if (element < 0)
+        return;
+    // The engine reports neighbouring pieces of one format separately; one run reads better.
+    if (!m_runs->empty()) {
+        StyledRun& last = m_runs->back();
+        if (last.element == element && last.offset + last.length == offset) {
+            last.length += length;
+            return;
+        }
+    }
+    m_runs->push_back({offset, length, element});
+}
+
+std::vector<StyledRun> styleText(const QString& text, const ComponentStyles& styles)
+{
+    std::vector<StyledRun> out;
+    if (!styles.definition().isValid())
+        return out;
+    LineStyler styler(styles);
+    KSyntaxHighlighting::State state;
+    std::vector<StyledRun> lineRuns;
+    const int n = static_cast<int>(text.size());
+    int start = 0;
+    while (start <= n) {
+        int end = start;
+        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        lineRuns.clear();
+        state = styler.styleLine(QStringView(text).mid(start, end - start), state, &lineRuns);
+        for (const StyledRun& r : lineRuns)
+            out.push_back({start + r.offset, r.length, r.element});
+        if (end >= n)
+            break;
+        start = end + ((text.at(end) == QLatin1Char('\r') && end + 1 < n && text.at(end + 1) == QLatin1Char('\n')) ? 2 : 1);
+    }
+    return out;
+}
+
+}  // namespace kalmo::syntax

@@ -1,0 +1,17 @@
+#pragma once
+// The one colouring repository of the process: the library's bundled definitions plus ours,
+// shipped in the "syntax" folder of the data root.
+
+#include <KSyntaxHighlighting/Definition>
+#include <KSyntaxHighlighting/Repository>
+#include <KSyntaxHighlighting/Theme>
+
+namespace kalmo::syntax {
+
+KSyntaxHighlighting::Repository& repository();
+/// The definition of a name; an invalid definition when neither the library nor we have it.
+KSyntaxHighlighting::Definition definitionNamed(const QString& name);
+/// The theme the built-in colours are taken from.
+KSyntaxHighlighting::Theme builtInTheme();
+
+}  // namespace kalmo::syntax
