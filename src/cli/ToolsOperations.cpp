@@ -1,8 +1,12 @@
-// kalmo-text operations of the tools: FIGlet banners and pictures turned into characters.
+// kalmo-text operations of the tools: FIGlet banners, pictures turned into characters, splitting.
 
 #include "cli/CliOperation.h"
+#include "documents/TextFile.h"
 #include "tools/Figlet.h"
 #include "tools/PictureToAscii.h"
+#include "tools/TextSplitter.h"
+
+#include <QFileInfo>
 
 namespace kalmo::cli {
 
@@ -62,6 +66,80 @@ int pictureToAscii(CliRun& run)
     return 0;
 }
 
+EncodingChoice encodingChoice(const QString& name)
+{
+    if (name == QLatin1String("cp1250"))
+        return EncodingChoice::Cp1250;
+    if (name == QLatin1String("utf-8"))
+        return EncodingChoice::Utf8;
+    if (name == QLatin1String("auto"))
+        return EncodingChoice::Auto;
+    throw CliError(QStringLiteral("Nieznane kodowanie \"%1\" (dozwolone: cp1250, utf-8, auto).").arg(name), 2);
+}
+
+void requireOneOf(const CliArgs& args, const QString& a, const QString& b)
+{
+    if (args.has(a) == args.has(b))
+        throw CliError(QStringLiteral("Podaj dokładnie jedną z opcji --%1 i --%2.").arg(a, b), 2);
+}
+
+int splitIntoFiles(CliRun& run)
+{
+    const CliArgs& a = run.args;
+    requireOneOf(a, QStringLiteral("by-string"), QStringLiteral("every"));
+    requireOneOf(a, QStringLiteral("prefix"), QStringLiteral("first-line-names"));
+
+    const QString outDir = a.required(QStringLiteral("out-dir"));
+    if (!QFileInfo(outDir).isDir())
+        throw CliError(QStringLiteral("Folder '%1' nie istnieje.").arg(outDir), 2);
+    split::SaveOptions options;
+    options.folder = outDir;
+    if (a.has(QStringLiteral("prefix"))) {
+        options.naming = split::Naming::Iterative;
+        options.prefix = a.value(QStringLiteral("prefix"));
+        if (options.prefix.isEmpty())
+            throw CliError(QStringLiteral("Opcja --prefix wymaga niepustej nazwy."), 2);
+        if (const auto problem = split::prefixProblem(options.prefix))
+            throw CliError(*problem, 2);
+        options.firstNumber = ranged(a, QStringLiteral("first-number"), 0, 0, 999999999);
+        options.increment = ranged(a, QStringLiteral("increment"), 1, 1, 1000);
+    } else {
+        options.naming = split::Naming::FirstLine;
+    }
+    if (a.has(QStringLiteral("extension"))) {
+        const QString ext = a.value(QStringLiteral("extension"));
+        if (ext.isEmpty())
+            throw CliError(QStringLiteral("Opcja --extension wymaga niepustego rozszerzenia."), 2);
+        if (const auto problem = split::extensionProblem(ext))
+            throw CliError(*problem, 2);
+        options.extension = QLatin1Char('.') + ext;
+    } else {
+        options.extension = split::extensionOf(a.positional.value(0));
+    }
+
+    const DecodedText doc = decodeText(run.readInputBytes(), encodingChoice(a.encoding));
+    options.encoding = doc.format.encoding;
+    split::Boundaries boundaries;
+    if (a.has(QStringLiteral("by-string"))) {
+        const QString pattern = a.value(QStringLiteral("by-string"));
+        if (pattern.isEmpty())
+            throw CliError(QStringLiteral("Opcja --by-string wymaga niepustego tekstu."), 2);
+        boundaries = split::byString(doc.lines, pattern, !a.has(QStringLiteral("match-case")));
+    } else {
+        const int every = ranged(a, QStringLiteral("every"), 1, 1, 999999999);
+        boundaries = split::byCount(doc.lines, every, a.has(QStringLiteral("ignore-empty")));
+    }
+
+    const split::SaveOutcome outcome = split::savePieces(doc.lines, boundaries, options);
+    for (const QString& path : outcome.written)
+        run.out << path << '\n';
+    if (outcome.failure == split::SaveOutcome::Failure::Unencodable)
+        throw CliError(QStringLiteral("Fragmentu nie można zapisać w kodowaniu dokumentu: %1").arg(outcome.failedPath));
+    if (outcome.failure == split::SaveOutcome::Failure::WriteFailed)
+        throw CliError(split::saveFailedMessage() + QStringLiteral(" (") + outcome.failedPath + QLatin1Char(')'));
+    return 0;
+}
+
 const CliRegistrar reg({
     {.name = QStringLiteral("figlet"),
      .caption = QStringLiteral("ASCII napis"),
@@ -79,6 +157,22 @@ const CliRegistrar reg({
      .usage = QStringLiteral("--scale PROCENT OBRAZEK"),
      .options = {{QStringLiteral("scale"), true}},
      .custom = pictureToAscii},
+    {.name = QStringLiteral("split"),
+     .caption = QStringLiteral("Dzielenie plików"),
+     .usage = QStringLiteral("(--by-string S [--match-case] | --every N [--ignore-empty]) --out-dir FOLDER "
+                             "(--prefix P [--first-number N] [--increment K] | --first-line-names) "
+                             "[--extension ROZ] [PLIK]"),
+     .options = {{QStringLiteral("by-string"), true},
+                 {QStringLiteral("match-case"), false},
+                 {QStringLiteral("every"), true},
+                 {QStringLiteral("ignore-empty"), false},
+                 {QStringLiteral("out-dir"), true},
+                 {QStringLiteral("prefix"), true},
+                 {QStringLiteral("first-number"), true},
+                 {QStringLiteral("increment"), true},
+                 {QStringLiteral("first-line-names"), false},
+                 {QStringLiteral("extension"), true}},
+     .custom = splitIntoFiles},
 });
 
 }  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// Splitting a text into files: where the pieces begin, what each file is called, and writing
+// them. The splitting window shows and saves what these functions compute; kalmo-text runs them
+// on a file.
+
+#include "documents/TextFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kalmo::split {
+
+/// Boundaries b0 = 0 < b1 < ... < bP = line count; piece p holds lines b(p-1) .. b(p) - 1.
+using Boundaries = std::vector<int>;
+
+/// A piece starts at the first line and at every later non-empty line containing `pattern`.
+Boundaries byString(const QStringList& lines, const QString& pattern, bool ignoreCase);
+/// Pieces of `count` lines; with `ignoreEmpty` only non-empty lines are counted and a piece ends
+/// right after its count-th non-empty line. The rest forms a last, shorter piece.
+Boundaries byCount(const QStringList& lines, int count, bool ignoreEmpty);
+/// The lines of every piece.
+std::vector<QStringList> pieces(const QStringList& lines, const Boundaries& boundaries);
+
+/// The padding width of iterative numbers: the digits of first + increment * (pieces + 1);
+/// 0 (no padding) from 10 000 000 on.
+int numberWidth(qint64 first, qint64 increment, int pieceCount);
+/// The name a piece gets from its first line that is not empty once cleaned; "" when none is.
+QString firstLineName(const QStringList& piece);
+/// A line cleaned for use as a file name (leading blanks and control codes dropped, characters
+/// that file names cannot hold removed).
+QString cleanName(const QString& line);
+
+/// The message shown for a prefix or an extension that holds a forbidden character; nullopt when fine.
+std::optional<QString> prefixProblem(const QString& prefix);
+std::optional<QString> extensionProblem(const QString& extension);
+/// The extension choices from the open dialog's mask entry "Otwierane pliki (*.txt;*.c;...)".
+QStringList extensionChoices(const QString& maskEntry);
+/// The last word of the label "Dziel plik co N ...": "linię", "linie" or "linii".
+QString lineWord(int count);
+/// The extension of a file name as the splitting window takes it: from the last dot, with the
+/// dot; "" without one.
+QString extensionOf(const QString& path);
+
+enum class Naming { Iterative, FirstLine };
+
+struct SaveOptions {
+    QString folder;     // the target folder
+    QString extension;  // with its dot, or empty
+    Naming naming = Naming::Iterative;
+    QString prefix;
+    qint64 firstNumber = 0;
+    qint64 increment = 1;
+    TextEncoding encoding = TextEncoding::Cp1250;
+};
+
+struct SaveOutcome {
+    enum class Failure { None, WriteFailed, Unencodable };
+    QStringList written;  // the files written, in order
+    Failure failure = Failure::None;
+    QString failedPath;
+    bool ok() const { return failure == Failure::None; }
+};
+
+/// Writes every piece (its lines, each followed by CR LF, in the encoding) and stops at the
+/// first file that cannot be written; the files already written stay. Iterative names
+/// overwrite; first-line names get "_2" appended while the file exists. `progress` gets the
+/// pieces written so far and their count.
+SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, const SaveOptions& options,
+                       const std::function<void(int done, int total)>& progress = {});
+
+/// The message boxes of saving.
+QString savedMessage();
+QString saveFailedMessage();
+
+}  // namespace kalmo::split
