@@ -225,8 +225,10 @@ void CommandRegistry::refresh(const QString& path)
                     const QString name = m_commandOf.value(inner);
                     any = any || inner->menu() || name.isEmpty() || isEnabled(name);
                 }
+            const auto rule = m_submenuRules.constFind(path + QLatin1Char('/') + QString(sub->title()).remove(QLatin1Char('&')));
+            const bool shown = rule == m_submenuRules.constEnd() || (*rule)();
             a->setEnabled(any);
-            a->setVisible(!compact || any);
+            a->setVisible(shown && (!compact || any));
             continue;
         }
         auto it = m_commands.find(m_commandOf.value(a));

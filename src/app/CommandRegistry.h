@@ -65,6 +65,9 @@ public:
     /// dynamic items such as recent files or dates).
     void onMenuShow(const QString& path, std::function<void()> hook);
 
+    /// A rule that shows or hides a whole submenu (by its path) each time its parent menu opens.
+    void setSubmenuVisibleRule(const QString& path, std::function<bool()> rule) { m_submenuRules[path] = std::move(rule); }
+
     /// Replaces the enabling rule of a registered command (the menu rules table sets many at once).
     void setEnabledRule(const QString& name, std::function<bool()> rule);
 
@@ -122,6 +125,7 @@ private:
     QHash<QString, QActionGroup*> m_groups;
     QHash<QAction*, QString> m_commandOf;
     QSet<QString> m_userHidden;
+    QHash<QString, std::function<bool()>> m_submenuRules;
 };
 
 }  // namespace kalmo

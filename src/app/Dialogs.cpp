@@ -1,10 +1,14 @@
 #include "app/Dialogs.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -117,13 +121,28 @@ public:
             dialog.setDefaultSuffix(r.defaultSuffix);
         if (!r.fileName.isEmpty())
             dialog.selectFile(r.fileName);
-        if (!r.sidebar.isEmpty())
-            dialog.setSidebarUrls(dialog.sidebarUrls() + r.sidebar);
+        if (!r.sidebar.isEmpty()) {
+            const QList<QUrl> own = dialog.sidebarUrls();
+            dialog.setSidebarUrls(own + r.sidebar);
+            // Extra places carry the captions they were given instead of their folder names.
+            if (auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar")); side && side->model())
+                for (int i = 0; i < r.sidebarNames.size() && own.size() + i < side->model()->rowCount(); ++i)
+                    side->model()->setData(side->model()->index(static_cast<int>(own.size()) + i, 0),
+                                           r.sidebarNames.at(i), Qt::DisplayRole);
+        }
+        QCheckBox* readOnly = nullptr;
+        if (r.readOnlyCheckBox) {
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+                readOnly = new QCheckBox(QStringLiteral("Otwórz tylko do odczytu"), &dialog);
+                grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
+            }
+        }
         FileDialogResult result;
         result.accepted = dialog.exec() == QDialog::Accepted;
         if (result.accepted) {
             result.files = dialog.selectedFiles();
             result.selectedFilter = dialog.selectedNameFilter();
+            result.readOnly = readOnly && readOnly->isChecked();
         }
         return result;
     }

@@ -42,12 +42,14 @@ struct FileDialogRequest {
     QString defaultSuffix;   // appended on save when the user gives none
     QList<QUrl> sidebar;     // extra places in the side bar
     QStringList sidebarNames;
+    bool readOnlyCheckBox = false;  // offer "open read-only" (Open mode)
 };
 
 struct FileDialogResult {
     bool accepted = false;
     QStringList files;
     QString selectedFilter;
+    bool readOnly = false;  // the read-only check box was ticked
 };
 
 struct InputRequest {
