@@ -1,10 +1,12 @@
-// kalmo-text operations of the tools: FIGlet banners, pictures turned into characters, splitting.
+// kalmo-text operations of the tools: FIGlet banners, pictures turned into characters, splitting,
+// statistics.
 
 #include "cli/CliOperation.h"
 #include "documents/TextFile.h"
 #include "tools/Figlet.h"
 #include "tools/PictureToAscii.h"
 #include "tools/TextSplitter.h"
+#include "tools/TextStatistics.h"
 
 #include <QFileInfo>
 
@@ -140,6 +142,16 @@ int splitIntoFiles(CliRun& run)
     return 0;
 }
 
+int printStatistics(CliRun& run)
+{
+    const QString path = run.args.positional.value(0);
+    const DecodedText doc = decodeText(run.readInputBytes(), encodingChoice(run.args.encoding));
+    const QString name = path.isEmpty() || path == QLatin1String("-") ? stats::fileNameText({}) : stats::fileNameText(path);
+    for (const stats::Row& row : stats::rows(stats::compute(doc.lines), name, QLocale::system()))
+        run.out << row.label << ' ' << row.value << '\n';
+    return 0;
+}
+
 const CliRegistrar reg({
     {.name = QStringLiteral("figlet"),
      .caption = QStringLiteral("ASCII napis"),
@@ -173,6 +185,11 @@ const CliRegistrar reg({
                  {QStringLiteral("first-line-names"), false},
                  {QStringLiteral("extension"), true}},
      .custom = splitIntoFiles},
+    {.name = QStringLiteral("stats"),
+     .caption = QStringLiteral("Statystyki"),
+     .usage = QStringLiteral("[PLIK]"),
+     .options = {},
+     .custom = printStatistics},
 });
 
 }  // namespace
