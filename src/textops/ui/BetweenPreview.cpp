@@ -1,0 +1,59 @@
+#include "textops/ui/BetweenPreview.h"
+
+#include "app/Editor.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QKeyEvent>
+
+namespace kalmo {
+
+BetweenPreview::BetweenPreview(QWidget* parent) : m_editor(new Editor(parent))
+{
+    m_editor->widget()->setObjectName(QStringLiteral("se_Podglad"));
+    m_editor->setReadOnly(true);
+}
+
+QWidget* BetweenPreview::widget() const
+{
+    return m_editor->widget();
+}
+
+void BetweenPreview::reload(const Editor& source)
+{
+    if (source.hasSelection())
+        m_block = linetext::splitBlock(source.selectedText());
+    else
+        m_block = {source.lines(), false};
+    m_editor->setEditorFont(source.editorFont(), source.widget()->color());
+    m_editor->setWordWrap(source.wordWrap());
+    show();
+}
+
+void BetweenPreview::setLines(const QStringList& lines)
+{
+    m_block.lines = lines;
+    show();
+}
+
+void BetweenPreview::show()
+{
+    m_editor->loadText(linetext::joinBlock(m_block));
+    m_editor->setReadOnly(true);
+}
+
+bool TypedKeysFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Backspace || key->text().isEmpty() || !key->text().at(0).isPrint())
+        return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    for (QChar c : key->text())
+        if (!m_allowed.contains(c))
+            return true;
+    return false;
+}
+
+}  // namespace kalmo
