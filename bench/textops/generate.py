@@ -1,0 +1,28 @@
+#!/usr/bin/env python3
+"""Writes a Windows-1250 text with CR LF line breaks of about SIZE bytes: Polish words, tabs
+and some empty lines, the same bytes on every run."""
+import random
+import sys
+
+path, size = sys.argv[1], int(sys.argv[2])
+words = ("zażółć gęślą jaźń Łódź Kraków źdźbło ćma żaba Ala ma kota oraz psa i rybki "
+         "tekst linia 123 4,5 C:\\plik\\nazwa.txt Ósemka Śląsk Źródło Żółw").split()
+rng = random.Random(1250)
+with open(path, "wb") as out:
+    written = 0
+    chunk = []
+    while written < size:
+        if rng.random() < 0.08:
+            line = ""
+        else:
+            n = rng.randint(1, 14)
+            line = " ".join(rng.choice(words) for _ in range(n))
+            if rng.random() < 0.3:
+                line = "\t" + line.replace(" ", "\t", 1)
+        data = (line + "\r\n").encode("cp1250")
+        chunk.append(data)
+        written += len(data)
+        if len(chunk) >= 10000:
+            out.write(b"".join(chunk))
+            chunk = []
+    out.write(b"".join(chunk))
