@@ -259,7 +259,7 @@ void CncNumeratorWindow::build()
                                                       m_parentheses, m_indentG})
         o->installEventFilter(this);
     for (QToolButton* b : m_buttons)
-        b->setEnabled(false);
+        b->setEnabled(b->objectName() == QLatin1String("SpeedButton2"));
     resize(720, 520);
 }
 
@@ -292,7 +292,7 @@ void CncNumeratorWindow::showEvent(QShowEvent* event)
         move(area.right() + 1 - frameGeometry().width() - 10, area.top() + 10);
     }
     for (QToolButton* b : m_buttons)
-        b->setEnabled(false);
+        b->setEnabled(b->objectName() == QLatin1String("SpeedButton2"));
     {
         const QSignalBlocker b1(m_start), b2(m_step);
         m_start->setValue(1);
@@ -322,7 +322,8 @@ void CncNumeratorWindow::refreshList()
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
     }
-    m_items->setCurrentRow(m_list.selected());
+    // Through the view's own call, so that focusing the list does not pick the first line.
+    m_items->setCurrentIndex(m_list.selected() >= 0 ? m_items->model()->index(m_list.selected(), 0) : QModelIndex());
     m_refreshing = false;
     refreshTools();
 }
