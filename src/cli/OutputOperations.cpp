@@ -8,9 +8,11 @@
 
 #include <QFileInfo>
 
-namespace kalmo::cli {
+namespace kalmo::cli
+{
 
-namespace {
+namespace
+{
 
 // Stored defaults are read only when a store exists: the tool must not create one.
 bool storeExists()
@@ -36,8 +38,8 @@ int printSearchAddress(CliRun& run)
         QStringList keys;
         for (const auto& s : websearch::services())
             keys << QString::fromLatin1(s.key);
-        throw CliError(QStringLiteral("Nieznany serwis \"%1\"; dostępne: %2.").arg(key, keys.join(QStringLiteral(", "))),
-                       2);
+        throw CliError(
+            QStringLiteral("Nieznany serwis \"%1\"; dostępne: %2.").arg(key, keys.join(QStringLiteral(", "))), 2);
     }
     int letters = 1;
     bool plus = true;
@@ -45,8 +47,8 @@ int printSearchAddress(CliRun& run)
         letters = Settings::integer(QStringLiteral("Options.SerchInWeb"));
         plus = Settings::boolean(QStringLiteral("Options.ConvertToPlus"));
     }
-    letters = choice(run.args, QStringLiteral("polish-letters"), letters, {1, 2, 3});
-    plus = choice(run.args, QStringLiteral("spaces-to-plus"), plus ? 1 : 0, {0, 1}) == 1;
+    letters = choice(run.args, QStringLiteral("polish-letters"), letters, { 1, 2, 3 });
+    plus = choice(run.args, QStringLiteral("spaces-to-plus"), plus ? 1 : 0, { 0, 1 }) == 1;
     run.out << websearch::address(*service, websearch::prepareText(run.readInputText(), letters, plus)) << '\n';
     return 0;
 }
@@ -64,21 +66,20 @@ int compareVersions(CliRun& run)
 }
 
 const CliRegistrar reg({
-    {.name = QStringLiteral("web-search"),
-     .caption = QStringLiteral("Znajdź w internecie"),
-     .usage = QStringLiteral("--service KLUCZ [--polish-letters 1|2|3] [--spaces-to-plus 0|1] [PLIK]"),
-     .options = {{QStringLiteral("service"), true},
-                 {QStringLiteral("polish-letters"), true},
-                 {QStringLiteral("spaces-to-plus"), true}},
-     .custom = printSearchAddress},
-    {.name = QStringLiteral("version-compare"),
-     .caption = QStringLiteral("Sprawdź uaktualnienia"),
-     .usage = QStringLiteral("URUCHOMIONA OFEROWANA"),
-     .options = {},
-     .custom = compareVersions,
-     .maxPositional = 2},
+    { .name = QStringLiteral("web-search"),
+        .caption = QStringLiteral("Znajdź w internecie"),
+        .usage = QStringLiteral("--service KLUCZ [--polish-letters 1|2|3] [--spaces-to-plus 0|1] [PLIK]"),
+        .options = { { QStringLiteral("service"), true }, { QStringLiteral("polish-letters"), true },
+            { QStringLiteral("spaces-to-plus"), true } },
+        .custom = printSearchAddress },
+    { .name = QStringLiteral("version-compare"),
+        .caption = QStringLiteral("Sprawdź uaktualnienia"),
+        .usage = QStringLiteral("URUCHOMIONA OFEROWANA"),
+        .options = {},
+        .custom = compareVersions,
+        .maxPositional = 2 },
 });
 
-}  // namespace
+} // namespace
 
-}  // namespace kalmo::cli
+} // namespace kalmo::cli

@@ -5,9 +5,11 @@
 
 #include <QRegularExpression>
 
-namespace kalmo::cli {
+namespace kalmo::cli
+{
 
-namespace {
+namespace
+{
 
 int printPalette(CliRun& run)
 {
@@ -17,11 +19,12 @@ int printPalette(CliRun& run)
     if (!name)
         throw CliError(QStringLiteral("Nieznana paleta \"%1\"; dostępne: %2.")
                            .arg(run.args.positional.first(), palettes::names().join(QStringLiteral(", "))),
-                       2);
+            2);
     const QString text = run.args.value(QStringLiteral("digits"), QStringLiteral("000000"));
     static const QRegularExpression sixDigits(QStringLiteral("^[0-9A-Fa-f]{6}$"));
     if (!sixDigits.match(text).hasMatch())
-        throw CliError(QStringLiteral("Opcja --digits wymaga sześciu cyfr szesnastkowych, podano \"%1\".").arg(text), 2);
+        throw CliError(
+            QStringLiteral("Opcja --digits wymaga sześciu cyfr szesnastkowych, podano \"%1\".").arg(text), 2);
     palettes::Digits digits;
     for (int i = 0; i < 6; ++i)
         digits[size_t(i)] = text.mid(i, 1);
@@ -31,13 +34,13 @@ int printPalette(CliRun& run)
 }
 
 const CliRegistrar reg({
-    {.name = QStringLiteral("palette"),
-     .caption = QStringLiteral("Kolor HTML"),
-     .usage = QStringLiteral("NAZWA [--digits RRGGBB]"),
-     .options = {{QStringLiteral("digits"), true}},
-     .custom = printPalette},
+    { .name = QStringLiteral("palette"),
+        .caption = QStringLiteral("Kolor HTML"),
+        .usage = QStringLiteral("NAZWA [--digits RRGGBB]"),
+        .options = { { QStringLiteral("digits"), true } },
+        .custom = printPalette },
 });
 
-}  // namespace
+} // namespace
 
-}  // namespace kalmo::cli
+} // namespace kalmo::cli

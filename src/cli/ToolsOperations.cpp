@@ -10,21 +10,20 @@
 
 #include <QFileInfo>
 
-namespace kalmo::cli {
+namespace kalmo::cli
+{
 
-namespace {
+namespace
+{
 
 // An integer option limited to the values the window offers.
 int ranged(const CliArgs& args, const QString& name, int def, int low, int high)
 {
     const int v = args.integer(name, def);
     if (v < low || v > high)
-        throw CliError(QStringLiteral("Opcja --%1 przyjmuje wartości od %2 do %3, podano %4.")
-                           .arg(name)
-                           .arg(low)
-                           .arg(high)
-                           .arg(v),
-                       2);
+        throw CliError(
+            QStringLiteral("Opcja --%1 przyjmuje wartości od %2 do %3, podano %4.").arg(name).arg(low).arg(high).arg(v),
+            2);
     return v;
 }
 
@@ -146,52 +145,49 @@ int printStatistics(CliRun& run)
 {
     const QString path = run.args.positional.value(0);
     const DecodedText doc = decodeText(run.readInputBytes(), encodingChoice(run.args.encoding));
-    const QString name = path.isEmpty() || path == QLatin1String("-") ? stats::fileNameText({}) : stats::fileNameText(path);
+    const QString name
+        = path.isEmpty() || path == QLatin1String("-") ? stats::fileNameText({}) : stats::fileNameText(path);
     for (const stats::Row& row : stats::rows(stats::compute(doc.lines), name, QLocale::system()))
         run.out << row.label << ' ' << row.value << '\n';
     return 0;
 }
 
 const CliRegistrar reg({
-    {.name = QStringLiteral("figlet"),
-     .caption = QStringLiteral("ASCII napis"),
-     .usage = QStringLiteral("--font NAZWA [--spacing S] [--interline I] [PLIK]"),
-     .options = {{QStringLiteral("font"), true}, {QStringLiteral("spacing"), true}, {QStringLiteral("interline"), true}},
-     .custom = drawBanner},
-    {.name = QStringLiteral("fonts"),
-     .caption = QStringLiteral("ASCII napis: czcionki"),
-     .usage = QString(),
-     .options = {},
-     .custom = listFonts,
-     .maxPositional = 0},
-    {.name = QStringLiteral("pic2ascii"),
-     .caption = QStringLiteral("Obraz na ASCII"),
-     .usage = QStringLiteral("--scale PROCENT OBRAZEK"),
-     .options = {{QStringLiteral("scale"), true}},
-     .custom = pictureToAscii},
-    {.name = QStringLiteral("split"),
-     .caption = QStringLiteral("Dzielenie plików"),
-     .usage = QStringLiteral("(--by-string S [--match-case] | --every N [--ignore-empty]) --out-dir FOLDER "
-                             "(--prefix P [--first-number N] [--increment K] | --first-line-names) "
-                             "[--extension ROZ] [PLIK]"),
-     .options = {{QStringLiteral("by-string"), true},
-                 {QStringLiteral("match-case"), false},
-                 {QStringLiteral("every"), true},
-                 {QStringLiteral("ignore-empty"), false},
-                 {QStringLiteral("out-dir"), true},
-                 {QStringLiteral("prefix"), true},
-                 {QStringLiteral("first-number"), true},
-                 {QStringLiteral("increment"), true},
-                 {QStringLiteral("first-line-names"), false},
-                 {QStringLiteral("extension"), true}},
-     .custom = splitIntoFiles},
-    {.name = QStringLiteral("stats"),
-     .caption = QStringLiteral("Statystyki"),
-     .usage = QStringLiteral("[PLIK]"),
-     .options = {},
-     .custom = printStatistics},
+    { .name = QStringLiteral("figlet"),
+        .caption = QStringLiteral("ASCII napis"),
+        .usage = QStringLiteral("--font NAZWA [--spacing S] [--interline I] [PLIK]"),
+        .options = { { QStringLiteral("font"), true }, { QStringLiteral("spacing"), true },
+            { QStringLiteral("interline"), true } },
+        .custom = drawBanner },
+    { .name = QStringLiteral("fonts"),
+        .caption = QStringLiteral("ASCII napis: czcionki"),
+        .usage = QString(),
+        .options = {},
+        .custom = listFonts,
+        .maxPositional = 0 },
+    { .name = QStringLiteral("pic2ascii"),
+        .caption = QStringLiteral("Obraz na ASCII"),
+        .usage = QStringLiteral("--scale PROCENT OBRAZEK"),
+        .options = { { QStringLiteral("scale"), true } },
+        .custom = pictureToAscii },
+    { .name = QStringLiteral("split"),
+        .caption = QStringLiteral("Dzielenie plików"),
+        .usage = QStringLiteral("(--by-string S [--match-case] | --every N [--ignore-empty]) --out-dir FOLDER "
+                                "(--prefix P [--first-number N] [--increment K] | --first-line-names) "
+                                "[--extension ROZ] [PLIK]"),
+        .options = { { QStringLiteral("by-string"), true }, { QStringLiteral("match-case"), false },
+            { QStringLiteral("every"), true }, { QStringLiteral("ignore-empty"), false },
+            { QStringLiteral("out-dir"), true }, { QStringLiteral("prefix"), true },
+            { QStringLiteral("first-number"), true }, { QStringLiteral("increment"), true },
+            { QStringLiteral("first-line-names"), false }, { QStringLiteral("extension"), true } },
+        .custom = splitIntoFiles },
+    { .name = QStringLiteral("stats"),
+        .caption = QStringLiteral("Statystyki"),
+        .usage = QStringLiteral("[PLIK]"),
+        .options = {},
+        .custom = printStatistics },
 });
 
-}  // namespace
+} // namespace
 
-}  // namespace kalmo::cli
+} // namespace kalmo::cli

@@ -2,14 +2,15 @@
 
 #include <QStringList>
 
-namespace kalmo::version {
+namespace kalmo::version
+{
 
 std::optional<Version> parse(const QString& text)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char('.'));
     if (parts.size() != 4)
         return std::nullopt;
-    Version v{};
+    Version v {};
     for (int i = 0; i < 4; ++i) {
         const QString& part = parts.at(i);
         if (part.isEmpty() || part.size() > 9)
@@ -31,4 +32,4 @@ std::optional<bool> isNewer(const QString& running, const QString& offered)
     return *o > *r;
 }
 
-}  // namespace kalmo::version
+} // namespace kalmo::version

@@ -6,7 +6,8 @@
 #include <array>
 #include <optional>
 
-namespace kalmo::version {
+namespace kalmo::version
+{
 
 using Version = std::array<int, 4>;
 
@@ -17,4 +18,4 @@ std::optional<Version> parse(const QString& text);
 /// difference decides. nullopt when either version does not convert.
 std::optional<bool> isNewer(const QString& running, const QString& offered);
 
-}  // namespace kalmo::version
+} // namespace kalmo::version

@@ -6,15 +6,16 @@
 #include <QString>
 #include <vector>
 
-namespace kalmo::websearch {
+namespace kalmo::websearch
+{
 
 struct Service {
-    const char* key;       // compared in upper case
-    const char* itemName;  // the menu item's component name
-    const char* caption;   // the menu item's caption
+    const char* key; // compared in upper case
+    const char* itemName; // the menu item's component name
+    const char* caption; // the menu item's caption
     const char* host;
-    const char* before;    // path and query up to the text
-    const char* after;     // the rest of the query
+    const char* before; // path and query up to the text
+    const char* after; // the rest of the query
 };
 
 const std::vector<Service>& services();
@@ -32,4 +33,4 @@ QString address(const Service& service, const QString& preparedText);
 /// The error shown when the program started without a network connection.
 QString notConnectedMessage();
 
-}  // namespace kalmo::websearch
+} // namespace kalmo::websearch

@@ -10,7 +10,8 @@
 #include <array>
 #include <optional>
 
-namespace kalmo::palettes {
+namespace kalmo::palettes
+{
 
 /// The palette composed from the six digit combos.
 QString defineName();
@@ -36,4 +37,4 @@ QStringList swatches(const QString& name, const Digits& digits, QRandomGenerator
 /// from high to low are red, green and blue; invalid when it is not hexadecimal.
 QColor colourOf(const QString& value);
 
-}  // namespace kalmo::palettes
+} // namespace kalmo::palettes

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <vector>
 
-namespace kalmo::figlet {
+namespace kalmo::figlet
+{
 
-namespace {
+namespace
+{
 constexpr int kFirstCode = 32;
 constexpr int kLastCode = 126;
 
@@ -59,7 +61,7 @@ QString glyphRow(const Font& font, int code, int row)
     line.chop(font.height > 1 && row == font.height - 1 ? 2 : 1);
     return line;
 }
-}  // namespace
+} // namespace
 
 FontParse parseFont(const QByteArray& bytes)
 {
@@ -86,8 +88,8 @@ FontParse parseFont(const QByteArray& bytes)
     }
     f.hardBlank = fields.at(0).back();
     // A height below one or a negative comment count would send the glyph lookup outside the file.
-    if (!parseDecimal(fields.at(1), f.height) || !parseDecimal(fields.at(5), f.commentCount) || f.height < 1 ||
-        f.commentCount < 0) {
+    if (!parseDecimal(fields.at(1), f.height) || !parseDecimal(fields.at(5), f.commentCount) || f.height < 1
+        || f.commentCount < 0) {
         result.error = FontError::BadNumber;
         return result;
     }
@@ -159,13 +161,13 @@ QString noFontEntry()
 QStringList fontList(const QString& folder)
 {
     QStringList names;
-    QDirIterator it(folder, {QStringLiteral("*.flf")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, { QStringLiteral("*.flf") }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         names << it.fileInfo().completeBaseName();
     }
     if (names.isEmpty())
-        return {noFontEntry()};
+        return { noFontEntry() };
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int byText = QString::compare(a, b, Qt::CaseInsensitive);
         return byText != 0 ? byText < 0 : a < b;
@@ -215,4 +217,4 @@ QString noFontsInfo()
                           "https://www.brendwick.pl/kalmo");
 }
 
-}  // namespace kalmo::figlet
+} // namespace kalmo::figlet

@@ -8,15 +8,16 @@
 #include <QString>
 #include <QStringList>
 
-namespace kalmo::figlet {
+namespace kalmo::figlet
+{
 
 /// Why a font file was refused; every reason shows the same "bad format" message.
 enum class FontError {
     None,
-    Unreadable,      // the file could not be read or is empty
-    ShortHeader,     // the header line has 10 characters or fewer
-    FewFields,       // fewer than six space-separated header fields, or no hard blank
-    BadNumber,       // the height or the comment count is not a usable decimal integer
+    Unreadable, // the file could not be read or is empty
+    ShortHeader, // the header line has 10 characters or fewer
+    FewFields, // fewer than six space-separated header fields, or no hard blank
+    BadNumber, // the height or the comment count is not a usable decimal integer
     NoCharacterData, // the character data would start too near the end of the file
 };
 
@@ -24,9 +25,9 @@ struct Font {
     QChar hardBlank;
     int height = 0;
     int commentCount = 0;
-    int dataStart = 0;  // index of the first line of the space character
-    QStringList lines;  // the whole file as lines
-    QString info;       // the comment lines, each followed by CR LF
+    int dataStart = 0; // index of the first line of the space character
+    QStringList lines; // the whole file as lines
+    QString info; // the comment lines, each followed by CR LF
 };
 
 struct FontParse {
@@ -70,4 +71,4 @@ QString badFormatMessage(const QString& name);
 /// The information text shown for the "(brak)" entry.
 QString noFontsInfo();
 
-}  // namespace kalmo::figlet
+} // namespace kalmo::figlet

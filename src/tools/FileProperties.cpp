@@ -8,9 +8,11 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-namespace kalmo::props {
+namespace kalmo::props
+{
 
-namespace {
+namespace
+{
 QStringList envList(const char* name, const QString& fallback)
 {
     const QString value = qEnvironmentVariable(name);
@@ -27,12 +29,12 @@ QString envPath(const char* name, const QString& fallback)
 QStringList associationFiles()
 {
     QStringList files;
-    files << envPath("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config")) +
-                 QStringLiteral("/mimeapps.list");
+    files << envPath("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"))
+            + QStringLiteral("/mimeapps.list");
     for (const QString& dir : envList("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")))
         files << dir + QStringLiteral("/mimeapps.list");
-    files << envPath("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")) +
-                 QStringLiteral("/applications/mimeapps.list");
+    files << envPath("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"))
+            + QStringLiteral("/applications/mimeapps.list");
     for (const QString& dir : envList("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")))
         files << dir + QStringLiteral("/applications/mimeapps.list");
     return files;
@@ -41,8 +43,8 @@ QStringList associationFiles()
 QStringList applicationFolders()
 {
     QStringList dirs;
-    dirs << envPath("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")) +
-                QStringLiteral("/applications");
+    dirs << envPath("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"))
+            + QStringLiteral("/applications");
     for (const QString& dir : envList("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")))
         dirs << dir + QStringLiteral("/applications");
     return dirs;
@@ -95,12 +97,12 @@ QString execProgram(const QString& exec)
     }
     return program;
 }
-}  // namespace
+} // namespace
 
 QString sizeText(qint64 bytes, const QLocale& locale)
 {
-    return locale.toString(double(bytes / 1024), 'f', 1) + QStringLiteral("KB (") + locale.toString(bytes) +
-           QStringLiteral(" bajtów)");
+    return locale.toString(double(bytes / 1024), 'f', 1) + QStringLiteral("KB (") + locale.toString(bytes)
+        + QStringLiteral(" bajtów)");
 }
 
 QString attributeText(int value)
@@ -135,15 +137,15 @@ QString timeText(const QDateTime& time, const QLocale& locale)
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
     const QDateTime local = time.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(local.time(), timeFormat.trimmed());
+    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(local.time(), timeFormat.trimmed());
 }
 
 Application defaultApplication(const QString& mimeType)
 {
     QMimeDatabase db;
     const QMimeType type = db.mimeTypeForName(mimeType);
-    QStringList names{type.isValid() ? type.name() : mimeType};
+    QStringList names { type.isValid() ? type.name() : mimeType };
     if (type.isValid())
         names += type.aliases() + type.allAncestors();
     const QStringList files = associationFiles();
@@ -213,4 +215,4 @@ QStringList insertTexts(const FileProperties& p, qint64 characters, int lines, c
     };
 }
 
-}  // namespace kalmo::props
+} // namespace kalmo::props

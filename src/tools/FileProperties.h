@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace kalmo::props {
+namespace kalmo::props
+{
 
 /// "#,#0.0KB (#, bajtów)": whole kilobytes with one decimal, then the grouped byte count.
 QString sizeText(qint64 bytes, const QLocale& locale);
@@ -21,9 +22,9 @@ QString attributeText(int value);
 QString timeText(const QDateTime& time, const QLocale& locale);
 
 struct Application {
-    QString desktopFile;  // empty when no program is registered
-    QString name;         // the entry's Name
-    QString program;      // the program its Exec starts
+    QString desktopFile; // empty when no program is registered
+    QString name; // the entry's Name
+    QString program; // the program its Exec starts
 };
 /// The default application of a MIME type (or of the types it derives from), from the
 /// mimeapps.list files of the XDG config and data folders.
@@ -32,8 +33,8 @@ Application defaultApplication(const QString& mimeType);
 QString applicationText(const Application& app);
 
 struct FileProperties {
-    QString displayName;  // the file name
-    QString folder;       // with its closing separator
+    QString displayName; // the file name
+    QString folder; // with its closing separator
     QString mimeType;
     QString typeName;
     qint64 size = 0;
@@ -47,4 +48,4 @@ FileProperties read(const QString& path);
 /// the whole text (line breaks counted twice) and `lines` the line count.
 QStringList insertTexts(const FileProperties& p, qint64 characters, int lines, const QLocale& locale);
 
-}  // namespace kalmo::props
+} // namespace kalmo::props

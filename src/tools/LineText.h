@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace kalmo {
+namespace kalmo
+{
 
 inline QString linesWithBreaks(const QStringList& lines)
 {
@@ -20,4 +21,4 @@ inline QString linesWithBreaks(const QStringList& lines)
     return text;
 }
 
-}  // namespace kalmo
+} // namespace kalmo

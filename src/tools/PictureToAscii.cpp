@@ -7,45 +7,55 @@
 #include <QImageReader>
 #include <vector>
 
-namespace kalmo::pic2ascii {
+namespace kalmo::pic2ascii
+{
 
-namespace {
-constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+namespace
+{
+constexpr std::array<int, 6> kCubeLevels = { 0, 95, 135, 175, 215, 255 };
 
 constexpr std::array<QRgb, 256> makePalette()
 {
-    std::array<QRgb, 256> p{};
-    constexpr int system[16][3] = {{0, 0, 0},       {205, 0, 0},     {0, 205, 0},   {205, 205, 0},
-                                   {0, 0, 238},     {205, 0, 205},   {0, 205, 205}, {229, 229, 229},
-                                   {127, 127, 127}, {255, 0, 0},     {0, 255, 0},   {255, 255, 0},
-                                   {92, 92, 255},   {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+    std::array<QRgb, 256> p {};
+    constexpr int system[16][3] = { { 0, 0, 0 }, { 205, 0, 0 }, { 0, 205, 0 }, { 205, 205, 0 }, { 0, 0, 238 },
+        { 205, 0, 205 }, { 0, 205, 205 }, { 229, 229, 229 }, { 127, 127, 127 }, { 255, 0, 0 }, { 0, 255, 0 },
+        { 255, 255, 0 }, { 92, 92, 255 }, { 255, 0, 255 }, { 0, 255, 255 }, { 255, 255, 255 } };
     for (int i = 0; i < 16; ++i)
         p[size_t(i)] = qRgb(system[i][0], system[i][1], system[i][2]);
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                p[size_t(16 + 36 * r + 6 * g + b)] = qRgb(kCubeLevels[size_t(r)], kCubeLevels[size_t(g)],
-                                                          kCubeLevels[size_t(b)]);
+                p[size_t(16 + 36 * r + 6 * g + b)]
+                    = qRgb(kCubeLevels[size_t(r)], kCubeLevels[size_t(g)], kCubeLevels[size_t(b)]);
     for (int i = 0; i < 24; ++i)
         p[size_t(232 + i)] = qRgb(8 + 10 * i, 8 + 10 * i, 8 + 10 * i);
     return p;
 }
 constexpr std::array<QRgb, 256> kPalette = makePalette();
 
+constexpr std::array<int, 256> makeNearestLevel()
+{
+    std::array<int, 256> t {};
+    for (int c = 0; c < 256; ++c) {
+        int best = 0;
+        for (int j = 1; j < 6; ++j) {
+            const int dj = c > kCubeLevels[size_t(j)] ? c - kCubeLevels[size_t(j)] : kCubeLevels[size_t(j)] - c;
+            const int db
+                = c > kCubeLevels[size_t(best)] ? c - kCubeLevels[size_t(best)] : kCubeLevels[size_t(best)] - c;
+            if (dj < db)
+                best = j;
+        }
+        t[size_t(c)] = best;
+    }
+    return t;
+}
+// The nearest cube level of a channel value, ties to the lower level.
+constexpr std::array<int, 256> kNearestLevel = makeNearestLevel();
+
 int distance(QRgb a, QRgb b)
 {
     const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
     return dr * dr + dg * dg + db * db;
-}
-
-// The nearest cube level of one channel, ties to the lower level.
-int nearestLevel(int c)
-{
-    int best = 0;
-    for (int j = 1; j < 6; ++j)
-        if (std::abs(c - kCubeLevels[size_t(j)]) < std::abs(c - kCubeLevels[size_t(best)]))
-            best = j;
-    return best;
 }
 
 // Whether `path`'s extension, lower-cased, occurs in the list text of accepted extensions.
@@ -66,7 +76,7 @@ QRgb onWhite(QRgb p)
     auto mix = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
     return qRgb(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)));
 }
-}  // namespace
+} // namespace
 
 const std::array<QRgb, 256>& palette()
 {
@@ -75,30 +85,26 @@ const std::array<QRgb, 256>& palette()
 
 int nearestIndex(QRgb colour)
 {
-    colour |= 0xff000000u;
     // The cube and the greys are searched by their structure instead of entry by entry: the cube
-    // is separable per channel, and a grey's distance depends only on the channel sum. Candidates
-    // are compared in index order (system, cube, greys), so ties keep the lower index.
-    int best = 0;
-    int bestDistance = distance(colour, kPalette[0]);
-    for (int i = 1; i < 16; ++i) {
+    // is separable per channel, and a grey's distance depends only on the channel sum. The
+    // system colours come first in the palette, so they win every tie with the cube.
+    const int r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
+    const int cube = 16 + 36 * kNearestLevel[size_t(r)] + 6 * kNearestLevel[size_t(g)] + kNearestLevel[size_t(b)];
+    int best = cube;
+    int bestDistance = distance(colour, kPalette[size_t(cube)]);
+    for (int i = 15; i >= 0; --i) {
         const int d = distance(colour, kPalette[size_t(i)]);
-        if (d < bestDistance) {
+        if (d <= bestDistance) {
             best = i;
             bestDistance = d;
         }
     }
-    const int cube = 16 + 36 * nearestLevel(qRed(colour)) + 6 * nearestLevel(qGreen(colour)) +
-                     nearestLevel(qBlue(colour));
-    if (const int d = distance(colour, kPalette[size_t(cube)]); d < bestDistance) {
-        best = cube;
-        bestDistance = d;
-    }
-    const int sum = qRed(colour) + qGreen(colour) + qBlue(colour);
-    const int guess = std::clamp((sum / 3 - 8) / 10, 0, 23);
-    for (int k = std::max(guess - 1, 0); k <= std::min(guess + 2, 23); ++k) {
-        if (const int d = distance(colour, kPalette[size_t(232 + k)]); d < bestDistance) {
-            best = 232 + k;
+    // Greys 8 + 10k: the nearest to the mean of the channels, the lower one on a tie.
+    const int sum = r + g + b;
+    const int k = std::clamp((sum - 24 + 14) / 30, 0, 23);
+    for (int j = std::max(k - 1, 0); j <= std::min(k + 1, 23); ++j) {
+        if (const int d = distance(colour, kPalette[size_t(232 + j)]); d < bestDistance) {
+            best = 232 + j;
             bestDistance = d;
         }
     }
@@ -164,7 +170,7 @@ QStringList convert(const QImage& image, int position, const std::function<bool(
         return {};
     const QImage source = image.convertToFormat(QImage::Format_ARGB32);
 
-    std::array<QChar, 256> glyph{};
+    std::array<QChar, 256> glyph {};
     for (int i = 0; i < 256; ++i)
         glyph[size_t(i)] = i <= 12 ? QLatin1Char(' ') : Cp1250::toUnicode(static_cast<unsigned char>(i));
     // Nearest-neighbour sampling at pixel centres.
@@ -202,4 +208,4 @@ QString insertionText(const QStringList& lines)
     return linesWithBreaks(lines);
 }
 
-}  // namespace kalmo::pic2ascii
+} // namespace kalmo::pic2ascii

@@ -10,7 +10,8 @@
 #include <array>
 #include <functional>
 
-namespace kalmo::pic2ascii {
+namespace kalmo::pic2ascii
+{
 
 /// The palette: 16 system colours, the 6x6x6 cube (red slowest), 24 greys.
 const std::array<QRgb, 256>& palette();
@@ -38,10 +39,9 @@ QString fileFilter();
 
 /// Converts the picture shown at `position`: one line per row. Transparent parts are drawn on
 /// white. `progress` (optional) gets the rows done and the row count; returning false stops.
-QStringList convert(const QImage& image, int position,
-                    const std::function<bool(int done, int total)>& progress = {});
+QStringList convert(const QImage& image, int position, const std::function<bool(int done, int total)>& progress = {});
 
 /// The lines as "Wstaw" inserts them: each followed by CR LF.
 QString insertionText(const QStringList& lines);
 
-}  // namespace kalmo::pic2ascii
+} // namespace kalmo::pic2ascii

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <algorithm>
 
-namespace kalmo::split {
+namespace kalmo::split
+{
 
-namespace {
+namespace
+{
 const QString kNameChars = QStringLiteral(";\\/<>|*?:\"");
 
 // Control codes and the bytes the code page leaves undefined, by their Windows-1250 code.
@@ -29,11 +31,11 @@ std::optional<QString> forbidden(const QString& text, const QString& chars, cons
             return message + QStringLiteral("\" ");
     return std::nullopt;
 }
-}  // namespace
+} // namespace
 
 Boundaries byString(const QStringList& lines, const QString& pattern, bool ignoreCase)
 {
-    Boundaries b{0};
+    Boundaries b { 0 };
     const QString needle = ignoreCase ? pattern.toLower() : pattern;
     for (int i = 1; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
@@ -49,7 +51,7 @@ Boundaries byString(const QStringList& lines, const QString& pattern, bool ignor
 
 Boundaries byCount(const QStringList& lines, int count, bool ignoreEmpty)
 {
-    Boundaries b{0};
+    Boundaries b { 0 };
     const int n = int(lines.size());
     int counted = 0;
     for (int i = 0; i < n; ++i) {
@@ -112,13 +114,12 @@ QString firstLineName(const QStringList& piece)
 std::optional<QString> prefixProblem(const QString& prefix)
 {
     return forbidden(prefix, QStringLiteral("?;:\\/<>|*\""),
-                     QStringLiteral("Nazwa pliku nie może zawierać żadnego z następujących znaków: ? ; : \\ / < > | * "));
+        QStringLiteral("Nazwa pliku nie może zawierać żadnego z następujących znaków: ? ; : \\ / < > | * "));
 }
 
 std::optional<QString> extensionProblem(const QString& extension)
 {
-    return forbidden(
-        extension, QStringLiteral("?.;:\\/<>|*\""),
+    return forbidden(extension, QStringLiteral("?.;:\\/<>|*\""),
         QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * "));
 }
 
@@ -135,7 +136,7 @@ QStringList extensionChoices(const QString& maskEntry)
         if (!out.contains(piece))
             out << piece;
     std::sort(out.begin(), out.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return out;
 }
 
@@ -156,21 +157,21 @@ QString extensionOf(const QString& path)
 }
 
 SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, const SaveOptions& options,
-                       const std::function<void(int, int)>& progress)
+    const std::function<void(int, int)>& progress)
 {
     SaveOutcome outcome;
     const std::vector<QStringList> parts = pieces(lines, boundaries);
     const int total = int(parts.size());
     const QDir folder(options.folder);
     const int width = numberWidth(options.firstNumber, options.increment, total);
-    const TextFormat format{options.encoding, LineBreak::CrLf, true};
+    const TextFormat format { options.encoding, LineBreak::CrLf, true };
     qint64 number = options.firstNumber;
     int unnamed = 0;
     for (int p = 0; p < total; ++p) {
         QString path;
         if (options.naming == Naming::Iterative) {
-            path = folder.filePath(options.prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0')) +
-                                   options.extension);
+            path = folder.filePath(
+                options.prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0')) + options.extension);
             number += options.increment;
         } else {
             QString name = firstLineName(parts[size_t(p)]);
@@ -208,4 +209,4 @@ QString saveFailedMessage()
     return QStringLiteral("Nie można zapisać pliku w podanej lokalizacji !!!");
 }
 
-}  // namespace kalmo::split
+} // namespace kalmo::split

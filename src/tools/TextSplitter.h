@@ -11,7 +11,8 @@
 #include <optional>
 #include <vector>
 
-namespace kalmo::split {
+namespace kalmo::split
+{
 
 /// Boundaries b0 = 0 < b1 < ... < bP = line count; piece p holds lines b(p-1) .. b(p) - 1.
 using Boundaries = std::vector<int>;
@@ -47,8 +48,8 @@ QString extensionOf(const QString& path);
 enum class Naming { Iterative, FirstLine };
 
 struct SaveOptions {
-    QString folder;     // the target folder
-    QString extension;  // with its dot, or empty
+    QString folder; // the target folder
+    QString extension; // with its dot, or empty
     Naming naming = Naming::Iterative;
     QString prefix;
     qint64 firstNumber = 0;
@@ -58,7 +59,7 @@ struct SaveOptions {
 
 struct SaveOutcome {
     enum class Failure { None, WriteFailed, Unencodable };
-    QStringList written;  // the files written, in order
+    QStringList written; // the files written, in order
     Failure failure = Failure::None;
     QString failedPath;
     bool ok() const { return failure == Failure::None; }
@@ -69,10 +70,10 @@ struct SaveOutcome {
 /// overwrite; first-line names get "_2" appended while the file exists. `progress` gets the
 /// pieces written so far and their count.
 SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, const SaveOptions& options,
-                       const std::function<void(int done, int total)>& progress = {});
+    const std::function<void(int done, int total)>& progress = {});
 
 /// The message boxes of saving.
 QString savedMessage();
 QString saveFailedMessage();
 
-}  // namespace kalmo::split
+} // namespace kalmo::split

@@ -3,9 +3,11 @@
 #include <QFileInfo>
 #include <cmath>
 
-namespace kalmo::stats {
+namespace kalmo::stats
+{
 
-namespace {
+namespace
+{
 bool isPolishLetter(char16_t c)
 {
     static constexpr char16_t kPolish[] = u"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
@@ -19,7 +21,7 @@ QString lineFigureText(const LineFigure& f)
 {
     return QStringLiteral("nr %1   -   %2 znaki(ów)").arg(f.line).arg(f.length);
 }
-}  // namespace
+} // namespace
 
 TextStatistics compute(const QStringList& lines, const std::function<void(int, int)>& progress)
 {
@@ -33,8 +35,8 @@ TextStatistics compute(const QStringList& lines, const std::function<void(int, i
         const char16_t* end = p + line.size();
         for (; p != end; ++p) {
             const char16_t c = *p;
-            if (QChar::isLowSurrogate(c) && p != reinterpret_cast<const char16_t*>(line.utf16()) &&
-                QChar::isHighSurrogate(p[-1]))
+            if (QChar::isLowSurrogate(c) && p != reinterpret_cast<const char16_t*>(line.utf16())
+                && QChar::isHighSurrogate(p[-1]))
                 continue;
             ++length;
             if (c == u' ')
@@ -51,9 +53,9 @@ TextStatistics compute(const QStringList& lines, const std::function<void(int, i
             ++s.emptyLines;
         } else {
             if (s.longest.line == 0 || length > s.longest.length)
-                s.longest = {i + 1, length};
+                s.longest = { i + 1, length };
             if (s.shortest.line == 0 || length < s.shortest.length)
-                s.shortest = {i + 1, length};
+                s.shortest = { i + 1, length };
         }
         if (progress && ((i + 1) % step == 0 || i + 1 == s.lineCount))
             progress(i + 1, s.lineCount);
@@ -82,20 +84,21 @@ std::vector<Row> rows(const TextStatistics& s, const QString& fileName, const QL
     const bool none = s.lineCount == 0;
     const QString longest = none ? QStringLiteral("0") : lineFigureText(s.longest);
     const QString shortest = none ? QStringLiteral("0") : lineFigureText(s.shortest);
-    const QString average = none ? QStringLiteral("0") : plain.toString(s.average(), 'f', 2) + QStringLiteral(" znaki(ów)");
+    const QString average
+        = none ? QStringLiteral("0") : plain.toString(s.average(), 'f', 2) + QStringLiteral(" znaki(ów)");
     return {
-        {QStringLiteral("Nazwa pliku:"), fileName},
-        {QStringLiteral("Liczba wszystkich znaków:"), QString::number(s.total())},
-        {QStringLiteral("Liczba znaków (bez spacji):"), QString::number(s.withoutSpaces())},
-        {QStringLiteral("Litery:"), QString::number(s.letters)},
-        {QStringLiteral("Cyfry:"), QString::number(s.digits)},
-        {QStringLiteral("Pozostałe:"), QString::number(s.others)},
-        {QStringLiteral("Liczba wierszy:"), QString::number(s.lineCount)},
-        {QStringLiteral("Najdłuższy wiersz:"), longest},
-        {QStringLiteral("Najkrótszy wiersz:"), shortest},
-        {QStringLiteral("Średnia długość wiersza:"), average},
-        {QStringLiteral("Ilość pustych linii:"), QString::number(s.emptyLines)},
+        { QStringLiteral("Nazwa pliku:"), fileName },
+        { QStringLiteral("Liczba wszystkich znaków:"), QString::number(s.total()) },
+        { QStringLiteral("Liczba znaków (bez spacji):"), QString::number(s.withoutSpaces()) },
+        { QStringLiteral("Litery:"), QString::number(s.letters) },
+        { QStringLiteral("Cyfry:"), QString::number(s.digits) },
+        { QStringLiteral("Pozostałe:"), QString::number(s.others) },
+        { QStringLiteral("Liczba wierszy:"), QString::number(s.lineCount) },
+        { QStringLiteral("Najdłuższy wiersz:"), longest },
+        { QStringLiteral("Najkrótszy wiersz:"), shortest },
+        { QStringLiteral("Średnia długość wiersza:"), average },
+        { QStringLiteral("Ilość pustych linii:"), QString::number(s.emptyLines) },
     };
 }
 
-}  // namespace kalmo::stats
+} // namespace kalmo::stats

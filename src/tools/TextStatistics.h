@@ -8,10 +8,11 @@
 #include <functional>
 #include <vector>
 
-namespace kalmo::stats {
+namespace kalmo::stats
+{
 
 struct LineFigure {
-    int line = 0;  // from 1; 0 when there is none
+    int line = 0; // from 1; 0 when there is none
     qint64 length = 0;
 };
 
@@ -20,7 +21,7 @@ struct TextStatistics {
     int lineCount = 0;
     int emptyLines = 0;
     qint64 lengthSum = 0;
-    LineFigure longest, shortest;  // among the non-empty lines, the first one winning a tie
+    LineFigure longest, shortest; // among the non-empty lines, the first one winning a tie
 
     qint64 total() const { return spaces + letters + digits + others; }
     qint64 withoutSpaces() const { return letters + digits + others; }
@@ -44,4 +45,4 @@ struct Row {
 /// The labels of the window with the values it shows, in order.
 std::vector<Row> rows(const TextStatistics& s, const QString& fileName, const QLocale& locale);
 
-}  // namespace kalmo::stats
+} // namespace kalmo::stats

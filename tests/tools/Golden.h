@@ -7,7 +7,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-namespace kalmo::test {
+namespace kalmo::test
+{
 
 inline QString goldenPath(const QString& name)
 {
@@ -36,4 +37,4 @@ inline void expectGolden(const QString& name, const QByteArray& actual)
     EXPECT_EQ(actual.toStdString(), expected.toStdString()) << "golden file " << name.toStdString();
 }
 
-}  // namespace kalmo::test
+} // namespace kalmo::test

@@ -11,7 +11,8 @@
 using namespace kalmo;
 using namespace kalmo::pic2ascii;
 
-namespace {
+namespace
+{
 
 // The palette entry nearest to a colour, searched entry by entry as the rule is stated.
 int bruteNearest(QRgb c)
@@ -41,7 +42,7 @@ QImage filled(int w, int h, QRgb colour)
     return img;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PictureToAsciiPalette, HoldsTheXtermColours)
 {
@@ -50,10 +51,21 @@ TEST(PictureToAsciiPalette, HoldsTheXtermColours)
         int index;
         QRgb colour;
     } cases[] = {
-        {0, qRgb(0, 0, 0)},        {1, qRgb(205, 0, 0)},       {4, qRgb(0, 0, 238)},   {7, qRgb(229, 229, 229)},
-        {8, qRgb(127, 127, 127)},  {12, qRgb(92, 92, 255)},    {15, qRgb(255, 255, 255)}, {16, qRgb(0, 0, 0)},
-        {17, qRgb(0, 0, 95)},      {22, qRgb(0, 95, 0)},       {52, qRgb(95, 0, 0)},   {231, qRgb(255, 255, 255)},
-        {232, qRgb(8, 8, 8)},      {244, qRgb(128, 128, 128)}, {255, qRgb(238, 238, 238)},
+        { 0, qRgb(0, 0, 0) },
+        { 1, qRgb(205, 0, 0) },
+        { 4, qRgb(0, 0, 238) },
+        { 7, qRgb(229, 229, 229) },
+        { 8, qRgb(127, 127, 127) },
+        { 12, qRgb(92, 92, 255) },
+        { 15, qRgb(255, 255, 255) },
+        { 16, qRgb(0, 0, 0) },
+        { 17, qRgb(0, 0, 95) },
+        { 22, qRgb(0, 95, 0) },
+        { 52, qRgb(95, 0, 0) },
+        { 231, qRgb(255, 255, 255) },
+        { 232, qRgb(8, 8, 8) },
+        { 244, qRgb(128, 128, 128) },
+        { 255, qRgb(238, 238, 238) },
     };
     for (const auto& c : cases)
         EXPECT_EQ(p[size_t(c.index)], c.colour) << c.index;
@@ -66,11 +78,19 @@ TEST(PictureToAsciiPalette, NearestColourFollowsTheDistanceRule)
         QRgb colour;
         int index;
     } cases[] = {
-        {qRgb(0, 0, 0), 0},          {qRgb(255, 255, 255), 15}, {qRgb(255, 0, 0), 9},
-        {qRgb(128, 128, 128), 244},  {qRgb(127, 127, 127), 8},  {qRgb(95, 135, 95), 65},
-        {qRgb(215, 215, 95), 185},   {qRgb(4, 4, 4), 0},        {qRgb(13, 13, 13), 232},
-        {qRgb(243, 243, 243), 255},  {qRgb(250, 250, 250), 15}, {qRgb(0, 0, 200), 20},
-        {qRgb(0, 0, 47), 233},
+        { qRgb(0, 0, 0), 0 },
+        { qRgb(255, 255, 255), 15 },
+        { qRgb(255, 0, 0), 9 },
+        { qRgb(128, 128, 128), 244 },
+        { qRgb(127, 127, 127), 8 },
+        { qRgb(95, 135, 95), 65 },
+        { qRgb(215, 215, 95), 185 },
+        { qRgb(4, 4, 4), 0 },
+        { qRgb(13, 13, 13), 232 },
+        { qRgb(243, 243, 243), 255 },
+        { qRgb(250, 250, 250), 15 },
+        { qRgb(0, 0, 200), 20 },
+        { qRgb(0, 0, 47), 233 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(nearestIndex(c.colour), c.index) << std::hex << c.colour;
@@ -86,8 +106,18 @@ TEST(PictureToAscii, ScalesHalvesToEven)
     const struct {
         int side, position, expected;
     } cases[] = {
-        {2, 20, 2}, {4, 50, 10}, {2, 50, 5}, {1, 50, 2}, {3, 50, 8}, {1, 10, 0},
-        {3, 10, 2}, {5, 10, 2},  {7, 10, 4}, {1, 1, 0},  {10, 1, 0}, {30, 1, 2},
+        { 2, 20, 2 },
+        { 4, 50, 10 },
+        { 2, 50, 5 },
+        { 1, 50, 2 },
+        { 3, 50, 8 },
+        { 1, 10, 0 },
+        { 3, 10, 2 },
+        { 5, 10, 2 },
+        { 7, 10, 4 },
+        { 1, 1, 0 },
+        { 10, 1, 0 },
+        { 30, 1, 2 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(scaledSide(c.side, c.position), c.expected) << c.side << " at " << c.position;
@@ -98,7 +128,11 @@ TEST(PictureToAscii, ConvertsSizesAsShown)
     const struct {
         int w, h, position, lines, width;
     } cases[] = {
-        {2, 1, 20, 1, 4}, {4, 2, 50, 5, 20}, {2, 1, 50, 2, 10}, {1, 1, 1, 0, 0}, {3, 3, 10, 2, 4},
+        { 2, 1, 20, 1, 4 },
+        { 4, 2, 50, 5, 20 },
+        { 2, 1, 50, 2, 10 },
+        { 1, 1, 1, 0, 0 },
+        { 3, 3, 10, 2, 4 },
     };
     for (const auto& c : cases) {
         const QStringList out = convert(filled(c.w, c.h, qRgb(0, 0, 0)), c.position);
@@ -133,32 +167,32 @@ TEST(PictureToAscii, MapsKnownColoursToCharacters)
         QRgb pixel;
         QString text;
     } cases[] = {
-        {qRgb(92, 92, 255), QStringLiteral("  ")},                  // index 12: spaces
-        {qRgb(255, 0, 255), QStringLiteral("\r\r")},                // index 13: its own code
-        {qRgb(95, 135, 95), QStringLiteral("AA")},                  // index 65
-        {qRgb(215, 215, 95), QStringLiteral("ąą")},                 // index 185 is "ą" in Windows-1250
-        {qRgb(175, 215, 215), QString(2, QChar(0x98))},             // an undefined byte of the code page
-        {qRgba(0, 0, 0, 0), QString(2, QChar(15))},                 // transparent: white
-        {qRgb(255, 0, 0), QStringLiteral("  ")},                    // index 9
-        {qRgb(0, 255, 255), QString(2, QChar(14))},
+        { qRgb(92, 92, 255), QStringLiteral("  ") }, // index 12: spaces
+        { qRgb(255, 0, 255), QStringLiteral("\r\r") }, // index 13: its own code
+        { qRgb(95, 135, 95), QStringLiteral("AA") }, // index 65
+        { qRgb(215, 215, 95), QStringLiteral("ąą") }, // index 185 is "ą" in Windows-1250
+        { qRgb(175, 215, 215), QString(2, QChar(0x98)) }, // an undefined byte of the code page
+        { qRgba(0, 0, 0, 0), QString(2, QChar(15)) }, // transparent: white
+        { qRgb(255, 0, 0), QStringLiteral("  ") }, // index 9
+        { qRgb(0, 255, 255), QString(2, QChar(14)) },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(convert(filled(1, 1, c.pixel), 20), QStringList{c.text}) << std::hex << c.pixel;
+        EXPECT_EQ(convert(filled(1, 1, c.pixel), 20), QStringList { c.text }) << std::hex << c.pixel;
 
     // Nearest-neighbour sampling keeps columns and rows in order.
     QImage two(2, 1, QImage::Format_RGB32);
     two.setPixel(0, 0, qRgb(95, 135, 95));
     two.setPixel(1, 0, qRgb(215, 215, 95));
-    EXPECT_EQ(convert(two, 20), QStringList{QStringLiteral("AAąą")});
-    EXPECT_EQ(convert(two, 50), (QStringList{QStringLiteral("AAAAąąąąąą"), QStringLiteral("AAAAąąąąąą")}));
-    EXPECT_EQ(insertionText({"a", "b", "c"}), QStringLiteral("a\r\nb\r\nc\r\n"));
+    EXPECT_EQ(convert(two, 20), QStringList { QStringLiteral("AAąą") });
+    EXPECT_EQ(convert(two, 50), (QStringList { QStringLiteral("AAAAąąąąąą"), QStringLiteral("AAAAąąąąąą") }));
+    EXPECT_EQ(insertionText({ "a", "b", "c" }), QStringLiteral("a\r\nb\r\nc\r\n"));
 }
 
 TEST(PictureToAscii, LoadsPicturesWithTheWindowChecks)
 {
     const QString dir = test::makeTempDir(QStringLiteral("pictures"));
     QImage img = filled(3, 2, qRgb(95, 135, 95));
-    for (const char* format : {"png", "bmp", "jpg", "ico"})
+    for (const char* format : { "png", "bmp", "jpg", "ico" })
         ASSERT_TRUE(img.save(dir + QStringLiteral("/pic.") + QLatin1String(format), format)) << format;
     img.save(dir + QStringLiteral("/UPPER.PNG"), "png");
     img.save(dir + QStringLiteral("/noextension"), "png");
@@ -169,9 +203,9 @@ TEST(PictureToAscii, LoadsPicturesWithTheWindowChecks)
         ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
         gif.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00"
                              "\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                             35));
+            35));
     }
-    for (const char* name : {"photo.jp", "drawing.emf", "drawing.wmf", "empty.png"}) {
+    for (const char* name : { "photo.jp", "drawing.emf", "drawing.wmf", "empty.png" }) {
         QFile f(dir + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         if (QLatin1String(name) != QLatin1String("empty.png"))
@@ -182,13 +216,18 @@ TEST(PictureToAscii, LoadsPicturesWithTheWindowChecks)
         const char* name;
         LoadStatus status;
     } cases[] = {
-        {"pic.png", LoadStatus::Ok},           {"pic.bmp", LoadStatus::Ok},
-        {"pic.jpg", LoadStatus::Ok},
-        {"pic.ico", LoadStatus::Ok},           {"UPPER.PNG", LoadStatus::Ok},
-        {"missing.png", LoadStatus::Missing},  {"noextension", LoadStatus::BadExtension},
-        {"pic.txt", LoadStatus::BadExtension}, {"photo.jp", LoadStatus::NotAPicture},
-        {"drawing.emf", LoadStatus::NotAPicture}, {"drawing.wmf", LoadStatus::NotAPicture},
-        {"empty.png", LoadStatus::NotAPicture},
+        { "pic.png", LoadStatus::Ok },
+        { "pic.bmp", LoadStatus::Ok },
+        { "pic.jpg", LoadStatus::Ok },
+        { "pic.ico", LoadStatus::Ok },
+        { "UPPER.PNG", LoadStatus::Ok },
+        { "missing.png", LoadStatus::Missing },
+        { "noextension", LoadStatus::BadExtension },
+        { "pic.txt", LoadStatus::BadExtension },
+        { "photo.jp", LoadStatus::NotAPicture },
+        { "drawing.emf", LoadStatus::NotAPicture },
+        { "drawing.wmf", LoadStatus::NotAPicture },
+        { "empty.png", LoadStatus::NotAPicture },
     };
     for (const auto& c : cases) {
         const LoadedPicture p = loadPicture(dir + QLatin1Char('/') + QLatin1String(c.name));
@@ -199,8 +238,8 @@ TEST(PictureToAscii, LoadsPicturesWithTheWindowChecks)
     }
     const LoadedPicture gif = loadPicture(dir + QStringLiteral("/pic.gif"));
     ASSERT_EQ(gif.status, LoadStatus::Ok);
-    EXPECT_EQ(convert(gif.image, 20), QStringList{QStringLiteral("  ")});
+    EXPECT_EQ(convert(gif.image, 20), QStringList { QStringLiteral("  ") });
     EXPECT_EQ(convert(loadPicture(dir + QStringLiteral("/pic.png")).image, 20),
-              (QStringList{QStringLiteral("AAAAAA"), QStringLiteral("AAAAAA")}));
+        (QStringList { QStringLiteral("AAAAAA"), QStringLiteral("AAAAAA") }));
     EXPECT_EQ(loadMessage(LoadStatus::NotAPicture), QStringLiteral("Wskazany plik nie jest plikiem graficznym !!!"));
 }

@@ -10,7 +10,8 @@
 using namespace kalmo;
 using namespace kalmo::split;
 
-namespace {
+namespace
+{
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -24,7 +25,7 @@ QStringList names(const QStringList& paths)
         out << QFileInfo(p).fileName();
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST(TextSplitter, FindsBoundariesByString)
 {
@@ -34,13 +35,13 @@ TEST(TextSplitter, FindsBoundariesByString)
         bool ignoreCase;
         Boundaries expected;
     } cases[] = {
-        {{"a", "#1", "b", "#2"}, "#", true, {0, 1, 3, 4}},
-        {{"#1", "x"}, "#", true, {0, 2}},                      // the first line never opens a second piece
-        {{"a", "Rozdział", "b", "ROZDZIAŁ"}, "rozdział", true, {0, 1, 3, 4}},
-        {{"a", "Rozdział", "b", "ROZDZIAŁ"}, "rozdział", false, {0, 4}},
-        {{"a", "", "x", "x"}, "x", false, {0, 2, 3, 4}},
-        {{"a", "b"}, "zzz", true, {0, 2}},
-        {{""}, "#", true, {0, 1}},
+        { { "a", "#1", "b", "#2" }, "#", true, { 0, 1, 3, 4 } },
+        { { "#1", "x" }, "#", true, { 0, 2 } }, // the first line never opens a second piece
+        { { "a", "Rozdział", "b", "ROZDZIAŁ" }, "rozdział", true, { 0, 1, 3, 4 } },
+        { { "a", "Rozdział", "b", "ROZDZIAŁ" }, "rozdział", false, { 0, 4 } },
+        { { "a", "", "x", "x" }, "x", false, { 0, 2, 3, 4 } },
+        { { "a", "b" }, "zzz", true, { 0, 2 } },
+        { { "" }, "#", true, { 0, 1 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(byString(c.lines, c.pattern, c.ignoreCase), c.expected) << c.lines.join('|').toStdString();
@@ -54,18 +55,19 @@ TEST(TextSplitter, FindsBoundariesByCount)
         bool ignoreEmpty;
         Boundaries expected;
     } cases[] = {
-        {{"1", "2", "3", "4", "5"}, 2, false, {0, 2, 4, 5}},
-        {{"1", "2", "3", "4"}, 2, false, {0, 2, 4}},           // no empty third piece
-        {{"a", "", "b", "c", ""}, 2, true, {0, 3, 5}},         // empty lines after a piece go to the next
-        {{"a", "", "b", "c", ""}, 2, false, {0, 2, 4, 5}},
-        {{"", "", ""}, 1, true, {0, 3}},
-        {{"a", "b", ""}, 2, true, {0, 2, 3}},
-        {{"a", "b", "c"}, 1, false, {0, 1, 2, 3}},
-        {{"a", "b", "c"}, 999999999, false, {0, 3}},
+        { { "1", "2", "3", "4", "5" }, 2, false, { 0, 2, 4, 5 } },
+        { { "1", "2", "3", "4" }, 2, false, { 0, 2, 4 } }, // no empty third piece
+        { { "a", "", "b", "c", "" }, 2, true, { 0, 3, 5 } }, // empty lines after a piece go to the next
+        { { "a", "", "b", "c", "" }, 2, false, { 0, 2, 4, 5 } },
+        { { "", "", "" }, 1, true, { 0, 3 } },
+        { { "a", "b", "" }, 2, true, { 0, 2, 3 } },
+        { { "a", "b", "c" }, 1, false, { 0, 1, 2, 3 } },
+        { { "a", "b", "c" }, 999999999, false, { 0, 3 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(byCount(c.lines, c.count, c.ignoreEmpty), c.expected) << c.lines.join('|').toStdString();
-    EXPECT_EQ(pieces({"a", "", "b", "c", ""}, {0, 3, 5}), (std::vector<QStringList>{{"a", "", "b"}, {"c", ""}}));
+    EXPECT_EQ(
+        pieces({ "a", "", "b", "c", "" }, { 0, 3, 5 }), (std::vector<QStringList> { { "a", "", "b" }, { "c", "" } }));
 }
 
 TEST(TextSplitter, PadsIterativeNumbersToOneWidth)
@@ -74,9 +76,15 @@ TEST(TextSplitter, PadsIterativeNumbersToOneWidth)
         qint64 first, increment;
         int pieces, width;
     } cases[] = {
-        {1, 1, 8, 2},  {1, 1, 7, 1},       {0, 1, 8, 1},         {0, 10, 9, 3},
-        {95, 1, 3, 2}, {96, 1, 3, 3},      {9999990, 1, 1, 7},   {9999990, 1, 9, 0},
-        {999999999, 1000, 5, 0},
+        { 1, 1, 8, 2 },
+        { 1, 1, 7, 1 },
+        { 0, 1, 8, 1 },
+        { 0, 10, 9, 3 },
+        { 95, 1, 3, 2 },
+        { 96, 1, 3, 3 },
+        { 9999990, 1, 1, 7 },
+        { 9999990, 1, 9, 0 },
+        { 999999999, 1000, 5, 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(numberWidth(c.first, c.increment, c.pieces), c.width) << c.first << '+' << c.increment;
@@ -87,40 +95,40 @@ TEST(TextSplitter, CleansFirstLinesIntoNames)
     const struct {
         QString line, name;
     } cases[] = {
-        {"  Rozdział: 1/2", "Rozdział 12"},
-        {"\t \x01x", "x"},
-        {"a;b\\c/d<e>f|g*h?i:j\"k", "abcdefghijk"},
-        {"a\tb", "ab"},
-        {QStringLiteral("\u02D9\u0098 x\u0081y"), "xy"},   // bytes 255, 152 and 129 of the code page
-        {"   ", ""},
-        {"?*", ""},
-        {QStringLiteral("ćma \u4e2d"), QStringLiteral("ćma \u4e2d")},
+        { "  Rozdział: 1/2", "Rozdział 12" },
+        { "\t \x01x", "x" },
+        { "a;b\\c/d<e>f|g*h?i:j\"k", "abcdefghijk" },
+        { "a\tb", "ab" },
+        { QStringLiteral("\u02D9\u0098 x\u0081y"), "xy" }, // bytes 255, 152 and 129 of the code page
+        { "   ", "" },
+        { "?*", "" },
+        { QStringLiteral("ćma \u4e2d"), QStringLiteral("ćma \u4e2d") },
     };
     for (const auto& c : cases)
         EXPECT_EQ(cleanName(c.line), c.name) << c.line.toStdString();
-    EXPECT_EQ(firstLineName({"", "  ", "::", " x "}), QStringLiteral("x "));
-    EXPECT_EQ(firstLineName({"", " "}), QString());
+    EXPECT_EQ(firstLineName({ "", "  ", "::", " x " }), QStringLiteral("x "));
+    EXPECT_EQ(firstLineName({ "", " " }), QString());
 }
 
 TEST(TextSplitter, ChecksPrefixAndExtension)
 {
-    for (const char* bad : {"a?", "a;b", "c:", "\\", "/x", "<", ">", "|", "*", "\""}) {
+    for (const char* bad : { "a?", "a;b", "c:", "\\", "/x", "<", ">", "|", "*", "\"" }) {
         EXPECT_EQ(prefixProblem(QString::fromLatin1(bad)),
-                  QStringLiteral("Nazwa pliku nie może zawierać żadnego z następujących znaków: ? ; : \\ / < > | * \" "))
+            QStringLiteral("Nazwa pliku nie może zawierać żadnego z następujących znaków: ? ; : \\ / < > | * \" "))
             << bad;
         EXPECT_TRUE(extensionProblem(QString::fromLatin1(bad)).has_value()) << bad;
     }
     EXPECT_FALSE(prefixProblem(QStringLiteral("part.")).has_value());
     EXPECT_EQ(extensionProblem(QStringLiteral("t.xt")),
-              QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * \" "));
+        QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * \" "));
     EXPECT_FALSE(extensionProblem(QStringLiteral("txt")).has_value());
 
     EXPECT_EQ(extensionChoices(QStringLiteral("Otwierane pliki (*.txt;*.c;*.TXT;*.txt;*.;*.h) (x)")),
-              (QStringList{"c", "h", "txt", "TXT"}));
+        (QStringList { "c", "h", "txt", "TXT" }));
     const struct {
         int count;
         const char* word;
-    } words[] = {{1, "linię"}, {2, "linie"}, {4, "linie"}, {5, "linii"}, {12, "linii"}, {22, "linii"}};
+    } words[] = { { 1, "linię" }, { 2, "linie" }, { 4, "linie" }, { 5, "linii" }, { 12, "linii" }, { 22, "linii" } };
     for (const auto& w : words)
         EXPECT_EQ(lineWord(w.count), QString::fromUtf8(w.word)) << w.count;
     EXPECT_EQ(extensionOf(QStringLiteral("/a.b/tekst.txt")), QStringLiteral(".txt"));
@@ -130,8 +138,10 @@ TEST(TextSplitter, ChecksPrefixAndExtension)
 TEST(TextSplitterSave, WritesIterativeNamesAndOverwrites)
 {
     const QString dir = test::makeTempDir(QStringLiteral("split"));
-    const QStringList lines = {"1", "2", "3", "4", "5", "6", "7", "8"};
-    SaveOptions o{.folder = dir, .extension = ".txt", .naming = Naming::Iterative, .prefix = "part", .firstNumber = 1};
+    const QStringList lines = { "1", "2", "3", "4", "5", "6", "7", "8" };
+    SaveOptions o {
+        .folder = dir, .extension = ".txt", .naming = Naming::Iterative, .prefix = "part", .firstNumber = 1
+    };
     {
         QFile old(dir + "/part03.txt");
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -144,51 +154,55 @@ TEST(TextSplitterSave, WritesIterativeNamesAndOverwrites)
     });
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(names(out.written),
-              (QStringList{"part01.txt", "part02.txt", "part03.txt", "part04.txt", "part05.txt", "part06.txt",
-                           "part07.txt", "part08.txt"}));
+        (QStringList { "part01.txt", "part02.txt", "part03.txt", "part04.txt", "part05.txt", "part06.txt", "part07.txt",
+            "part08.txt" }));
     EXPECT_EQ(readFile(dir + "/part03.txt"), QByteArray("3\r\n"));
-    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(progress, (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
 
     o.firstNumber = 0;
     o.increment = 1000;
     o.extension.clear();
-    EXPECT_EQ(names(savePieces(lines, {0, 4, 8}, o).written), (QStringList{"part0000", "part1000"}));
+    EXPECT_EQ(names(savePieces(lines, { 0, 4, 8 }, o).written), (QStringList { "part0000", "part1000" }));
 }
 
 TEST(TextSplitterSave, NamesFromFirstLinesWithoutOverwriting)
 {
     const QString dir = test::makeTempDir(QStringLiteral("split"));
-    const QStringList lines = {"", "  Rozdział: 1/2", "tekst", "#", "  ", "#", "x", "x"};
-    const SaveOptions o{.folder = dir, .extension = ".txt", .naming = Naming::FirstLine};
-    const Boundaries b = {0, 3, 5, 6, 7, 8};
+    const QStringList lines = { "", "  Rozdział: 1/2", "tekst", "#", "  ", "#", "x", "x" };
+    const SaveOptions o { .folder = dir, .extension = ".txt", .naming = Naming::FirstLine };
+    const Boundaries b = { 0, 3, 5, 6, 7, 8 };
     const SaveOutcome first = savePieces(lines, b, o);
     ASSERT_TRUE(first.ok());
-    EXPECT_EQ(names(first.written),
-              (QStringList{"Rozdział 12.txt", "#.txt", "#_2.txt", "x.txt", "x_2.txt"}));
+    EXPECT_EQ(names(first.written), (QStringList { "Rozdział 12.txt", "#.txt", "#_2.txt", "x.txt", "x_2.txt" }));
     EXPECT_EQ(readFile(dir + "/Rozdział 12.txt"), QByteArray("\r\n  Rozdzia\xb3: 1/2\r\ntekst\r\n"));
     EXPECT_EQ(readFile(dir + "/#_2.txt"), QByteArray("#\r\n"));
 
     // Saving again keeps every earlier file; pieces without a usable line are counted apart.
-    const SaveOutcome again = savePieces({"x", " ", "", "?"}, {0, 1, 2, 4}, o);
-    EXPECT_EQ(names(again.written), (QStringList{"x_2_2.txt", "Bez nazwy 1.txt", "Bez nazwy 2.txt"}));
+    const SaveOutcome again = savePieces({ "x", " ", "", "?" }, { 0, 1, 2, 4 }, o);
+    EXPECT_EQ(names(again.written), (QStringList { "x_2_2.txt", "Bez nazwy 1.txt", "Bez nazwy 2.txt" }));
     EXPECT_EQ(readFile(dir + "/x.txt"), QByteArray("x\r\n"));
 }
 
 TEST(TextSplitterSave, WritesInTheDocumentEncoding)
 {
     const QString dir = test::makeTempDir(QStringLiteral("split"));
-    const QStringList lines = {"zażółć", "gęślą"};
-    SaveOptions o{.folder = dir, .extension = ".txt", .naming = Naming::Iterative, .prefix = "p", .firstNumber = 1,
-                  .increment = 1, .encoding = TextEncoding::Utf8};
-    ASSERT_TRUE(savePieces(lines, {0, 1, 2}, o).ok());
+    const QStringList lines = { "zażółć", "gęślą" };
+    SaveOptions o { .folder = dir,
+        .extension = ".txt",
+        .naming = Naming::Iterative,
+        .prefix = "p",
+        .firstNumber = 1,
+        .increment = 1,
+        .encoding = TextEncoding::Utf8 };
+    ASSERT_TRUE(savePieces(lines, { 0, 1, 2 }, o).ok());
     EXPECT_EQ(readFile(dir + "/p1.txt"), QStringLiteral("zażółć\r\n").toUtf8());
 
     // A character the document's encoding cannot hold stops the saving instead of writing "?".
     o.encoding = TextEncoding::Cp1250;
     o.prefix = "q";
-    const SaveOutcome out = savePieces({"ok", QStringLiteral("\u4e2d")}, {0, 1, 2}, o);
+    const SaveOutcome out = savePieces({ "ok", QStringLiteral("\u4e2d") }, { 0, 1, 2 }, o);
     EXPECT_EQ(out.failure, SaveOutcome::Failure::Unencodable);
-    EXPECT_EQ(names(out.written), QStringList{"q1.txt"});
+    EXPECT_EQ(names(out.written), QStringList { "q1.txt" });
     EXPECT_FALSE(QFileInfo::exists(dir + "/q2.txt"));
 }
 
@@ -197,21 +211,22 @@ TEST(TextSplitterSave, StopsAtTheFirstFileThatCannotBeWritten)
     const QString dir = test::makeTempDir(QStringLiteral("split"));
     // A folder in the way of the second name makes that write fail; the first file stays.
     ASSERT_TRUE(QDir().mkpath(dir + "/p1.txt"));
-    const SaveOptions o{.folder = dir, .extension = ".txt", .naming = Naming::Iterative, .prefix = "p"};
-    const SaveOutcome out = savePieces({"a", "b", "c"}, {0, 1, 2, 3}, o);
+    const SaveOptions o { .folder = dir, .extension = ".txt", .naming = Naming::Iterative, .prefix = "p" };
+    const SaveOutcome out = savePieces({ "a", "b", "c" }, { 0, 1, 2, 3 }, o);
     EXPECT_EQ(out.failure, SaveOutcome::Failure::WriteFailed);
     EXPECT_EQ(out.failedPath, dir + "/p1.txt");
-    EXPECT_EQ(names(out.written), QStringList{"p0.txt"});
+    EXPECT_EQ(names(out.written), QStringList { "p0.txt" });
     EXPECT_EQ(readFile(dir + "/p0.txt"), QByteArray("a\r\n"));
     EXPECT_FALSE(QFileInfo::exists(dir + "/p2.txt"));
 
     // First-line names step around whatever exists, folders included.
-    const SaveOptions named{.folder = dir, .extension = ".txt", .naming = Naming::FirstLine};
-    EXPECT_EQ(names(savePieces({"p1"}, {0, 1}, named).written), QStringList{"p1_2.txt"});
+    const SaveOptions named { .folder = dir, .extension = ".txt", .naming = Naming::FirstLine };
+    EXPECT_EQ(names(savePieces({ "p1" }, { 0, 1 }, named).written), QStringList { "p1_2.txt" });
 
-    const SaveOptions missing{.folder = dir + "/none", .extension = ".txt", .naming = Naming::Iterative,
-                              .prefix = "p"};
-    const SaveOutcome failed = savePieces({"a", "b"}, {0, 1, 2}, missing);
+    const SaveOptions missing {
+        .folder = dir + "/none", .extension = ".txt", .naming = Naming::Iterative, .prefix = "p"
+    };
+    const SaveOutcome failed = savePieces({ "a", "b" }, { 0, 1, 2 }, missing);
     EXPECT_EQ(failed.failure, SaveOutcome::Failure::WriteFailed);
     EXPECT_TRUE(failed.written.isEmpty());
     EXPECT_EQ(failed.failedPath, dir + "/none/p0.txt");

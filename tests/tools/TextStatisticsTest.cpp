@@ -11,7 +11,8 @@
 
 using namespace kalmo;
 
-namespace {
+namespace
+{
 const QLocale kPolish(QLocale::Polish, QLocale::Poland);
 
 QStringList values(const std::vector<stats::Row>& rows)
@@ -29,7 +30,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
-}  // namespace
+} // namespace
 
 TEST(TextStatistics, ShowsTheWindowRowsForSamples)
 {
@@ -39,22 +40,30 @@ TEST(TextStatistics, ShowsTheWindowRowsForSamples)
         QStringList lines;
         QStringList expected;
     } cases[] = {
-        {{"Ala ma 2 koty."},
-         {"14", "11", "9", "1", "1", "1", "nr 1   -   14 znaki(ów)", "nr 1   -   14 znaki(ów)", "14,00 znaki(ów)", "0"}},
-        {{"ab", "", " "},
-         {"3", "2", "2", "0", "0", "3", "nr 1   -   2 znaki(ów)", "nr 3   -   1 znaki(ów)", "1,00 znaki(ów)", "1"}},
-        {{""}, {"0", "0", "0", "0", "0", "1", "nr 0   -   0 znaki(ów)", "nr 0   -   0 znaki(ów)", "0,00 znaki(ów)", "1"}},
-        {{"", "", ""},
-         {"0", "0", "0", "0", "0", "3", "nr 0   -   0 znaki(ów)", "nr 0   -   0 znaki(ów)", "0,00 znaki(ów)", "3"}},
-        {{}, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
+        { { "Ala ma 2 koty." },
+            { "14", "11", "9", "1", "1", "1", "nr 1   -   14 znaki(ów)", "nr 1   -   14 znaki(ów)", "14,00 znaki(ów)",
+                "0" } },
+        { { "ab", "", " " },
+            { "3", "2", "2", "0", "0", "3", "nr 1   -   2 znaki(ów)", "nr 3   -   1 znaki(ów)", "1,00 znaki(ów)",
+                "1" } },
+        { { "" },
+            { "0", "0", "0", "0", "0", "1", "nr 0   -   0 znaki(ów)", "nr 0   -   0 znaki(ów)", "0,00 znaki(ów)",
+                "1" } },
+        { { "", "", "" },
+            { "0", "0", "0", "0", "0", "3", "nr 0   -   0 znaki(ów)", "nr 0   -   0 znaki(ów)", "0,00 znaki(ów)",
+                "3" } },
+        { {}, { "0", "0", "0", "0", "0", "0", "0", "0", "0", "0" } },
         // Polish letters are letters, tabs and other letters are "other"; ties keep the first line.
-        {{"Zażółć\tgęślą", "żółw", "ėx", "abcd"},
-         {"22", "22", "20", "0", "2", "4", "nr 1   -   12 znaki(ów)", "nr 3   -   2 znaki(ów)", "5,50 znaki(ów)", "0"}},
+        { { "Zażółć\tgęślą", "żółw", "ėx", "abcd" },
+            { "22", "22", "20", "0", "2", "4", "nr 1   -   12 znaki(ów)", "nr 3   -   2 znaki(ów)", "5,50 znaki(ów)",
+                "0" } },
         // A character outside the basic plane is one character; stray CR and LF are not counted.
-        {{QStringLiteral("a\U0001F600b"), QStringLiteral("x\ry")},
-         {"5", "5", "4", "0", "1", "2", "nr 1   -   3 znaki(ów)", "nr 1   -   3 znaki(ów)", "3,00 znaki(ów)", "0"}},
-        {{"1234567", "  ", "9"},
-         {"10", "8", "0", "8", "0", "3", "nr 1   -   7 znaki(ów)", "nr 3   -   1 znaki(ów)", "3,33 znaki(ów)", "0"}},
+        { { QStringLiteral("a\U0001F600b"), QStringLiteral("x\ry") },
+            { "5", "5", "4", "0", "1", "2", "nr 1   -   3 znaki(ów)", "nr 1   -   3 znaki(ów)", "3,00 znaki(ów)",
+                "0" } },
+        { { "1234567", "  ", "9" },
+            { "10", "8", "0", "8", "0", "3", "nr 1   -   7 znaki(ów)", "nr 3   -   1 znaki(ów)", "3,33 znaki(ów)",
+                "0" } },
     };
     for (const auto& c : cases) {
         const auto rows = stats::rows(stats::compute(c.lines), QStringLiteral("x.txt"), kPolish);
@@ -64,16 +73,17 @@ TEST(TextStatistics, ShowsTheWindowRowsForSamples)
 
 TEST(TextStatistics, LabelsFollowTheWindowAndTheLocale)
 {
-    const auto s = stats::compute({QStringLiteral("Ala ma 2 koty.")});
+    const auto s = stats::compute({ QStringLiteral("Ala ma 2 koty.") });
     QStringList labels;
     for (const auto& r : stats::rows(s, QStringLiteral("a.txt"), kPolish))
         labels << r.label;
-    EXPECT_EQ(labels, (QStringList{"Nazwa pliku:", "Liczba wszystkich znaków:", "Liczba znaków (bez spacji):",
-                                   "Litery:", "Cyfry:", "Pozostałe:", "Liczba wierszy:", "Najdłuższy wiersz:",
-                                   "Najkrótszy wiersz:", "Średnia długość wiersza:", "Ilość pustych linii:"}));
+    EXPECT_EQ(labels,
+        (QStringList { "Nazwa pliku:", "Liczba wszystkich znaków:", "Liczba znaków (bez spacji):", "Litery:", "Cyfry:",
+            "Pozostałe:", "Liczba wierszy:", "Najdłuższy wiersz:", "Najkrótszy wiersz:", "Średnia długość wiersza:",
+            "Ilość pustych linii:" }));
     EXPECT_EQ(stats::rows(s, {}, QLocale(QLocale::English)).at(9).value, QStringLiteral("14.00 znaki(ów)"));
     // The average is never grouped.
-    QStringList longLine{QString(12345, QLatin1Char('x'))};
+    QStringList longLine { QString(12345, QLatin1Char('x')) };
     EXPECT_EQ(stats::rows(stats::compute(longLine), {}, kPolish).at(9).value, QStringLiteral("12345,00 znaki(ów)"));
 
     const QString dir = test::makeTempDir(QStringLiteral("stats"));
@@ -88,7 +98,7 @@ TEST(TextStatistics, BarsRoundToWholePercents)
     const struct {
         qint64 part, total;
         int percent;
-    } cases[] = {{9, 14, 64}, {1, 14, 7}, {0, 0, 0}, {5, 5, 100}, {1, 3, 33}, {2, 3, 67}, {1, 200, 1}};
+    } cases[] = { { 9, 14, 64 }, { 1, 14, 7 }, { 0, 0, 0 }, { 5, 5, 100 }, { 1, 3, 33 }, { 2, 3, 67 }, { 1, 200, 1 } };
     for (const auto& c : cases)
         EXPECT_EQ(stats::percentOf(c.part, c.total), c.percent) << c.part << '/' << c.total;
     int calls = 0, last = 0;
@@ -111,10 +121,10 @@ TEST(FileProperties, FormatsSizesAndAttributes)
         qint64 bytes;
         QString text;
     } sizes[] = {
-        {1536, "1,0KB (1" + nbsp + "536 bajtów)"},
-        {1023, "0,0KB (1" + nbsp + "023 bajtów)"},
-        {0, "0,0KB (0 bajtów)"},
-        {5 * 1024 * 1024 + 7, "5" + nbsp + "120,0KB (5" + nbsp + "242" + nbsp + "887 bajtów)"},
+        { 1536, "1,0KB (1" + nbsp + "536 bajtów)" },
+        { 1023, "0,0KB (1" + nbsp + "023 bajtów)" },
+        { 0, "0,0KB (0 bajtów)" },
+        { 5 * 1024 * 1024 + 7, "5" + nbsp + "120,0KB (5" + nbsp + "242" + nbsp + "887 bajtów)" },
     };
     for (const auto& s : sizes)
         EXPECT_EQ(props::sizeText(s.bytes, kPolish), s.text) << s.bytes;
@@ -123,9 +133,9 @@ TEST(FileProperties, FormatsSizesAndAttributes)
     const struct {
         int value;
         const char* text;
-    } attributes[] = {{0, "Archiwalny"},       {1, "Tylko do odczytu"}, {2, "Ukryty"},
-                      {3, "Ukryty, Tylko do odczytu"}, {6, "Ukryty, Systemowy"}, {33, "Archiwalny"},
-                      {35, "Ukryty, Archiwalny, Tylko do odczytu"}, {39, "Ukryty, Systemowy, Tylko do odczytu"}};
+    } attributes[] = { { 0, "Archiwalny" }, { 1, "Tylko do odczytu" }, { 2, "Ukryty" },
+        { 3, "Ukryty, Tylko do odczytu" }, { 6, "Ukryty, Systemowy" }, { 33, "Archiwalny" },
+        { 35, "Ukryty, Archiwalny, Tylko do odczytu" }, { 39, "Ukryty, Systemowy, Tylko do odczytu" } };
     for (const auto& a : attributes)
         EXPECT_EQ(props::attributeText(a.value), QString::fromUtf8(a.text)) << a.value;
 
@@ -161,9 +171,10 @@ TEST(FileProperties, ReadsARealFile)
     EXPECT_EQ(texts.at(4), QStringLiteral("Ilość znaków: 7\r\n"));
     EXPECT_EQ(texts.at(5), QStringLiteral("Ilość linii: 2\r\n"));
     EXPECT_TRUE(texts.at(9).startsWith(QStringLiteral("Data ostatniego używania: ")));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Data modyfikacji: \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n$"))
-                    .match(texts.at(8))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Data modyfikacji: \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n$"))
+            .match(texts.at(8))
+            .hasMatch())
         << texts.at(8).toStdString();
 }
 
@@ -172,9 +183,9 @@ TEST(FileProperties, FindsTheDefaultApplicationInTheAssociations)
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     const QString data = qEnvironmentVariable("XDG_DATA_HOME");
     writeFile(data + "/applications/kalmo-viewer.desktop",
-              "[Desktop Entry]\nType=Application\nName=Przeglądarka\nExec=/usr/bin/true --view %f\n");
+        "[Desktop Entry]\nType=Application\nName=Przeglądarka\nExec=/usr/bin/true --view %f\n");
     writeFile(data + "/applications/mimeapps.list",
-              "[Default Applications]\napplication/x-kalmo-sample=gone.desktop;kalmo-viewer.desktop;\n");
+        "[Default Applications]\napplication/x-kalmo-sample=gone.desktop;kalmo-viewer.desktop;\n");
     writeFile(config + "/mimeapps.list", "[Added Associations]\ntext/plain=kalmo-viewer.desktop\n");
 
     const props::Application app = props::defaultApplication(QStringLiteral("application/x-kalmo-sample"));

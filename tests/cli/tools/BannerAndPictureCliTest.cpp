@@ -7,7 +7,8 @@
 using namespace kalmo;
 using kalmo::test::runKalmoText;
 
-namespace {
+namespace
+{
 const QString kGolden = QStringLiteral(KALMO_TEST_DIR "/../../tools/golden/");
 
 QByteArray readFile(const QString& path)
@@ -15,20 +16,20 @@ QByteArray readFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-}  // namespace
+} // namespace
 
 TEST(FigletCli, DrawsFileOrStandardInputAsInserted)
 {
-    const auto fromFile = runKalmoText({"figlet", "--font", "standard", kGolden + "figlet-input.txt"});
+    const auto fromFile = runKalmoText({ "figlet", "--font", "standard", kGolden + "figlet-input.txt" });
     EXPECT_EQ(fromFile.status, 0) << fromFile.err.toStdString();
     EXPECT_EQ(fromFile.out, readFile(kGolden + "figlet-standard.txt"));
 
-    const auto big = runKalmoText({"figlet", "--font", "big", "--spacing", "2", "--interline", "1"},
-                                  readFile(kGolden + "figlet-input.txt"));
+    const auto big = runKalmoText(
+        { "figlet", "--font", "big", "--spacing", "2", "--interline", "1" }, readFile(kGolden + "figlet-input.txt"));
     EXPECT_EQ(big.status, 0);
     EXPECT_TRUE(big.out.startsWith("  _  __              _  ")) << big.out.left(80).toStdString();
 
-    const auto one = runKalmoText({"figlet", "--font", "term", "--interline", "2"}, "ab\n");
+    const auto one = runKalmoText({ "figlet", "--font", "term", "--interline", "2" }, "ab\n");
     EXPECT_EQ(one.text(), QStringLiteral("a b \r\n\r\n\r\n"));
 }
 
@@ -39,11 +40,11 @@ TEST(FigletCli, ReportsFontAndOptionErrors)
         int status;
         const char* message;
     } cases[] = {
-        {{"figlet", "--font", "no-such-font"}, 1, "Czcionka 'no-such-font' została usunięta !!!"},
-        {{"figlet"}, 1, "--font"},
-        {{"figlet", "--font", "standard", "--spacing", "0"}, 2, "--spacing"},
-        {{"figlet", "--font", "standard", "--interline", "11"}, 2, "--interline"},
-        {{"figlet", "--font", "standard", "--spacing", "x"}, 1, "--spacing"},
+        { { "figlet", "--font", "no-such-font" }, 1, "Czcionka 'no-such-font' została usunięta !!!" },
+        { { "figlet" }, 1, "--font" },
+        { { "figlet", "--font", "standard", "--spacing", "0" }, 2, "--spacing" },
+        { { "figlet", "--font", "standard", "--interline", "11" }, 2, "--interline" },
+        { { "figlet", "--font", "standard", "--spacing", "x" }, 1, "--spacing" },
     };
     for (const auto& c : cases) {
         const auto r = runKalmoText(c.args, "x");
@@ -55,14 +56,14 @@ TEST(FigletCli, ReportsFontAndOptionErrors)
 
 TEST(FigletCli, ListsTheShippedFonts)
 {
-    const auto r = runKalmoText({"fonts"});
+    const auto r = runKalmoText({ "fonts" });
     EXPECT_EQ(r.status, 0);
     const QStringList names = r.text().split('\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(names.contains(QStringLiteral("standard")));
     EXPECT_TRUE(names.contains(QStringLiteral("big")));
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(names, sorted);
 }
 
@@ -70,17 +71,17 @@ TEST(PictureCli, ConvertsAtTheGivenScale)
 {
     const QString dir = test::makeTempDir(QStringLiteral("pic"));
     QImage img(4, 2, QImage::Format_RGB32);
-    img.fill(qRgb(95, 135, 95));            // palette index 65: "A"
+    img.fill(qRgb(95, 135, 95)); // palette index 65: "A"
     img.setPixel(3, 1, qRgb(215, 215, 95)); // index 185: "ą"
     ASSERT_TRUE(img.save(dir + "/p.png"));
 
-    const auto full = runKalmoText({"pic2ascii", "--scale", "100", dir + "/p.png"});
+    const auto full = runKalmoText({ "pic2ascii", "--scale", "100", dir + "/p.png" });
     EXPECT_EQ(full.status, 0) << full.err.toStdString();
     EXPECT_EQ(full.text(), QStringLiteral("AAAAAAAA\r\nAAAAAAąą\r\n"));
 
-    const auto big = runKalmoText({"pic2ascii", "--scale", "250", dir + "/p.png"});
+    const auto big = runKalmoText({ "pic2ascii", "--scale", "250", dir + "/p.png" });
     const QStringList lines = big.text().split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 6);  // five rows and the end of the last one
+    ASSERT_EQ(lines.size(), 6); // five rows and the end of the last one
     EXPECT_EQ(lines.at(0).size(), 20);
     EXPECT_TRUE(lines.at(4).endsWith(QStringLiteral("ąąąąąą")));
 
@@ -93,13 +94,13 @@ TEST(PictureCli, ConvertsAtTheGivenScale)
         int status;
         const char* message;
     } cases[] = {
-        {{"pic2ascii", "--scale", "7", dir + "/p.png"}, 2, "--scale"},
-        {{"pic2ascii", "--scale", "255", dir + "/p.png"}, 2, "--scale"},
-        {{"pic2ascii", "--scale", "0", dir + "/p.png"}, 2, "--scale"},
-        {{"pic2ascii", "--scale", "100"}, 2, "Podaj plik"},
-        {{"pic2ascii", "--scale", "100", dir + "/none.png"}, 1, "Wskazany plik nie istnieje !!!"},
-        {{"pic2ascii", "--scale", "100", dir + "/photo.jp"}, 1, "Wskazany plik nie jest plikiem graficznym !!!"},
-        {{"pic2ascii", "--scale", "100", dir + "/p.txt"}, 1, "Wskazany plik nie istnieje !!!"},
+        { { "pic2ascii", "--scale", "7", dir + "/p.png" }, 2, "--scale" },
+        { { "pic2ascii", "--scale", "255", dir + "/p.png" }, 2, "--scale" },
+        { { "pic2ascii", "--scale", "0", dir + "/p.png" }, 2, "--scale" },
+        { { "pic2ascii", "--scale", "100" }, 2, "Podaj plik" },
+        { { "pic2ascii", "--scale", "100", dir + "/none.png" }, 1, "Wskazany plik nie istnieje !!!" },
+        { { "pic2ascii", "--scale", "100", dir + "/photo.jp" }, 1, "Wskazany plik nie jest plikiem graficznym !!!" },
+        { { "pic2ascii", "--scale", "100", dir + "/p.txt" }, 1, "Wskazany plik nie istnieje !!!" },
     };
     for (const auto& c : cases) {
         const auto r = runKalmoText(c.args);

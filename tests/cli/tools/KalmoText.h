@@ -8,7 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-namespace kalmo::test {
+namespace kalmo::test
+{
 
 struct CliResult {
     int status = -1;
@@ -17,8 +18,8 @@ struct CliResult {
     QString text() const { return QString::fromUtf8(out); }
 };
 
-inline CliResult runKalmoText(const QStringList& arguments, const QByteArray& input = {},
-                              const QStringList& environment = {})
+inline CliResult runKalmoText(
+    const QStringList& arguments, const QByteArray& input = {}, const QStringList& environment = {})
 {
     QProcess p;
     if (!environment.isEmpty()) {
@@ -39,4 +40,4 @@ inline CliResult runKalmoText(const QStringList& arguments, const QByteArray& in
     return r;
 }
 
-}  // namespace kalmo::test
+} // namespace kalmo::test
