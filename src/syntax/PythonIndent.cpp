@@ -26,15 +26,9 @@ QString withoutComment(const QString& line)
 
 }  // namespace
 
-QString pythonIndentAfter(const QString& previousLine, int indentWidth)
+bool opensPythonBlock(const QString& line)
 {
-    int n = 0;
-    while (n < previousLine.size() && (previousLine.at(n) == QLatin1Char(' ') || previousLine.at(n) == QLatin1Char('\t')))
-        ++n;
-    QString indent = previousLine.left(n);
-    if (withoutComment(previousLine).trimmed().endsWith(QLatin1Char(':')))
-        indent += QString(qMax(1, indentWidth), QLatin1Char(' '));
-    return indent;
+    return withoutComment(line).trimmed().endsWith(QLatin1Char(':'));
 }
 
 }  // namespace kalmo::syntax

@@ -6,9 +6,8 @@
 
 namespace kalmo::syntax {
 
-/// The indentation for the line that follows `previousLine` in a Python file, or the previous
-/// line's own indentation when it does not open a block. Trailing blanks and a trailing comment
-/// do not hide the colon.
-QString pythonIndentAfter(const QString& previousLine, int indentWidth);
+/// Whether a line opens a block: it ends with a colon, ignoring trailing blanks and a trailing
+/// comment (a '#' inside a string is not one).
+bool opensPythonBlock(const QString& line);
 
 }  // namespace kalmo::syntax

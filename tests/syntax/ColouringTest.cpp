@@ -199,20 +199,36 @@ TEST(StyledRuns, StateCarriesAcrossLines)
     EXPECT_NE(elementAt(text, QStringLiteral("int"), cpp), QStringLiteral("Comment"));
 }
 
-TEST(PythonIndent, OpensABlockAfterAColon)
+TEST(PythonIndent, BlocksOpenAfterAColon)
 {
     const struct {
-        const char* previous;
-        const char* indent;
+        const char* line;
+        bool opens;
     } cases[] = {
-        {"def f(x):", "    "},
-        {"    if x:  ", "        "},
-        {"    if x:  # why", "        "},
-        {"    s = 'a:'", "    "},
-        {"    s = \"#\" + x:", "        "},
-        {"\treturn x", "\t"},
-        {"", ""},
+        {"def f(x):", true},        {"    if x:  ", true},      {"    if x:  # why", true},
+        {"    s = 'a:'", false},    {"    s = \"#\" + x:", true}, {"    s = 'it\\'s:'", false},
+        {"\treturn x", false},      {"", false},               {"# note:", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pythonIndentAfter(QString::fromLatin1(c.previous), 4), QString::fromLatin1(c.indent)) << c.previous;
+        EXPECT_EQ(opensPythonBlock(QString::fromLatin1(c.line)), c.opens) << c.line;
+}
+
+TEST(WebLinks, TheLinkUnderAPosition)
+{
+    HighlighterSet set;
+    const ComponentStyles& links = set.styles(kUrlComponent);
+    const QString line = QStringLiteral("Zobacz https://example.org/a_b?x=1. Albo www.kalmo.pl, mailto:ja@x.pl");
+    const struct {
+        int offset;
+        const char* link;
+    } cases[] = {
+        {0, ""},
+        {7, "https://example.org/a_b?x=1"},
+        {20, "https://example.org/a_b?x=1"},
+        {34, ""},  // the full stop after the link
+        {42, "www.kalmo.pl"},
+        {static_cast<int>(line.size()) - 1, "mailto:ja@x.pl"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(linkAt(line, c.offset, links), QString::fromLatin1(c.link)) << c.offset;
 }

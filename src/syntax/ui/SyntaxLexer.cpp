@@ -1,0 +1,378 @@
+#include "syntax/ui/SyntaxLexer.h"
+
+#include "settings/Catalogue.h"
+#include "settings/CommonHelpers.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QTimer>
+#include <algorithm>
+#include <tuple>
+
+namespace kalmo::syntax {
+
+namespace {
+
+// Requests that reach further than this above the shown page style only the page.
+constexpr int kMaxSpan = 1500;
+// Lines styled from a fresh state above a page far ahead of the background pass.
+constexpr int kLookBehind = 300;
+// A gap this small between the exact states and a request is filled exactly at once.
+constexpr int kCatchUp = 3000;
+constexpr int kSliceMs = 12;
+
+bool isReservedStyle(int style)
+{
+    return style >= QsciScintillaBase::STYLE_DEFAULT && style <= QsciScintillaBase::STYLE_LASTPREDEFINED;
+}
+
+// Byte offset in the control's UTF-8 of every UTF-16 position of a line (size + 1 entries).
+void byteOffsets(const QString& text, std::vector<int>& out)
+{
+    out.resize(static_cast<size_t>(text.size()) + 1);
+    int bytes = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        out[static_cast<size_t>(i)] = bytes;
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c))
+            bytes += 4;
+        else if (QChar::isLowSurrogate(c))
+            continue;
+        else
+            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+    out.back() = bytes;
+}
+
+}  // namespace
+
+SyntaxLexer::SyntaxLexer(const ComponentStyles& styles, const QFont& font, const QColor& text, const QColor& paper,
+                         QObject* parent)
+    : QsciLexerCustom(parent), m_styles(styles), m_language(styles.component().toLatin1()), m_base(font),
+      m_text(text), m_paper(paper), m_styler(std::make_unique<LineStyler>(m_styles)), m_background(new QTimer(this))
+{
+    // Style 0 is plain text; elements that look alike share a style, so any definition fits.
+    m_styleBits = {0};
+    m_styleText = {m_text};
+    m_stylePaper = {m_paper};
+    QMap<std::tuple<qint32, qint32, int>, int> byLook;
+    byLook.insert({kColourNone, kColourNone, 0}, 0);
+    for (const Element& e : m_styles.elements()) {
+        const auto look = std::make_tuple(e.foreground, e.background, e.style);
+        int style = byLook.value(look, -1);
+        if (style < 0) {
+            style = static_cast<int>(m_styleBits.size());
+            while (isReservedStyle(style))
+                ++style;
+            if (style > QsciScintillaBase::STYLE_MAX) {
+                style = 0;
+            } else {
+                m_styleBits.resize(static_cast<size_t>(style) + 1, 0);
+                m_styleText.resize(static_cast<size_t>(style) + 1, m_text);
+                m_stylePaper.resize(static_cast<size_t>(style) + 1, m_paper);
+                m_styleBits[static_cast<size_t>(style)] = e.style;
+                const QColor fg = colourFromCode(e.foreground);
+                const QColor bg = colourFromCode(e.background);
+                m_styleText[static_cast<size_t>(style)] = fg.isValid() ? fg : m_text;
+                m_stylePaper[static_cast<size_t>(style)] = bg.isValid() ? bg : m_paper;
+            }
+            byLook.insert(look, style);
+        }
+        m_elementStyle.push_back(style);
+    }
+    m_background->setInterval(1);
+    connect(m_background, &QTimer::timeout, this, &SyntaxLexer::runBackgroundSlice);
+}
+
+SyntaxLexer::~SyntaxLexer() = default;
+
+int SyntaxLexer::styleOfElement(int element) const
+{
+    return element >= 0 && element < static_cast<int>(m_elementStyle.size()) ? m_elementStyle[static_cast<size_t>(element)]
+                                                                             : 0;
+}
+
+QString SyntaxLexer::description(int style) const
+{
+    // The control only applies styles with a description; 32-39 are its own (default, margins, braces).
+    if (isReservedStyle(style) || style < 0 || style >= static_cast<int>(m_styleBits.size()))
+        return {};
+    return QStringLiteral("Style %1").arg(style);
+}
+
+QColor SyntaxLexer::defaultColor(int style) const
+{
+    return style >= 0 && style < static_cast<int>(m_styleText.size()) ? m_styleText[static_cast<size_t>(style)] : m_text;
+}
+
+QColor SyntaxLexer::defaultPaper(int style) const
+{
+    return style >= 0 && style < static_cast<int>(m_stylePaper.size()) ? m_stylePaper[static_cast<size_t>(style)]
+                                                                        : m_paper;
+}
+
+QFont SyntaxLexer::defaultFont(int style) const
+{
+    QFont f = m_base;
+    const int bits = style >= 0 && style < static_cast<int>(m_styleBits.size()) ? m_styleBits[static_cast<size_t>(style)] : 0;
+    f.setBold(bits & StyleBold);
+    f.setItalic(bits & StyleItalic);
+    f.setUnderline(bits & StyleUnderline);
+    f.setStrikeOut(bits & StyleStrikeOut);
+    return f;
+}
+
+bool SyntaxLexer::defaultEolFill(int) const
+{
+    return false;
+}
+
+void SyntaxLexer::setFont(const QFont& font, int style)
+{
+    if (style >= 0) {
+        QsciLexerCustom::setFont(font, style);
+        return;
+    }
+    m_base = font;
+    for (int s = 0; s < static_cast<int>(m_styleBits.size()); ++s)
+        if (!isReservedStyle(s))
+            QsciLexerCustom::setFont(defaultFont(s), s);
+}
+
+long SyntaxLexer::send(unsigned msg, unsigned long w, long l) const
+{
+    return editor()->SendScintilla(msg, w, l);
+}
+
+void SyntaxLexer::setEditor(QsciScintilla* sci)
+{
+    disconnect(m_modified);
+    disconnect(m_updated);
+    QsciLexerCustom::setEditor(sci);
+    m_states.clear();
+    m_quality.clear();
+    m_exact = m_staleUntil = 0;
+    m_pending.reset();
+    m_background->stop();
+    if (!sci)
+        return;
+    m_modified = connect(sci, &QsciScintillaBase::SCN_MODIFIED, this,
+                         [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+                             onModified(position, type);
+                         });
+    m_updated = connect(sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { refreshShownLines(); });
+    syncLineCount();
+    m_background->start();
+}
+
+void SyntaxLexer::onModified(int position, int type)
+{
+    if (!editor() || !(type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)))
+        return;
+    // The control tells us before a change, without the text; the change's line count is known
+    // once it is done, at the next look at the document.
+    syncLineCount();
+    const int line = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    m_pending = PendingEdit{line, static_cast<int>(m_states.size()), std::max(m_exact, m_staleUntil)};
+    m_quality[static_cast<size_t>(line)] = 0;
+    m_exact = std::min(m_exact, line);
+    m_background->start();
+}
+
+void SyntaxLexer::syncLineCount()
+{
+    const int lines = static_cast<int>(send(QsciScintillaBase::SCI_GETLINECOUNT));
+    if (m_pending) {
+        const PendingEdit edit = *m_pending;
+        m_pending.reset();
+        const int delta = lines - edit.linesBefore;
+        int frontier = edit.frontier;
+        if (static_cast<int>(m_states.size()) == edit.linesBefore) {
+            const auto at = static_cast<std::ptrdiff_t>(edit.line) + 1;
+            if (delta > 0) {
+                m_states.insert(m_states.begin() + at, static_cast<size_t>(delta), KSyntaxHighlighting::State());
+                m_quality.insert(m_quality.begin() + at, static_cast<size_t>(delta), 0);
+                if (frontier > edit.line)
+                    frontier += delta;
+            } else if (delta < 0) {
+                m_states.erase(m_states.begin() + at, m_states.begin() + at - delta);
+                m_quality.erase(m_quality.begin() + at, m_quality.begin() + at - delta);
+                if (frontier > edit.line - delta)
+                    frontier += delta;
+                else if (frontier > edit.line)
+                    frontier = edit.line + 1;
+            }
+            m_staleUntil = std::max(frontier, m_exact);
+        }
+    }
+    if (static_cast<int>(m_states.size()) == lines)
+        return;
+    // Out of step (a lexer attached to a changed document): keep only what is certainly right.
+    const int keep = std::min(static_cast<int>(m_states.size()), lines) - 1;
+    m_states.resize(static_cast<size_t>(lines));
+    m_quality.resize(static_cast<size_t>(lines), 0);
+    m_exact = std::clamp(std::min(m_exact, keep), 0, lines);
+    m_staleUntil = m_exact;
+}
+
+KSyntaxHighlighting::State SyntaxLexer::stateBefore(int line) const
+{
+    return line <= 0 ? KSyntaxHighlighting::State() : m_states[static_cast<size_t>(line) - 1];
+}
+
+QString SyntaxLexer::lineText(int line, QByteArray* bytes) const
+{
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const auto* data = reinterpret_cast<const char*>(
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    if (bytes)
+        *bytes = QByteArray::fromRawData(data, static_cast<int>(end - start));
+    return QString::fromUtf8(data, static_cast<int>(end - start));
+}
+
+void SyntaxLexer::styleText(int start, int end)
+{
+    if (!editor())
+        return;
+    syncLineCount();
+    int first = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)));
+    const int last = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)));
+    const int shownTop = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                               static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE))));
+    if (last - first > kMaxSpan) {
+        // A jump: the lines between are styled when they come into view or the background pass
+        // gets there.
+        const int from = std::max(first, std::min(shownTop - 10, last - kMaxSpan));
+        std::fill(m_quality.begin() + first, m_quality.begin() + from, 0);
+        first = from;
+    }
+    styleLines(first, last);
+}
+
+void SyntaxLexer::styleLines(int first, int last)
+{
+    const int lines = static_cast<int>(m_states.size());
+    first = std::max(first, 0);
+    last = std::min(last, lines - 1);
+    if (first > last)
+        return;
+
+    KSyntaxHighlighting::State state;
+    bool exact = true;
+    if (first > m_exact && first - m_exact <= kCatchUp) {
+        while (m_exact < first) {
+            const int l = m_exact;
+            const KSyntaxHighlighting::State next = m_styler->styleLine(lineText(l, nullptr), stateBefore(l), nullptr);
+            const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == next;
+            m_states[static_cast<size_t>(l)] = next;
+            m_exact = same ? m_staleUntil : l + 1;
+        }
+    }
+    if (first <= m_exact) {
+        state = stateBefore(first);
+    } else {
+        exact = false;
+        for (int l = std::max(m_exact, first - kLookBehind); l < first; ++l)
+            state = m_styler->styleLine(lineText(l, nullptr), l == m_exact ? stateBefore(l) : state, nullptr);
+    }
+
+    const long startPos = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    const long endPos = last + 1 < lines
+                            ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last) + 1)
+                            : send(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray styles(static_cast<int>(endPos - startPos), '\0');
+    std::vector<int> offsets;
+    QByteArray bytes;
+    for (int l = first; l <= last; ++l) {
+        const QString text = lineText(l, &bytes);
+        const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(l));
+        m_runs.clear();
+        const KSyntaxHighlighting::State next = m_styler->styleLine(text, state, &m_runs);
+        const bool ascii = bytes.size() == text.size();
+        if (!ascii)
+            byteOffsets(text, offsets);
+        char* out = styles.data() + (lineStart - startPos);
+        for (const StyledRun& r : m_runs) {
+            const int style = styleOfElement(r.element);
+            if (style == 0)
+                continue;
+            int from = r.offset, to = r.offset + r.length;
+            if (!ascii) {
+                from = offsets[static_cast<size_t>(from)];
+                to = offsets[static_cast<size_t>(to)];
+            }
+            to = std::min(to, static_cast<int>(bytes.size()));
+            if (from < to)
+                std::fill(out + from, out + to, static_cast<char>(style));
+        }
+        if (exact && l >= m_exact) {
+            const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == next;
+            m_states[static_cast<size_t>(l)] = next;
+            m_exact = same ? m_staleUntil : l + 1;
+        }
+        m_quality[static_cast<size_t>(l)] = exact ? 2 : 1;
+        state = next;
+    }
+    send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(startPos), 0);
+    editor()->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()),
+                            styles.constData());
+    if (m_exact < lines && !m_background->isActive())
+        m_background->start();
+}
+
+void SyntaxLexer::refreshShownLines()
+{
+    if (!editor())
+        return;
+    syncLineCount();
+    const int lines = static_cast<int>(m_states.size());
+    const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const int top = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
+    const int bottom = std::min(lines - 1, static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                                                 static_cast<unsigned long>(firstShown + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1))));
+    // Lines the control has not reached yet are styled when it asks for them.
+    const int styledEnd = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETENDSTYLED))));
+    for (int l = top; l <= bottom && l < styledEnd; ++l) {
+        const quint8 q = m_quality[static_cast<size_t>(l)];
+        if (q == 0 || (q == 1 && l <= m_exact)) {
+            styleLines(top, bottom);
+            return;
+        }
+    }
+}
+
+void SyntaxLexer::runBackgroundSlice()
+{
+    if (!editor()) {
+        m_background->stop();
+        return;
+    }
+    syncLineCount();
+    const int lines = static_cast<int>(m_states.size());
+    QElapsedTimer clock;
+    clock.start();
+    const int before = m_exact;
+    while (m_exact < lines && clock.elapsed() < kSliceMs) {
+        for (int n = 0; n < 64 && m_exact < lines; ++n) {
+            const int l = m_exact;
+            const KSyntaxHighlighting::State next = m_styler->styleLine(lineText(l, nullptr), stateBefore(l), nullptr);
+            const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == next;
+            m_states[static_cast<size_t>(l)] = next;
+            m_exact = same ? m_staleUntil : l + 1;
+        }
+    }
+    if (m_exact >= lines)
+        m_background->stop();
+    if (m_exact != before)
+        refreshShownLines();
+}
+
+bool SyntaxLexer::backgroundDone() const
+{
+    return !m_background->isActive() && m_exact >= static_cast<int>(m_states.size());
+}
+
+}  // namespace kalmo::syntax

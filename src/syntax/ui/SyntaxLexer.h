@@ -1,0 +1,86 @@
+#pragma once
+// The editor control's lexer for one highlighter component. It colours lazily through the
+// styled-runs bridge: only what the control asks for or shows, keeping one engine state per line.
+// After an edit it restyles from the first changed line until a line ends in the state it had
+// before. A background pass in short time slices computes the exact states from the top; a jump
+// far ahead of that pass styles the shown page at once from a fresh state a few hundred lines
+// above it, corrected when the pass arrives. Owned by the syntax controller.
+
+#include "syntax/ComponentStyles.h"
+#include "syntax/StyledRuns.h"
+
+#include <KSyntaxHighlighting/State>
+#include <Qsci/qscilexercustom.h>
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace kalmo::syntax {
+
+class SyntaxLexer : public QsciLexerCustom {
+    Q_OBJECT
+public:
+    /// `font`, `text` and `paper` are the editor's: elements without a colour of their own use them.
+    SyntaxLexer(const ComponentStyles& styles, const QFont& font, const QColor& text, const QColor& paper,
+                QObject* parent = nullptr);
+    ~SyntaxLexer() override;
+
+    const char* language() const override { return m_language.constData(); }
+    QString description(int style) const override;
+    QColor defaultColor(int style) const override;
+    QColor defaultPaper(int style) const override;
+    QFont defaultFont(int style) const override;
+    bool defaultEolFill(int style) const override;
+    /// A font for every style (-1) keeps each style's bold, italic, underline and strike-out.
+    void setFont(const QFont& font, int style = -1) override;
+    void setEditor(QsciScintilla* editor) override;
+    void styleText(int start, int end) override;
+
+    const ComponentStyles& styles() const { return m_styles; }
+    /// The control style an element is drawn with (elements that look alike share one).
+    int styleOfElement(int element) const;
+    /// Whether the background pass has reached the end of the document.
+    bool backgroundDone() const;
+    /// Lines from the top whose engine state is exact.
+    int exactLines() const { return m_exact; }
+
+private:
+    void onModified(int position, int type);
+    void syncLineCount();
+    void styleLines(int first, int last);
+    void refreshShownLines();
+    void runBackgroundSlice();
+    KSyntaxHighlighting::State stateBefore(int line) const;
+    QString lineText(int line, QByteArray* bytes) const;
+    long send(unsigned msg, unsigned long w = 0, long l = 0) const;
+
+    ComponentStyles m_styles;
+    QByteArray m_language;
+    QFont m_base;
+    QColor m_text;
+    QColor m_paper;
+    std::vector<int> m_elementStyle;            // element -> control style
+    std::vector<int> m_styleBits;               // control style -> ElementStyleBit set
+    std::vector<QColor> m_styleText, m_stylePaper;
+    std::unique_ptr<LineStyler> m_styler;
+    std::vector<KSyntaxHighlighting::State> m_states;  // engine state at the end of each line
+    std::vector<quint8> m_quality;              // 0 unstyled, 1 approximate, 2 exact
+    int m_exact = 0;       // lines [0, m_exact) have exact end states
+    int m_staleUntil = 0;  // lines [m_exact, m_staleUntil) keep states from before the last edit
+    struct PendingEdit {
+        int line;         // first line the edit touches
+        int linesBefore;  // the document's line count before it
+        int frontier;     // how far states were known before it
+    };
+    std::optional<PendingEdit> m_pending;
+    std::vector<StyledRun> m_runs;
+    QTimer* m_background;
+    QMetaObject::Connection m_modified, m_updated;
+};
+
+}  // namespace kalmo::syntax
