@@ -7,6 +7,7 @@
 #include "syntax/HighlighterTable.h"
 #include "syntax/PythonIndent.h"
 #include "syntax/StyledRuns.h"
+#include "syntax/WebLinks.h"
 
 #include <QFile>
 #include <QSet>
