@@ -4,7 +4,10 @@
 #include "app/Editor.h"
 #include "app/MainWindow.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QCoreApplication>
+#include <algorithm>
+#include <vector>
 #include <exception>
 #include <new>
 
@@ -23,6 +26,60 @@ private:
     MainWindow& m_window;
     QString m_caption;
 };
+
+// A column block: one range per line, top to bottom, as control positions.
+struct Block {
+    std::vector<std::pair<long, long>> ranges;
+};
+
+QsciScintilla* control(Editor& editor)
+{
+    return editor.widget();
+}
+
+std::optional<Block> columnBlock(Editor& editor)
+{
+    QsciScintilla* sci = control(editor);
+    if (!editor.hasSelection() || !sci->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE))
+        return std::nullopt;
+    Block block;
+    const long count = sci->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS);
+    for (long i = 0; i < count; ++i)
+        block.ranges.emplace_back(sci->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNSTART, static_cast<unsigned long>(i)),
+                                  sci->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNEND, static_cast<unsigned long>(i)));
+    std::sort(block.ranges.begin(), block.ranges.end());
+    return block;
+}
+
+QString pieceText(Editor& editor, long start, long end)
+{
+    const auto* data = reinterpret_cast<const char*>(control(editor)->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(data + start, static_cast<int>(end - start));
+}
+
+// Each line of the output goes back into its own line of the block, as one undo step; an output
+// with another number of lines replaces the block as a whole at its top-left corner.
+void replaceBlock(Editor& editor, const Block& block, const QString& output)
+{
+    const QStringList pieces = output.split(QStringLiteral("\r\n"));
+    if (static_cast<size_t>(pieces.size()) != block.ranges.size()) {
+        editor.replaceSelection(output);
+        return;
+    }
+    QsciScintilla* sci = control(editor);
+    editor.beginUndoStep();
+    long caret = 0;
+    for (size_t i = block.ranges.size(); i-- > 0;) {
+        const QByteArray bytes = pieces[static_cast<int>(i)].toUtf8();
+        sci->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(block.ranges[i].first),
+                           block.ranges[i].second);
+        sci->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        if (i + 1 == block.ranges.size())
+            caret = block.ranges[i].first + bytes.size();
+    }
+    editor.endUndoStep();
+    sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+}
 
 }  // namespace
 
@@ -46,7 +103,16 @@ bool runTextOperation(MainWindow& window, const TextOperationRequest& request)
     window.setCaption(guard.caption() + request.busyCaption);
 
     const bool useSelection = !request.wholeText && editor.hasSelection();
-    const QString input = useSelection ? editor.selectedText() : editor.text();
+    const std::optional<Block> block = useSelection ? columnBlock(editor) : std::nullopt;
+    QString input;
+    if (block) {
+        QStringList pieces;
+        for (const auto& [start, end] : block->ranges)
+            pieces << pieceText(editor, start, end);
+        input = pieces.join(QStringLiteral("\r\n"));
+    } else {
+        input = useSelection ? editor.selectedText() : editor.text();
+    }
 
     // The caption is repainted without taking user input, so no other command starts meanwhile.
     ThrottledProgress throttle(request.progressPrefix.isEmpty() ? QString() : guard.caption() + request.progressPrefix,
@@ -65,7 +131,9 @@ bool runTextOperation(MainWindow& window, const TextOperationRequest& request)
         return false;
     }
 
-    if (useSelection)
+    if (block)
+        replaceBlock(editor, *block, output);
+    else if (useSelection)
         editor.replaceSelection(output);
     else
         replaceWholeText(editor, output);

@@ -9,7 +9,8 @@
 //      caption + progressPrefix + "37,50" + "%)" at most a few times a second;
 //   5. the output replaces the input as ONE undo step (even when equal), nothing stays selected
 //      and the caret stands after the inserted text; a whole-text replacement is made in normal
-//      selection mode and column mode is restored afterwards;
+//      selection mode and column mode is restored afterwards; a column block is read as its
+//      lines joined by CR LF and each output line goes back into its own line of the block;
 //   6. `afterReplace` runs (a result message, a caret move), then the caption is restored.
 // A transform that throws leaves the document as it was: the error is shown and the caption
 // restored. Callers: the conversions, the line commands, the between/remove/CNC tool windows.

@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 #include "textops/ui/PasteManyWindow.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -407,4 +408,18 @@ TEST_F(TextCommands, SelectAllAndCopyLeavesTheCaretOnLineOne)
     EXPECT_FALSE(editor().hasSelection());
     EXPECT_EQ(editor().caretLine(), 1);
     EXPECT_EQ(editor().caretColumn(), 2);
+}
+
+TEST_F(TextCommands, ColumnBlockIsConvertedInPlace)
+{
+    load(QStringLiteral("abc\r\ndef\r\nghi"));
+    auto* sci = editor().widget();
+    // A block over columns 2-3 of the first two lines.
+    sci->SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 1L);
+    sci->SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 8L);
+    ASSERT_TRUE(editor().hasSelection());
+    ASSERT_TRUE(run("DuzeLitery"));
+    EXPECT_EQ(editor().text(), QStringLiteral("aBC\r\ndEF\r\nghi"));
+    editor().undo();
+    EXPECT_EQ(editor().text(), QStringLiteral("abc\r\ndef\r\nghi"));
 }
