@@ -24,7 +24,7 @@ struct FileListState {
 // Component names of the quick-launch items: P01, P11, ..., P91 for Ctrl+1 ... Ctrl+9, Ctrl+0.
 QString quickItemName(int k)
 {
-    return QStringLiteral("P%11").arg(k);
+    return QStringLiteral("P%1").arg(k) + QLatin1Char('1');
 }
 
 }  // namespace

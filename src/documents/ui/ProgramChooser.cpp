@@ -1,6 +1,7 @@
 #include "documents/ui/ProgramChooser.h"
 
 #include "app/Dialogs.h"
+#include "documents/ui/ToolWindow.h"
 #include "platform/Applications.h"
 #include "settings/Catalogue.h"
 
@@ -20,8 +21,10 @@
 
 namespace kalmo {
 
-ProgramChooser::ProgramChooser(QWidget* mainWindow) : QWidget(mainWindow, Qt::Tool), m_mainWindow(mainWindow)
+ProgramChooser::ProgramChooser(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool), m_mainWindow(mainWindow)
 {
+    // A window of its own, not a child: the main window is disabled while this one is open.
+    keepUntilDestroyed(this, mainWindow);
     setObjectName(QStringLiteral("Tf_MojeProgramy"));
     setWindowTitle(QStringLiteral("Otwórz za pomocą ..."));
     auto* intro = new QLabel(QStringLiteral("Wybierz program którego chcesz użyć do otwarcia pliku"), this);

@@ -1,6 +1,7 @@
 #include "documents/ui/QuickLaunchOrganiser.h"
 
 #include "app/Dialogs.h"
+#include "documents/ui/ToolWindow.h"
 #include "documents/FileLists.h"
 
 #include <QCloseEvent>
@@ -29,8 +30,10 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 }  // namespace
 
 QuickLaunchOrganiser::QuickLaunchOrganiser(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool), m_mainWindow(mainWindow)
+    : QWidget(nullptr, Qt::Tool), m_mainWindow(mainWindow)
 {
+    // A window of its own, not a child: the main window is disabled while this one is open.
+    keepUntilDestroyed(this, mainWindow);
     setObjectName(QStringLiteral("Tf_SzybkieUruchamianie"));
     setWindowTitle(QStringLiteral("Organizuj szybkie uruchamianie"));
 

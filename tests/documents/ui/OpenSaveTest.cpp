@@ -1,0 +1,438 @@
+#include "documents/DocumentRules.h"
+#include "documents/FileLists.h"
+#include "documents/ui/DocumentController.h"
+#include "documents/ui/DocumentsFixture.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
+
+namespace kalmo::test {
+namespace {
+
+using OpenSave = DocumentsFixture;
+
+const QString kOpenFailed = QStringLiteral("Nie mogę otworzyć pliku '%1' !!!");
+
+QByteArray utf16(const QString& text, bool little)
+{
+    QByteArray out = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : text) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+        out.append(little ? lo : hi).append(little ? hi : lo);
+    }
+    return out;
+}
+
+TEST_F(OpenSave, FilesRoundTripByteForByteThroughOpenAndSave)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            all.append(static_cast<char>(b));
+    const QString polish = QStringLiteral("Zażółć gęślą jaźń, ŹDŹBŁO");
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        QString encoding;
+    };
+    std::vector<Case> cases;
+    for (const char* br : {"\r\n", "\n", "\r"})
+        for (bool last : {false, true})
+            cases.push_back({QStringLiteral("bytes%1%2.txt").arg(QByteArray(br).toHex().constData()).arg(last),
+                             all.left(120) + br + all.mid(120) + br + all.left(5) + (last ? br : ""),
+                             QStringLiteral("CP1250")});
+    for (const char* br : {"\r\n", "\n"}) {
+        const QString text = polish + QString::fromLatin1(br) + polish + QString::fromLatin1(br);
+        cases.push_back({QStringLiteral("utf8.txt"), text.toUtf8(), QStringLiteral("UTF-8")});
+        cases.push_back({QStringLiteral("utf8bom.txt"), QByteArray("\xEF\xBB\xBF") + text.toUtf8(), QStringLiteral("UTF-8 BOM")});
+        cases.push_back({QStringLiteral("utf16le.txt"), utf16(text, true), QStringLiteral("UTF-16 LE")});
+        cases.push_back({QStringLiteral("utf16be.txt"), utf16(text.chopped(1), false), QStringLiteral("UTF-16 BE")});
+    }
+    start();
+    for (const Case& c : cases) {
+        const QString file = path(c.name);
+        writeFile(file, c.bytes);
+        openThroughDialog(file);
+        EXPECT_EQ(window->fileName(), file);
+        EXPECT_EQ(docs().encodingName(), c.encoding) << c.name.toStdString();
+        // The save really writes: the file changed behind our back in between.
+        writeFile(file, "overwritten meanwhile");
+        ASSERT_TRUE(run("Zapisz1"));
+        EXPECT_EQ(readFile(file), c.bytes) << c.name.toStdString();
+        EXPECT_FALSE(editor().isModified());
+    }
+    EXPECT_TRUE(dialogs().messageTexts().isEmpty()) << dialogs().messageTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(OpenSave, OpenFailureLeavesAnEmptyUntitledDocumentAndRecordsThePath)
+{
+    start();
+    const QString good = path(QStringLiteral("good.txt"));
+    writeFile(good, "some text");
+    openThroughDialog(good);
+    const QString missing = path(QStringLiteral("missing.txt"));
+    window->documents().open(missing, false);
+    EXPECT_EQ(dialogs().messageTexts(), QStringList{kOpenFailed.arg(missing)});
+    EXPECT_EQ(dialogs().shown.last().message.title, QStringLiteral("BŁĄD !!!"));
+    EXPECT_TRUE(window->fileName().isEmpty());
+    EXPECT_TRUE(editor().text().isEmpty());
+    EXPECT_EQ(window->windowTitle(), window->programCaption());
+    EXPECT_EQ(recentFiles().first(), missing);
+}
+
+TEST_F(OpenSave, TitlesAndReadOnlyOpening)
+{
+    start();
+    const QString notes = path(QStringLiteral("notatki.txt"));
+    writeFile(notes, "abc");
+    openThroughDialog(notes, /*readOnly=*/true);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kalmo 2.0 - notatki.txt [tryb tylko do odczytu]"));
+    EXPECT_TRUE(editor().isReadOnly());
+    // The open dialog offers its read-only box; "Otwórz tylko do odczytu" does not.
+    EXPECT_TRUE(dialogs().shown.last().file.readOnlyCheckBox);
+    EXPECT_EQ(dialogs().shown.last().file.title, QStringLiteral("Kalmo NotePad - Otwórz ..."));
+
+    openThroughDialog(notes);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kalmo 2.0 - notatki.txt"));
+    EXPECT_FALSE(editor().isReadOnly());
+    // Cancelling "Otwórz tylko do odczytu" still makes the document read-only, title unchanged.
+    ASSERT_TRUE(run("Otwrztylkodoodczytu1"));
+    EXPECT_FALSE(dialogs().shown.last().file.readOnlyCheckBox);
+    EXPECT_TRUE(editor().isReadOnly());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kalmo 2.0 - notatki.txt"));
+}
+
+TEST_F(OpenSave, UnsavedChangesQuestionBeforeReplacingTheDocument)
+{
+    start();
+    const QString a = path(QStringLiteral("a.txt")), b = path(QStringLiteral("b.txt"));
+    writeFile(a, "a");
+    writeFile(b, "b");
+    openThroughDialog(a);
+    typeAtEnd(QStringLiteral("+"));
+    const QString question = QStringLiteral("Plik został zmodyfikowany, czy przed zamknięciem obecnego pliku i otwarciem "
+                                            "nowego doumentu zapisać dokonane zmiany ???");
+    // Cancel stops; No opens without saving; Yes saves first.
+    dialogs().answers.enqueue(Answer::Cancel);
+    chooseFile(b);
+    run("Otwrz1");
+    EXPECT_EQ(window->fileName(), a);
+    dialogs().reset();
+    dialogs().answers.enqueue(Answer::Yes);
+    chooseFile(b);
+    run("Otwrz1");
+    EXPECT_EQ(shownCount(question), 1);
+    EXPECT_EQ(readFile(a), "a+");
+    EXPECT_EQ(window->fileName(), b);
+
+    // "Dokument" asks too; new-by-type commands do not.
+    typeAtEnd(QStringLiteral("!"));
+    dialogs().reset();
+    run("PlikHTML1");
+    EXPECT_TRUE(dialogs().messageTexts().isEmpty());
+    EXPECT_TRUE(window->fileName().isEmpty());
+    EXPECT_EQ(docs().defaultExtension(), QStringLiteral("html"));
+    typeAtEnd(QStringLiteral("!"));
+    dialogs().answers.enqueue(Answer::No);
+    run("Dokument1");
+    EXPECT_EQ(shownCount(question), 1);
+    EXPECT_TRUE(editor().text().isEmpty());
+    EXPECT_EQ(docs().defaultExtension(), QStringLiteral("txt"));
+}
+
+TEST_F(OpenSave, HighlighterIsPickedFromTheOpenedFileName)
+{
+    start();
+    QStringList picked;
+    auto previous = window->syntax().pickForFile;
+    window->syntax().pickForFile = [&picked, previous](const QString& name) {
+        picked << name;
+        if (previous)
+            previous(name);
+    };
+    for (const char* name : {"a.NFO", "b.nfo", "c.Nfo"}) {
+        const QString file = path(QString::fromLatin1(name));
+        writeFile(file, "nfo");
+        window->documents().open(file, false);
+    }
+    EXPECT_EQ(picked, QStringList({path("a.NFO"), path("b.nfo"), path("c.Nfo")}));
+}
+
+TEST_F(OpenSave, SaveAsNamesAndQuestions)
+{
+    start();
+    typeAtEnd(QStringLiteral("raport text"));
+    // Untitled: Save As with "Bez nazwy" and the default extension "txt".
+    chooseFile(path(QStringLiteral("raport")));
+    run("Zapisz1");
+    const FileDialogRequest& asked = dialogs().shown.last().file;
+    EXPECT_EQ(asked.title, QStringLiteral("Kalmo NotePad - Zapisz jako ..."));
+    EXPECT_EQ(asked.fileName, QStringLiteral("Bez nazwy"));
+    EXPECT_EQ(readFile(path(QStringLiteral("raport.txt"))), "raport text");
+    EXPECT_EQ(window->fileName(), path(QStringLiteral("raport.txt")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kalmo 2.0 - raport.txt"));
+    EXPECT_EQ(recentFiles().first(), path(QStringLiteral("raport.txt")));
+    EXPECT_TRUE(window->statusPanel(1)->text().isEmpty());
+
+    // A file without an extension gives no default extension: a name without one saves nothing.
+    const QString makefile = path(QStringLiteral("Makefile"));
+    writeFile(makefile, "all:");
+    window->documents().open(makefile, false);
+    typeAtEnd(QStringLiteral(" x"));
+    dialogs().reset();
+    chooseFile(path(QStringLiteral("other")));
+    EXPECT_EQ(docs().saveAs(), SaveOutcome::NotWritten);
+    EXPECT_EQ(dialogs().shown.last().file.fileName, QStringLiteral("Makefile"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other"))));
+    EXPECT_TRUE(editor().isModified());
+
+    // Replacing an existing file asks; No keeps it, Yes replaces it and reports "Zapisany".
+    const QString existing = path(QStringLiteral("istniejacy.txt"));
+    writeFile(existing, "old");
+    chooseFile(existing);
+    EXPECT_EQ(docs().saveAs(), SaveOutcome::NotWritten);
+    EXPECT_EQ(dialogs().messageTexts().last(),
+              QStringLiteral("Plik o nazwie 'istniejacy.txt' już istieje w tym folderze, czy chcesz go zatąpić ???"));
+    EXPECT_EQ(readFile(existing), "old");
+    chooseFile(existing);
+    dialogs().answers.enqueue(Answer::Yes);
+    EXPECT_EQ(docs().saveAs(), SaveOutcome::Saved);
+    EXPECT_EQ(readFile(existing), "all: x");
+    EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("Zapisany"));
+}
+
+TEST_F(OpenSave, SaveOnAFileDeletedBehindOurBackRunsSaveAs)
+{
+    start();
+    const QString file = path(QStringLiteral("gone.txt"));
+    writeFile(file, "text");
+    window->documents().open(file, false);
+    QFile::remove(file);
+    typeAtEnd(QStringLiteral("!"));
+    run("Zapisz1");
+    ASSERT_FALSE(dialogs().shown.isEmpty());
+    EXPECT_EQ(dialogs().shown.last().file.title, QStringLiteral("Kalmo NotePad - Zapisz jako ..."));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(editor().isModified());
+}
+
+TEST_F(OpenSave, FooterLinesAreAppendedOnEverySave)
+{
+    start();
+    const QString file = path(QStringLiteral("footer.txt"));
+    writeFile(file, "body\n");
+    window->documents().open(file, false);
+    Settings::setInteger(QStringLiteral("Options.Stopka"), 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(window->documents().save(), SaveOutcome::Saved);
+    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QByteArray expected =
+        (QStringLiteral("body\n") + date + QLatin1Char('\n') + date + QLatin1Char('\n') + date + QLatin1Char('\n')).toUtf8();
+    // The file's final line break stays after the footer lines.
+    EXPECT_EQ(readFile(file), expected);
+    EXPECT_EQ(editor().lines(), QStringList({QStringLiteral("body"), date, date, date}));
+    EXPECT_FALSE(editor().isModified());
+
+    Settings::setInteger(QStringLiteral("Options.Stopka"), 5);
+    Settings::setText(QStringLiteral("Options.StopkaText"), QStringLiteral("-- podpis"));
+    window->documents().save();
+    EXPECT_TRUE(readFile(file).endsWith("-- podpis\n"));
+}
+
+TEST_F(OpenSave, SavingTheSelection)
+{
+    start();
+    typeAtEnd(QStringLiteral("one\r\ntwo\r\nthree"));
+    editor().setSelection(5, 8);  // "two\r\nthr"
+    chooseFile(path(QStringLiteral("fragment.txt")));
+    ASSERT_TRUE(run("Zapiszzaznaczeniejako1"));
+    const FileDialogRequest& asked = dialogs().shown.last().file;
+    EXPECT_EQ(asked.fileName, QStringLiteral("Frgment niezapisanego pliku.txt"));
+    EXPECT_EQ(asked.selectedFilter, docs().filter().qtEntry(1));
+    EXPECT_EQ(readFile(path(QStringLiteral("fragment.txt"))), "two\r\nthr\r\n");
+    EXPECT_TRUE(window->fileName().isEmpty());
+    EXPECT_TRUE(editor().isModified());
+
+    const QString source = path(QStringLiteral("Zrodlo.LOG"));
+    writeFile(source, "a\nb\n");
+    window->documents().open(source, false);
+    editor().selectAll();
+    chooseFile(path(QStringLiteral("frag.log")));
+    run("Zapiszzaznaczeniejako1");
+    EXPECT_EQ(dialogs().shown.last().file.fileName, QStringLiteral("Fragment pliku Zrodlo.log"));
+    EXPECT_EQ(dialogs().shown.last().file.defaultSuffix, QStringLiteral("LOG"));
+    EXPECT_EQ(readFile(path(QStringLiteral("frag.log"))), "a\nb\n");
+    editor().clearSelection();
+    EXPECT_FALSE(window->commands().isEnabled(QStringLiteral("Zapiszzaznaczeniejako1")));
+}
+
+TEST_F(OpenSave, BackupSaveAndRestore)
+{
+    start();
+    const QString file = path(QStringLiteral("notatki.txt"));
+    const QString backup = path(QStringLiteral("notatki.back"));
+    writeFile(file, "version 1");
+    window->documents().open(file, false);
+    EXPECT_FALSE(window->commands().isEnabled(QStringLiteral("OtwrzBACK1")));
+    ASSERT_TRUE(run("ZapiszBACK1"));
+    EXPECT_EQ(readFile(backup), "version 1");
+    EXPECT_FALSE(editor().isModified());
+
+    editor().setText(QStringLiteral("version 2"));
+    dialogs().answers.enqueue(Answer::Yes);
+    run("ZapiszBACK1");
+    EXPECT_EQ(dialogs().messageTexts().last(),
+              QStringLiteral("Plik 'notatki.back' już istnieje.\r\rCzy chcesz zastąpić go teraz ???"));
+    EXPECT_EQ(readFile(backup), "version 2");
+    ASSERT_EQ(window->documents().save(), SaveOutcome::Saved);
+
+    editor().setText(QStringLiteral("version 3"));
+    dialogs().reset();
+    dialogs().answers.enqueue(Answer::Yes);
+    ASSERT_TRUE(run("OtwrzBACK1"));
+    EXPECT_TRUE(dialogs().messageTexts().last().startsWith(
+        QStringLiteral("Czy jesteś pewien że chcesz otworzyć plik kopii zapasowej pliku 'notatki.txt' ???\r\r"
+                       "Rozmiar pliku 'notatki.txt': 9 bajt(ów), data ostatniej modyfikacji: ")));
+    EXPECT_EQ(editor().text(), QStringLiteral("version 2"));
+    EXPECT_FALSE(editor().isModified());
+    EXPECT_EQ(window->fileName(), file);
+
+    QFile::remove(backup);
+    docs().openBackup();
+    EXPECT_EQ(dialogs().messageTexts().last(), QStringLiteral("Plik BACK nie istnieje !!!"));
+}
+
+TEST_F(OpenSave, ReloadIsAvailableOnlyWhenModified)
+{
+    start();
+    const QString file = path(QStringLiteral("r.txt"));
+    writeFile(file, "disk");
+    window->documents().open(file, true);
+    EXPECT_FALSE(window->commands().isEnabled(QStringLiteral("Odwiwerzzdysku1")));
+    QTest::keyClick(editor().widget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs().messageTexts().isEmpty());
+
+    editor().setReadOnly(false);
+    typeAtEnd(QStringLiteral(" edit"));
+    ASSERT_TRUE(window->commands().isEnabled(QStringLiteral("Odwiwerzzdysku1")));
+    dialogs().answers.enqueue(Answer::No);
+    run("Odwiwerzzdysku1");
+    EXPECT_EQ(editor().text(), QStringLiteral("disk edit"));
+    dialogs().answers.enqueue(Answer::Yes);
+    run("Odwiwerzzdysku1");
+    EXPECT_EQ(editor().text(), QStringLiteral("disk"));
+    EXPECT_FALSE(editor().isReadOnly());
+    EXPECT_EQ(dialogs().messageTexts().last(),
+              QStringLiteral("Plik został zmodyfikowany, odświeżenie pliku z dysku spowoduje utratę wszystkich "
+                             "wprowadzonych, nie zapisanych zmian.\r\rCzy mimo to kontynuować ???"));
+}
+
+TEST_F(OpenSave, DroppedFilesOpenTheFirstOnlyWithoutAQuestion)
+{
+    start();
+    QList<QUrl> urls;
+    for (const char* name : {"d1.txt", "d2.txt", "d3.txt"}) {
+        writeFile(path(QString::fromLatin1(name)), name);
+        urls << QUrl::fromLocalFile(path(QString::fromLatin1(name)));
+    }
+    typeAtEnd(QStringLiteral("unsaved"));
+    QMimeData data;
+    data.setUrls(urls);
+    QWidget* viewport = editor().widget()->viewport();
+    // A drop reaches the widget that accepted the drag's entry.
+    auto dropFiles = [&] {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QApplication::processEvents();
+    };
+    dropFiles();
+    EXPECT_EQ(window->fileName(), path(QStringLiteral("d1.txt")));
+    EXPECT_EQ(editor().text(), QStringLiteral("d1.txt"));
+    EXPECT_TRUE(dialogs().messageTexts().isEmpty());
+
+    // With dropping switched off nothing opens.
+    window->documents().open(path(QStringLiteral("d2.txt")), false);
+    window->setDropFilesEnabled(false);
+    dropFiles();
+    EXPECT_EQ(window->fileName(), path(QStringLiteral("d2.txt")));
+}
+
+TEST_F(OpenSave, NewFromClipboardAndNewWindow)
+{
+    start();
+    QApplication::clipboard()->setText(QStringLiteral("ze schowka\nlinia 2"));
+    ASSERT_TRUE(run("Zeschowka1"));
+    EXPECT_EQ(editor().lines(), QStringList({QStringLiteral("ze schowka"), QStringLiteral("linia 2")}));
+    EXPECT_FALSE(editor().isModified());
+
+    // "Okno" starts the program again without arguments.
+    const QString marker = path(QStringLiteral("started"));
+    const QString script = path(QStringLiteral("fake kalmo.sh"));
+    writeFile(script, QStringLiteral("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marker).toUtf8());
+    QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+    docs().programPath = script;
+    ASSERT_TRUE(run("Noweokno1"));
+    for (int i = 0; i < 100 && readFile(marker) == "<missing>"; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(readFile(marker), "0\n");
+}
+
+TEST_F(OpenSave, AutosaveNumberedCopiesAndTheirFailures)
+{
+    Settings::setInteger(QStringLiteral("Options.AutoSaveKind"), 1);
+    Settings::setInteger(QStringLiteral("Options.AutoSaveFolderType"), 1);
+    start();
+    const QString file = path(QStringLiteral("b.txt"));
+    writeFile(file, "autosaved");
+    window->documents().open(file, false);
+    docs().autosaveTick();
+    docs().autosaveTick();
+    EXPECT_EQ(readFile(path(QStringLiteral("Kopia (1) b.txt"))), "autosaved");
+    EXPECT_EQ(readFile(path(QStringLiteral("Kopia (2) b.txt"))), "autosaved");
+    // Opening another file continues the numbering; a new document restarts it.
+    window->documents().open(file, false);
+    docs().autosaveTick();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Kopia (3) b.txt"))));
+    run("Dokument1");
+    window->documents().open(file, false);
+    QFile::remove(path(QStringLiteral("Kopia (1) b.txt")));
+    docs().autosaveTick();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Kopia (1) b.txt"))));
+
+    // Kind 0 saves a modified document; an untitled one is left alone.
+    Settings::setInteger(QStringLiteral("Options.AutoSaveKind"), 0);
+    typeAtEnd(QStringLiteral("!"));
+    docs().autosaveTick();
+    EXPECT_EQ(readFile(file), "autosaved!");
+    EXPECT_EQ(window->statusPanel(6)->text(), QStringLiteral("Autozapis nieaktywny"));
+
+    // A folder that does not exist stops the timer with its message.
+    Settings::setInteger(QStringLiteral("Options.AutoSaveKind"), 1);
+    Settings::setInteger(QStringLiteral("Options.AutoSaveFolderType"), 2);
+    Settings::setText(QStringLiteral("Options.AutoSavePath"), path(QStringLiteral("nowhere")));
+    window->autosaveTimer()->start(60000);
+    docs().autosaveTick();
+    EXPECT_FALSE(window->autosaveTimer()->isActive());
+    EXPECT_EQ(window->statusPanel(6)->text(), QStringLiteral("Autozapis nieaktywny"));
+    EXPECT_TRUE(dialogs().messageTexts().last().startsWith(
+        QStringLiteral("Autozapis pliku nie jest możliwy, folder do którego plik ma być zapisany, nie istnieje !!!\r")));
+
+    // The timer itself drives the tick.
+    Settings::setText(QStringLiteral("Options.AutoSavePath"), dir);
+    const int before = window->autosaveCounter();
+    window->autosaveTimer()->start(5);
+    for (int i = 0; i < 100 && window->autosaveCounter() == before; ++i)
+        QTest::qWait(10);
+    window->autosaveTimer()->stop();
+    EXPECT_GT(window->autosaveCounter(), before);
+    EXPECT_TRUE(QFileInfo::exists(autosaveCopyPath(dir, before + 1, file)));
+}
+
+}  // namespace
+}  // namespace kalmo::test
