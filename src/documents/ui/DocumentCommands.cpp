@@ -3,6 +3,7 @@
 
 #include "app/Feature.h"
 #include "app/MainWindow.h"
+#include "app/StatusBarFeature.h"
 #include "documents/ui/DocumentController.h"
 #include "settings/Catalogue.h"
 
@@ -80,6 +81,11 @@ KALMO_FEATURE(Documents, 200)
     w.addResetHook([docs] { docs->resetFormat(); });
     w.addStartupHook(MainWindow::StepHighlighterSettings, [docs] { docs->buildFilter(); });
     QObject::connect(w.autosaveTimer(), &QTimer::timeout, docs, &DocumentController::autosaveTick);
+    // The status bar shows the document's encoding and is refreshed after every open.
+    if (auto* bar = w.findChild<StatusBarController*>())
+        bar->encodingName = [docs] { return docs->encodingName(); };
+    QObject::connect(docs, &DocumentController::fileOpened, docs, [&w] { refreshStatusBar(w); });
+    QObject::connect(docs, &DocumentController::formatChanged, docs, [&w] { refreshStatusBar(w); });
     editor.widget()->viewport()->installEventFilter(new DropFilter(w, *docs));
 
     const QString file = QStringLiteral("&Plik");

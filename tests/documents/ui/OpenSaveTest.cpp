@@ -2,11 +2,13 @@
 #include "documents/FileLists.h"
 #include "documents/ui/DocumentController.h"
 #include "documents/ui/DocumentsFixture.h"
+#include "syntax/ui/SyntaxController.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -59,6 +61,7 @@ TEST_F(OpenSave, FilesRoundTripByteForByteThroughOpenAndSave)
         openThroughDialog(file);
         EXPECT_EQ(window->fileName(), file);
         EXPECT_EQ(docs().encodingName(), c.encoding) << c.name.toStdString();
+        EXPECT_EQ(window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusEncoding"))->text(), c.encoding);
         // The save really writes: the file changed behind our back in between.
         writeFile(file, "overwritten meanwhile");
         ASSERT_TRUE(run("Zapisz1"));
@@ -158,8 +161,12 @@ TEST_F(OpenSave, HighlighterIsPickedFromTheOpenedFileName)
         const QString file = path(QString::fromLatin1(name));
         writeFile(file, "nfo");
         window->documents().open(file, false);
+        EXPECT_EQ(syntax::SyntaxController::of(window.get())->attached(), QStringLiteral("SynNFOSyn1")) << name;
     }
     EXPECT_EQ(picked, QStringList({path("a.NFO"), path("b.nfo"), path("c.Nfo")}));
+    // The dialogs offer every highlighter's filter besides the six fixed entries.
+    EXPECT_GT(docs().filter().entries().size(), 2 + DialogFilter::fixedEntries().size());
+    EXPECT_TRUE(docs().filter().qtFilter().contains(QStringLiteral("*.nfo")));
 }
 
 TEST_F(OpenSave, SaveAsNamesAndQuestions)
