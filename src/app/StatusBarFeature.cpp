@@ -39,6 +39,8 @@ StatusBarController::StatusBarController(MainWindow& window) : QObject(&window),
             m_locks.reset();
     }
     QStatusBar* bar = window.statusBar();
+    // Panels fitted to their texts must not hold the window wider: a narrow window clips them.
+    bar->setMinimumWidth(1);
     bar->installEventFilter(this);
     for (int i = 0; i < 7; ++i)
         window.statusPanel(i)->installEventFilter(this);

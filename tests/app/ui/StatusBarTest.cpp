@@ -27,8 +27,8 @@ protected:
         SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
         dialogs().reset();
         window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
-        window->resize(1000, 600);
         window->show();
+        window->resize(1400, 600);  // room for every panel at its full width
         QCoreApplication::processEvents();
     }
     void TearDown() override
@@ -48,6 +48,7 @@ protected:
     /// Clicks the middle of a panel, as the user would.
     void clickPanel(int i)
     {
+        settle();  // the layout places resized panels on the next turn
         const QRect g = window->statusPanel(i)->geometry();
         statusBar(*window)->clickAt(g.center().x());
     }
@@ -73,8 +74,13 @@ TEST_F(StatusBarTest, PanelTextsFollowTheDocument)
     EXPECT_EQ(panel(3), QStringLiteral("Zastępowanie"));
     // Every panel is as wide as its text plus 20 pixels.
     const QFontMetrics fm(window->font());
+    settle();
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(window->statusPanel(i)->width(), fm.horizontalAdvance(panel(i)) + 20) << i;
+    // They never hold a small window wider.
+    window->resize(500, 400);
+    settle();
+    EXPECT_EQ(window->width(), 500);
 }
 
 TEST_F(StatusBarTest, ReadOnlyPanelStillTogglesOverwriteForLater)
