@@ -3,7 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Feature.h"
 #include "app/MainWindow.h"
-#include "platform/KeyboardLocks.h"
+#include "platform/ui/KeyboardLocks.h"
 #include "settings/Catalogue.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/Feature.h"
 #include "app/MainWindow.h"
+#include "documents/ui/DocumentController.h"
 #include "textops/Conversions.h"
 #include "textops/LineOperations.h"
 #include "textops/ui/TextOperationFrame.h"
@@ -16,11 +17,12 @@ namespace {
 using namespace textops;
 using Rule = std::function<QString(MainWindow&, const QString&, const Progress&)>;
 
-// The encoding whose bytes "Znak na kod ASCII" and "Znak na HEX" show. Documents are held as
-// Windows-1250 until the open routine tells us otherwise; characters the code page cannot hold
-// show their UTF-8 bytes (characterBytes decides that in one place).
-TextEncoding documentEncoding(MainWindow&)
+// The encoding whose bytes "Znak na kod ASCII" and "Znak na HEX" show: the open document's;
+// characters it cannot hold show their UTF-8 bytes (characterBytes decides that in one place).
+TextEncoding documentEncoding(MainWindow& window)
 {
+    if (const DocumentController* document = DocumentController::of(&window))
+        return document->format().encoding;
     return TextEncoding::Cp1250;
 }
 

@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/StatusBarFeature.h"
-#include "platform/KeyboardLocks.h"
+#include "platform/ui/KeyboardLocks.h"
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"
 #include "support/ScriptedDialogs.h"

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -422,4 +423,33 @@ TEST_F(TextCommands, ColumnBlockIsConvertedInPlace)
     EXPECT_EQ(editor().text(), QStringLiteral("aBC\r\ndEF\r\nghi"));
     editor().undo();
     EXPECT_EQ(editor().text(), QStringLiteral("abc\r\ndef\r\nghi"));
+}
+
+TEST_F(TextCommands, CharacterCodesFollowTheOpenDocumentsEncoding)
+{
+    // "ą" is byte 185 in Windows-1250 and C4 85 in UTF-8.
+    struct Case {
+        QByteArray bytes;
+        const char* command;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QByteArray("\xB9"), "ZnaknakodASCII1", QStringLiteral("185")},
+        {QByteArray("\xB9"), "ZnaknaHEX1", QStringLiteral("B9")},
+        {QByteArray("\xC4\x85"), "ZnaknakodASCII1", QStringLiteral("196133")},
+        {QByteArray("\xC4\x85"), "ZnaknaHEX1", QStringLiteral("C485")},
+    };
+    const QString dir = test::makeTempDir();
+    for (const Case& c : cases) {
+        const QString path = dir + QStringLiteral("/a.txt");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        window->documents().open(path, false);
+        ASSERT_EQ(editor().text(), s("ą"));
+        ASSERT_TRUE(run(c.command));
+        EXPECT_EQ(editor().text(), c.expected) << c.command << " " << c.bytes.toHex().constData();
+        editor().setModified(false);
+    }
 }

@@ -1,4 +1,4 @@
-#include "platform/KeyboardLocks.h"
+#include "platform/ui/KeyboardLocks.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
