@@ -140,17 +140,17 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     const QString inputPath = args.positional.value(0);
 
     if (op.custom) {
-        CliRun r{args, out, err, [&] { return decodeText(readAll(inputPath), choice).joined(); },
+        CliRun r{args, out, err, [&] { return decodeEditorText(readAll(inputPath), choice).text; },
                  [&] { return readAll(inputPath); }};
         return op.custom(r);
     }
 
     if (inPlace && (inputPath.isEmpty() || inputPath == QLatin1String("-")))
         throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
-    const DecodedText input = decodeText(readAll(inputPath), choice);
+    const DecodedEditorText input = decodeEditorText(readAll(inputPath), choice);
     args.documentEncoding = input.format.encoding;
-    const QString result = op.transform(input.joined(), args);
-    const EncodeResult encoded = encodeText(splitEditorText(result), input.format);
+    const QString result = op.transform(input.text, args);
+    const EncodeResult encoded = encodeEditorText(result, input.format);
     if (!encoded.ok())
         throw CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
                            .arg(encodingName(input.format.encoding)));

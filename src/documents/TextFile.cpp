@@ -84,68 +84,104 @@ QString encodingName(TextEncoding encoding)
     return {};
 }
 
-DecodedText decodeText(const QByteArray& bytes, EncodingChoice choice)
+namespace {
+
+QString decodeCharacters(const QByteArray& bytes, EncodingChoice choice, TextEncoding& encoding)
 {
-    DecodedText result;
-    QString text;
     const char* data = bytes.constData();
     const int size = bytes.size();
-    bool decoded = false;
     if (choice != EncodingChoice::Cp1250) {
         if (size >= 3 && bytes.startsWith("\xEF\xBB\xBF")) {
             if (auto s = strictUtf8(data + 3, size - 3)) {
-                text = *s;
-                result.format.encoding = TextEncoding::Utf8Bom;
-                decoded = true;
+                encoding = TextEncoding::Utf8Bom;
+                return *s;
             }
         } else if (choice == EncodingChoice::Auto && size >= 2 && bytes.startsWith("\xFF\xFE")) {
             if (auto s = utf16(data + 2, size - 2, true)) {
-                text = *s;
-                result.format.encoding = TextEncoding::Utf16LE;
-                decoded = true;
+                encoding = TextEncoding::Utf16LE;
+                return *s;
             }
         } else if (choice == EncodingChoice::Auto && size >= 2 && bytes.startsWith("\xFE\xFF")) {
             if (auto s = utf16(data + 2, size - 2, false)) {
-                text = *s;
-                result.format.encoding = TextEncoding::Utf16BE;
-                decoded = true;
+                encoding = TextEncoding::Utf16BE;
+                return *s;
             }
         }
-        if (!decoded && (choice == EncodingChoice::Utf8 || hasMultibyte(bytes))) {
+        if (choice == EncodingChoice::Utf8 || hasMultibyte(bytes)) {
             if (auto s = strictUtf8(data, size)) {
-                text = *s;
-                result.format.encoding = TextEncoding::Utf8;
-                decoded = true;
+                encoding = TextEncoding::Utf8;
+                return *s;
             }
         }
     }
-    if (!decoded) {
-        text = Cp1250::decode(bytes);
-        result.format.encoding = TextEncoding::Cp1250;
-    }
+    encoding = TextEncoding::Cp1250;
+    return Cp1250::decode(bytes);
+}
 
-    // The first line break decides the style.
-    const int firstBreak = [&] {
-        for (int i = 0; i < text.size(); ++i)
-            if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))
-                return i;
-        return -1;
-    }();
-    if (firstBreak >= 0) {
-        if (text[firstBreak] == QLatin1Char('\n'))
-            result.format.lineBreak = LineBreak::Lf;
-        else if (firstBreak + 1 < text.size() && text[firstBreak + 1] == QLatin1Char('\n'))
-            result.format.lineBreak = LineBreak::CrLf;
-        else
-            result.format.lineBreak = LineBreak::Cr;
+// The first line break decides the style; CR LF when there is none.
+LineBreak detectLineBreak(const QString& text)
+{
+    const QChar* p = text.constData();
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == QLatin1Char('\n'))
+            return LineBreak::Lf;
+        if (p[i] == QLatin1Char('\r'))
+            return i + 1 < n && p[i + 1] == QLatin1Char('\n') ? LineBreak::CrLf : LineBreak::Cr;
     }
-    const QString separator = lineBreakText(result.format.lineBreak);
-    result.lines = text.split(separator);
+    return LineBreak::CrLf;
+}
+
+}  // namespace
+
+DecodedText decodeText(const QByteArray& bytes, EncodingChoice choice)
+{
+    DecodedText result;
+    const QString text = decodeCharacters(bytes, choice, result.format.encoding);
+    result.format.lineBreak = detectLineBreak(text);
+    result.lines = text.split(lineBreakText(result.format.lineBreak));
     if (result.lines.size() > 1 && result.lines.last().isEmpty()) {
         result.lines.removeLast();
         result.format.finalLineBreak = true;
     }
     return result;
+}
+
+DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choice)
+{
+    DecodedEditorText result;
+    result.text = decodeCharacters(bytes, choice, result.format.encoding);
+    result.format.lineBreak = detectLineBreak(result.text);
+    const QString separator = lineBreakText(result.format.lineBreak);
+    if (result.text.endsWith(separator)) {
+        result.text.chop(separator.size());
+        result.format.finalLineBreak = true;
+    }
+    if (result.format.lineBreak != LineBreak::CrLf)
+        result.text.replace(separator, QStringLiteral("\r\n"));
+    return result;
+}
+
+EncodeResult encodeEditorText(const QString& text, const TextFormat& format)
+{
+    if (format.encoding == TextEncoding::Cp1250) {
+        // Report the first character the code page cannot hold by its place in the editor's text.
+        const QChar* p = text.constData();
+        for (int i = 0; i < text.size(); ++i)
+            if (p[i].unicode() >= 0x80 && !Cp1250::canEncode(p[i])) {
+                EncodeResult bad;
+                bad.unencodableAt = i;
+                return bad;
+            }
+    }
+    QString out = text;
+    if (format.lineBreak != LineBreak::CrLf)
+        out.replace(QStringLiteral("\r\n"), lineBreakText(format.lineBreak));
+    if (format.finalLineBreak)
+        out += lineBreakText(format.lineBreak);
+    TextFormat joined = format;
+    joined.finalLineBreak = false;
+    return encodeText(QStringList{out}, joined);
 }
 
 QStringList splitEditorText(const QString& text)

@@ -34,6 +34,14 @@ struct DecodedText {
 /// are split at that style only, so other break characters stay inside lines and survive a save.
 DecodedText decodeText(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
 
+/// The same decoding as decodeText, giving the editor's whole text at once; for big files this
+/// avoids building a list of lines.
+struct DecodedEditorText {
+    QString text;  // lines joined by CR LF
+    TextFormat format;
+};
+DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
+
 /// Splits the editor's whole text (lines joined by CR LF) back into lines.
 QStringList splitEditorText(const QString& text);
 
@@ -47,6 +55,10 @@ struct EncodeResult {
 /// Encodes lines in the format: joined by its line break, a final break when it has one, with the
 /// byte-order mark of the encoding.
 EncodeResult encodeText(const QStringList& lines, const TextFormat& format);
+
+/// Encodes the editor's whole text in the format, as encodeText does with its lines. An index of
+/// an unencodable character refers to the editor's text.
+EncodeResult encodeEditorText(const QString& text, const TextFormat& format);
 
 QString lineBreakText(LineBreak style);
 /// A short name for the status bar: "CP1250", "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE".

@@ -56,6 +56,41 @@ TEST(TextFile, StrayBreakCharactersOfAnotherStyleStayAsTheyWere)
         EXPECT_EQ(roundTrip(file), file) << file.toHex().constData();
 }
 
+TEST(TextFile, TheWholeTextPathAgreesWithTheLinesPath)
+{
+    const QByteArray body = allBytesExceptBreaks();
+    QList<QByteArray> files = {
+        QByteArray(), "\r\n", "\n", "\r", "\n\n", "a\nb\r\nc\rd\n", "a\r\nb\nc\rd", "a\rb\nc\r\nd\r",
+        "x\r\ny\r\r\n\nz", QByteArray("a\0b\nc\0", 7), "\xEF\xBB\xBFza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n\n",
+        QByteArray("\xFF\xFE\x05\x01\r\0\n\0", 8),
+    };
+    for (const char* br : {"\r\n", "\n", "\r"})
+        files << body + br + body + br << body + br + body;
+    for (const QByteArray& file : files) {
+        const DecodedText lines = decodeText(file);
+        const DecodedEditorText whole = decodeEditorText(file);
+        EXPECT_EQ(whole.text, lines.joined()) << file.left(40).toHex().constData();
+        EXPECT_EQ(whole.format.encoding, lines.format.encoding);
+        EXPECT_EQ(whole.format.lineBreak, lines.format.lineBreak);
+        EXPECT_EQ(whole.format.finalLineBreak, lines.format.finalLineBreak);
+        const EncodeResult encoded = encodeEditorText(whole.text, whole.format);
+        ASSERT_TRUE(encoded.ok());
+        EXPECT_EQ(encoded.bytes, file) << file.left(40).toHex().constData();
+    }
+}
+
+TEST(TextFile, AnUnencodableCharacterIsFoundAtItsPlaceInTheEditorText)
+{
+    // In an LF file the editor's CR LF breaks are longer than the file's: the index must still
+    // point at the character in the editor's text.
+    TextFormat lf;
+    lf.lineBreak = LineBreak::Lf;
+    const QString text = QStringLiteral("ab\r\ncd\r\n\u4E2D");
+    const EncodeResult r = encodeEditorText(text, lf);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(text.at(r.unencodableAt), QChar(0x4E2D));
+}
+
 TEST(TextFile, DetectsEncodings)
 {
     const QString polish = QStringLiteral("Zażółć gęślą jaźń\r\nŁódź");

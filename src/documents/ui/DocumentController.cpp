@@ -108,9 +108,9 @@ void DocumentController::openFile(const QString& path, bool readOnly)
         const QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError) {
             // Binary form files have no text form here; they load byte for byte like any file.
-            const DecodedText decoded = decodeText(bytes);
+            const DecodedEditorText decoded = decodeEditorText(bytes);
             m_editor.setReadOnly(false);
-            m_editor.loadText(decoded.joined());
+            m_editor.loadText(decoded.text);
             setFormat(decoded.format);
             m_window.setFileName(path);
             loaded = true;
@@ -137,8 +137,7 @@ void DocumentController::openFile(const QString& path, bool readOnly)
 DocumentController::WriteStatus DocumentController::writeText(const QString& path, const QString& wholeText,
                                                               TextFormat& format, int* error)
 {
-    const QStringList lines = splitEditorText(wholeText);
-    EncodeResult encoded = encodeText(lines, format);
+    EncodeResult encoded = encodeEditorText(wholeText, format);
     if (!encoded.ok()) {
         const auto [line, column] = lineAndColumn(wholeText, encoded.unencodableAt);
         const Answer a = dialogs().message(
@@ -153,7 +152,7 @@ DocumentController::WriteStatus DocumentController::writeText(const QString& pat
         if (a != Answer::Yes)
             return WriteStatus::Refused;
         format.encoding = TextEncoding::Utf8;
-        encoded = encodeText(lines, format);
+        encoded = encodeEditorText(wholeText, format);
     }
     const SaveResult r = saveFileAtomically(path, encoded.bytes);
     if (!r.ok) {
@@ -434,10 +433,10 @@ void DocumentController::openBackup()
         dialogs().error(&m_window, QStringLiteral("Nie mogę otworzyć pliku '") + backup + QStringLiteral("' !!!"));
         return;
     }
-    const DecodedText decoded = decodeText(f.readAll());
+    const DecodedEditorText decoded = decodeEditorText(f.readAll());
     const bool readOnly = m_editor.isReadOnly();
     m_editor.setReadOnly(false);
-    m_editor.loadText(decoded.joined());
+    m_editor.loadText(decoded.text);
     m_editor.setReadOnly(readOnly);
     setFormat(decoded.format);
     m_editor.setModified(false);
@@ -479,11 +478,11 @@ void DocumentController::autosaveTick()
     }
     // A copy is made without asking; text the document's encoding cannot hold goes to UTF-8.
     const QString text = m_editor.text();
-    EncodeResult encoded = encodeText(splitEditorText(text), m_format);
+    EncodeResult encoded = encodeEditorText(text, m_format);
     if (!encoded.ok()) {
         TextFormat utf8 = m_format;
         utf8.encoding = TextEncoding::Utf8Bom;
-        encoded = encodeText(splitEditorText(text), utf8);
+        encoded = encodeEditorText(text, utf8);
     }
     if (!saveFileAtomically(autosaveCopyPath(folder, counter, m_window.fileName()), encoded.bytes).ok) {
         dialogs().message(
