@@ -1,3 +1,4 @@
+#include "support/KalmoText.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -8,21 +9,7 @@ using namespace kalmo;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    QByteArray out;
-    QString err;
-};
-
-ToolRun kalmoText(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(test::binaryDir() + QStringLiteral("/kalmo-text"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
-}
+using test::runKalmoText;
 
 struct Case {
     QStringList args;
@@ -33,7 +20,7 @@ struct Case {
 void runCases(const char* operation, const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
-        const ToolRun r = kalmoText(QStringList{QString::fromLatin1(operation)} + c.args, c.input);
+        const test::CliResult r = runKalmoText(QStringList{QString::fromLatin1(operation)} + c.args, c.input);
         EXPECT_EQ(r.status, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, c.expected) << c.args.join(' ').toStdString();
     }
@@ -136,14 +123,14 @@ TEST(KalmoTextBetweenTools, ErrorsGoToStandardErrorAndLeaveTheFile)
         {{"cnc", "--step", "0"}, "Skok"},
     };
     for (const auto& c : cases) {
-        const ToolRun r = kalmoText(c.args + QStringList{QStringLiteral("-i"), path});
+        const test::CliResult r = runKalmoText(c.args + QStringList{QStringLiteral("-i"), path});
         EXPECT_NE(r.status, 0) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("abc\r\n"));
         f.close();
     }
-    const ToolRun empty = kalmoText({QStringLiteral("cnc")}, QByteArray());
+    const test::CliResult empty = runKalmoText({QStringLiteral("cnc")}, QByteArray());
     EXPECT_NE(empty.status, 0);
     EXPECT_TRUE(empty.err.contains(QStringLiteral(
         "Nie wskazano tekstu do ponumerowania lub zawartość okna głównego programu jest pusta !!!")));

@@ -1,3 +1,4 @@
+#include "support/KalmoText.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -8,21 +9,7 @@ using namespace kalmo;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    QByteArray out;
-    QString err;
-};
-
-ToolRun kalmoText(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(test::binaryDir() + QStringLiteral("/kalmo-text"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
-}
+using test::runKalmoText;
 
 TEST(KalmoTextReplace, ReplacesEveryMatchWithTheChosenOptions)
 {
@@ -39,7 +26,7 @@ TEST(KalmoTextReplace, ReplacesEveryMatchWithTheChosenOptions)
         {{"--find", "brak", "--with", "x"}, "Kot i kotek.\r\nKOT."},
     };
     for (const auto& c : cases) {
-        const ToolRun r = kalmoText(QStringList{QStringLiteral("replace")} + c.args, input);
+        const test::CliResult r = runKalmoText(QStringList{QStringLiteral("replace")} + c.args, input);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, c.expected) << c.args.join(' ').toStdString();
     }
@@ -52,7 +39,7 @@ TEST(KalmoTextReplace, BadPatternLeavesTheFileAlone)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("abc");
     f.close();
-    ToolRun r = kalmoText({QStringLiteral("replace"), QStringLiteral("--find"), QStringLiteral("a(b"),
+    test::CliResult r = runKalmoText({QStringLiteral("replace"), QStringLiteral("--find"), QStringLiteral("a(b"),
                        QStringLiteral("--regex"), QStringLiteral("-i"), path});
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Błędne wyrażenie regularne"))) << r.err.toStdString();
@@ -60,14 +47,14 @@ TEST(KalmoTextReplace, BadPatternLeavesTheFileAlone)
     EXPECT_EQ(f.readAll(), QByteArray("abc"));
     f.close();
 
-    r = kalmoText({QStringLiteral("replace"), QStringLiteral("--find"), QString()}, "abc");
+    r = runKalmoText({QStringLiteral("replace"), QStringLiteral("--find"), QString()}, "abc");
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Nie podano tekstu do zamiany !!!")));
 }
 
 TEST(KalmoTextDateFormats, PrintsTheFifteenForms)
 {
-    ToolRun r = kalmoText({QStringLiteral("date-formats"), QStringLiteral("--at"), QStringLiteral("2007-03-05 14:07:09")});
+    test::CliResult r = runKalmoText({QStringLiteral("date-formats"), QStringLiteral("--at"), QStringLiteral("2007-03-05 14:07:09")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 15);
@@ -75,7 +62,7 @@ TEST(KalmoTextDateFormats, PrintsTheFifteenForms)
     EXPECT_EQ(lines.at(4), QStringLiteral("D5\tponiedziałek, 05 marzec 2007"));
     EXPECT_EQ(lines.at(13), QStringLiteral("G4\t02:07 PM"));
 
-    r = kalmoText({QStringLiteral("date-formats"), QStringLiteral("--at"), QStringLiteral("5 marca")});
+    r = runKalmoText({QStringLiteral("date-formats"), QStringLiteral("--at"), QStringLiteral("5 marca")});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("--at")));
 }

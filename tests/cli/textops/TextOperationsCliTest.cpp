@@ -4,6 +4,8 @@
 
 #include "core/Cp1250.h"
 #include "settings/Catalogue.h"
+#include "support/KalmoText.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -13,32 +15,10 @@
 
 using namespace kalmo;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QByteArray& bytes, std::ostream* os)
-{
-    *os << '"' << bytes.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Result runTool(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(test::binaryDir() + QStringLiteral("/kalmo-text"), args);
-    EXPECT_TRUE(p.waitForStarted(10000)) << "kalmo-text did not start";
-    p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using test::runKalmoText;
 
 QByteArray cp(const char* utf8)
 {
@@ -118,7 +98,7 @@ TEST(KalmoTextOperations, GiveTheBytesTheEditorWouldSave)
         {{"replace-last-char", text, ";"}, cp("a,\r\n\r\nb"), cp("a;\r\n;\r\n;")},
     };
     for (const Case& c : cases) {
-        const Result r = runTool(c.args, c.input);
+        const test::CliResult r = runKalmoText(c.args, c.input);
         EXPECT_EQ(r.status, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, c.expected) << c.args.join(' ').toStdString();
     }
@@ -126,7 +106,7 @@ TEST(KalmoTextOperations, GiveTheBytesTheEditorWouldSave)
 
 TEST(KalmoTextOperations, ListNamesEveryOperationWithItsMenuCaption)
 {
-    const Result r = runTool({QStringLiteral("--list")});
+    const test::CliResult r = runKalmoText({QStringLiteral("--list")});
     ASSERT_EQ(r.status, 0);
     const QString listing = QString::fromUtf8(r.out);
     const std::pair<const char*, const char*> expected[] = {
@@ -138,7 +118,7 @@ TEST(KalmoTextOperations, ListNamesEveryOperationWithItsMenuCaption)
         EXPECT_TRUE(listing.contains(QString::fromUtf8(name) + QLatin1Char('\t') + QString::fromUtf8(caption) +
                                      QLatin1Char('\n')))
             << name;
-    const Result help = runTool({QStringLiteral("--help")});
+    const test::CliResult help = runKalmoText({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("Użycie: kalmo-text OPERACJA")));
     EXPECT_TRUE(QString::fromUtf8(help.out).contains(QStringLiteral("remove-char --char ZNAK")));
@@ -148,11 +128,11 @@ TEST(KalmoTextOperations, WritesInPlaceAndToAnotherFile)
 {
     const QString path = writeFile(cp("ala\nma\n"));
     const QString other = QFileInfo(path).dir().filePath(QStringLiteral("out.txt"));
-    Result r = runTool({QStringLiteral("upper"), QStringLiteral("-o"), other, path});
+    test::CliResult r = runKalmoText({QStringLiteral("upper"), QStringLiteral("-o"), other, path});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(other), cp("ALA\nMA\n"));
     EXPECT_EQ(readFile(path), cp("ala\nma\n"));
-    r = runTool({QStringLiteral("alternate-odd"), QStringLiteral("-i"), path});
+    r = runKalmoText({QStringLiteral("alternate-odd"), QStringLiteral("-i"), path});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(path), cp("AlA\nmA\n"));  // the break counts in the alternation
 }
@@ -161,12 +141,12 @@ TEST(KalmoTextOperations, TabWidthComesFromTheStoredSettings)
 {
     test::freshSettings();
     Settings::setInteger(QStringLiteral("Editor.TabLength"), 5);
-    EXPECT_EQ(runTool({QStringLiteral("tabs-to-spaces")}, cp("a\tb")).out, cp("a     b"));
-    EXPECT_EQ(runTool({QStringLiteral("tabs-to-spaces"), QStringLiteral("--tab-width"), QStringLiteral("1")},
+    EXPECT_EQ(runKalmoText({QStringLiteral("tabs-to-spaces")}, cp("a\tb")).out, cp("a     b"));
+    EXPECT_EQ(runKalmoText({QStringLiteral("tabs-to-spaces"), QStringLiteral("--tab-width"), QStringLiteral("1")},
                       cp("a\tb")).out,
               cp("a b"));
     test::freshSettings();
-    EXPECT_EQ(runTool({QStringLiteral("tabs-to-spaces")}, cp("a\tb")).out, cp("a   b"));  // catalogue default
+    EXPECT_EQ(runKalmoText({QStringLiteral("tabs-to-spaces")}, cp("a\tb")).out, cp("a   b"));  // catalogue default
 }
 
 TEST(KalmoTextOperations, ErrorsGoToStandardErrorAndLeaveTheFileAlone)
@@ -189,13 +169,13 @@ TEST(KalmoTextOperations, ErrorsGoToStandardErrorAndLeaveTheFileAlone)
     };
     for (const Row& row : rows) {
         const QString path = writeFile(row.content);
-        const Result r = runTool(row.args + QStringList{QStringLiteral("-i"), path});
+        const test::CliResult r = runKalmoText(row.args + QStringList{QStringLiteral("-i"), path});
         EXPECT_NE(r.status, 0) << row.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(row.message))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << row.args.join(' ').toStdString();
         EXPECT_EQ(readFile(path), row.content) << row.args.join(' ').toStdString();
     }
-    const Result missing = runTool({QStringLiteral("upper"), QStringLiteral("/nonexistent/kalmo.txt")});
+    const test::CliResult missing = runKalmoText({QStringLiteral("upper"), QStringLiteral("/nonexistent/kalmo.txt")});
     EXPECT_NE(missing.status, 0);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("Nie mogę otworzyć pliku")));
 }

@@ -1,4 +1,4 @@
-#include "KalmoText.h"
+#include "support/KalmoText.h"
 
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"

@@ -1,4 +1,4 @@
-#include "KalmoText.h"
+#include "support/KalmoText.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "textops/CaseTables.h"
 #include "textops/Conversions.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
@@ -14,12 +16,6 @@ using namespace kalmo;
 using namespace kalmo::textops;
 
 // Readable failures: QString printed as text.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

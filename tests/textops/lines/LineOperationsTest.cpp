@@ -3,18 +3,13 @@
 
 #include "textops/LineOperations.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 #include <functional>
 
 using namespace kalmo;
 using namespace kalmo::textops;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

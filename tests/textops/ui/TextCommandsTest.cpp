@@ -15,17 +15,12 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QTimer>
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace kalmo;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
