@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -30,22 +31,14 @@ const QString kFirstRunQuestion = QStringLiteral(
 const QString kCloseQuestion =
     QStringLiteral("Plik został zmodyfikowany, czy przed zamknięciem doumentu zapisać dokonane w nim zmiany ???");
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        test::freshSettings();
-        dialogs().reset();
+        MainWindowFixture::SetUp();
+        // Each test decides whether the program counts as registered.
+        store().deleteValue(kMainKey, QStringLiteral("Path"));
     }
-    void TearDown() override
-    {
-        if (window) {
-            window->editor().setModified(false);
-            window->close();
-            window.reset();
-        }
-    }
-    test::ScriptedDialogs& dialogs() { return test::ScriptedDialogs::instance(); }
     SettingsStore& store() { return SettingsStore::instance(); }
 
     /// Marks the program as registered, so that no first-run question comes.
@@ -56,9 +49,7 @@ protected:
 
     MainWindow& start(const QStringList& arguments = {QStringLiteral("kalmo")})
     {
-        window = std::make_unique<MainWindow>(arguments);
-        window->show();
-        QApplication::processEvents();
+        startWindow(arguments);
         QApplication::processEvents();
         return *window;
     }
@@ -67,8 +58,6 @@ protected:
     {
         return static_cast<int>(test::ScriptedDialogs::instance().messageTexts().count(text));
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowTest, FirstStartRegistersAsksOnceAndUsesTheDefaultPlacement)

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -15,24 +16,14 @@ using namespace kalmo;
 
 namespace {
 
-class MenuRulesTest : public ::testing::Test {
+class MenuRulesTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        test::freshSettings();
-        SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
-        test::ScriptedDialogs::instance().reset();
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
-        window->show();
-    }
-    void TearDown() override
-    {
-        window->editor().setModified(false);
-        window->close();
-        window.reset();
+        MainWindowFixture::SetUp();
+        startWindow();
     }
     CommandRegistry& commands() { return window->commands(); }
-    Editor& editor() { return window->editor(); }
     /// The item's state as its menu shows it after opening.
     QAction* opened(const QString& menu, const QString& name)
     {
@@ -42,8 +33,6 @@ protected:
                 return a;
         return nullptr;
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MenuRulesTest, EmptyDocumentDisablesFindAndConversions)

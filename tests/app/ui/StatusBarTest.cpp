@@ -3,6 +3,7 @@
 #include "platform/ui/KeyboardLocks.h"
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -19,25 +20,13 @@ using namespace kalmo;
 
 namespace {
 
-class StatusBarTest : public ::testing::Test {
+class StatusBarTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        test::freshSettings();
-        SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
-        dialogs().reset();
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
-        window->show();
-        window->resize(1400, 600);  // room for every panel at its full width
-        QCoreApplication::processEvents();
+        MainWindowFixture::SetUp();
+        startWindow({QStringLiteral("kalmo")}, QSize(1400, 600));  // room for every panel at its full width
     }
-    void TearDown() override
-    {
-        window->editor().setModified(false);
-        window->close();
-        window.reset();
-    }
-    test::ScriptedDialogs& dialogs() { return test::ScriptedDialogs::instance(); }
     Editor& editor() { return window->editor(); }
     QString panel(int i) { return window->statusPanel(i)->text(); }
     void settle()
@@ -52,8 +41,6 @@ protected:
         const QRect g = window->statusPanel(i)->geometry();
         statusBar(*window)->clickAt(g.center().x());
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(StatusBarTest, PanelTextsFollowTheDocument)

@@ -5,9 +5,7 @@
 #include "app/MainWindow.h"
 #include "documents/ui/DocumentController.h"
 #include "settings/Catalogue.h"
-#include "settings/SettingsStore.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestEnvironment.h"
+#include "support/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,39 +15,24 @@
 
 namespace kalmo::test {
 
-class DocumentsFixture : public ::testing::Test {
+class DocumentsFixture : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        freshSettings();
-        dialogs().reset();
-        // Registered already, so no first-run question; no autosave timer running on its own.
-        SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
+        MainWindowFixture::SetUp();
+        // No autosave timer running on its own.
         Settings::setBoolean(QStringLiteral("Options.AutoSave"), false);
         dir = makeTempDir(QStringLiteral("docs"));
-    }
-    void TearDown() override
-    {
-        if (window) {
-            window->editor().setModified(false);
-            window->close();
-            window.reset();
-        }
     }
 
     MainWindow& start()
     {
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
-        window->show();
-        QApplication::processEvents();
+        startWindow();
         dialogs().reset();
         return *window;
     }
 
-    static ScriptedDialogs& dialogs() { return ScriptedDialogs::instance(); }
     DocumentController& docs() { return *DocumentController::of(window.get()); }
-    Editor& editor() { return window->editor(); }
-    bool run(const char* command) { return window->commands().trigger(QString::fromLatin1(command)); }
 
     /// The next file dialog answers with this file.
     static void chooseFile(const QString& path, bool readOnly = false)
@@ -91,7 +74,6 @@ protected:
 
     int shownCount(const QString& text) const { return static_cast<int>(dialogs().messageTexts().count(text)); }
 
-    std::unique_ptr<MainWindow> window;
     QString dir;
 };
 

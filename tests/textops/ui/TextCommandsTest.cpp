@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 #include "textops/ui/PasteManyWindow.h"
@@ -29,36 +30,20 @@ QString s(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-class TextCommands : public ::testing::Test {
+class TextCommands : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        test::freshSettings();
-        dialogs().reset();
-        SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
+        MainWindowFixture::SetUp();
         Settings::setBoolean(QStringLiteral("Options.AutoSave"), false);
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
-        window->show();
-        QApplication::processEvents();
+        startWindow();
         dialogs().reset();
     }
-    void TearDown() override
-    {
-        editor().setModified(false);
-        window->close();
-        window.reset();
-    }
-
-    static test::ScriptedDialogs& dialogs() { return test::ScriptedDialogs::instance(); }
-    Editor& editor() { return window->editor(); }
-    bool run(const char* command) { return window->commands().trigger(QString::fromLatin1(command)); }
     void load(const QString& text, int line = 1, int column = 1)
     {
         editor().loadText(text);
         editor().setCaret(line, column);
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 const char* const kConversions[] = {

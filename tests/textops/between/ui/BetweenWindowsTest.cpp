@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 #include "textops/ui/CncNumeratorWindow.h"
@@ -26,29 +27,14 @@ using namespace kalmo;
 
 namespace {
 
-class BetweenWindowsTest : public ::testing::Test {
+class BetweenWindowsTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        test::freshSettings();
-        SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
-        dialogs().reset();
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
-        window->show();
-        QApplication::processEvents();
+        MainWindowFixture::SetUp();
+        startWindow();
         dialogs().reset();
     }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != window.get() && w->isVisible())
-                w->close();
-        window->editor().setModified(false);
-        window->close();
-        window.reset();
-    }
-    test::ScriptedDialogs& dialogs() { return test::ScriptedDialogs::instance(); }
-    Editor& editor() { return window->editor(); }
 
     QWidget* toolWindow(const char* name)
     {
@@ -68,8 +54,6 @@ protected:
     {
         return child<QsciScintilla>(tool, "se_Podglad")->text();
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(BetweenWindowsTest, LivePreviewFollowsTypingAndTheSampleField)

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 #include "textops/DateFormat.h"
@@ -22,25 +23,13 @@ using namespace kalmo;
 
 namespace {
 
-class InsertCommandsTest : public ::testing::Test {
+class InsertCommandsTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        test::freshSettings();
-        SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
-        dialogs().reset();
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
-        window->show();
+        MainWindowFixture::SetUp();
+        startWindow();
     }
-    void TearDown() override
-    {
-        window->editor().setModified(false);
-        window->close();
-        window.reset();
-    }
-    test::ScriptedDialogs& dialogs() { return test::ScriptedDialogs::instance(); }
-    Editor& editor() { return window->editor(); }
-    bool run(const QString& name) { return window->commands().trigger(name); }
     /// Fills the hyperlink dialog when it shows, then presses OK (or Cancel when `ok` is false).
     void answerHyperlink(const QString& type, const QString& address, bool ok = true)
     {
@@ -57,8 +46,6 @@ protected:
                 d->reject();
         });
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(InsertCommandsTest, SeparatorLinesFollowTheLineLength)

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 #include "textops/ui/ConfirmReplaceDialog.h"
@@ -92,31 +93,21 @@ ModalScript::Step cancelDialog()
     return [](QDialog& d) { d.reject(); };
 }
 
-class SearchCommandsTest : public ::testing::Test {
+class SearchCommandsTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        test::freshSettings();
-        SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
-        dialogs().reset();
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
-        window->resize(900, 600);
-        window->show();
+        MainWindowFixture::SetUp();
+        startWindow({QStringLiteral("kalmo")}, QSize(900, 600));
     }
     void TearDown() override
     {
-        window->editor().setModified(false);
-        window->close();
-        window.reset();
+        MainWindowFixture::TearDown();
         EXPECT_EQ(script.unexpected, 0) << "a window was shown that the test did not expect";
     }
-    test::ScriptedDialogs& dialogs() { return test::ScriptedDialogs::instance(); }
-    Editor& editor() { return window->editor(); }
-    bool run(const char* name) { return window->commands().trigger(QString::fromLatin1(name)); }
     QString selected() { return editor().selectedText(); }
 
     ModalScript script;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(SearchCommandsTest, FindNextAndPreviousBeforeAnySearchOpenTheFindDialog)
