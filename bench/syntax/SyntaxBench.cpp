@@ -18,19 +18,20 @@
 
 using namespace kalmo;
 
-namespace {
+namespace
+{
 
 QString makeCppFile(const QString& path, qint64 bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
-    const QByteArray block =
-        "/* A block comment that spans\r\n   two lines. */\r\n"
-        "#include <vector>\r\n"
-        "static int counter = 0; // a line comment\r\n"
-        "template <typename T> T twice(const T& v) { return v * 2 + 0x1F; }\r\n"
-        "int main() { std::vector<int> v{1, 2, 3}; for (int x : v) counter += twice(x); return \"done\"[0]; }\r\n\r\n";
+    const QByteArray block = "/* A block comment that spans\r\n   two lines. */\r\n"
+                             "#include <vector>\r\n"
+                             "static int counter = 0; // a line comment\r\n"
+                             "template <typename T> T twice(const T& v) { return v * 2 + 0x1F; }\r\n"
+                             "int main() { std::vector<int> v{1, 2, 3}; for (int x : v) counter += twice(x); return "
+                             "\"done\"[0]; }\r\n\r\n";
     qint64 written = 0;
     while (written < bytes)
         written += f.write(block);
@@ -41,7 +42,7 @@ QString makeCppFile(const QString& path, qint64 bytes)
 bool shownLineColoured(QsciScintilla* sci)
 {
     const long line = sci->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                         static_cast<unsigned long>(sci->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)));
+        static_cast<unsigned long>(sci->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)));
     const long start = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const long end = sci->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
     for (long p = start; p < end; ++p)
@@ -50,7 +51,7 @@ bool shownLineColoured(QsciScintilla* sci)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -61,13 +62,16 @@ int main(int argc, char** argv)
     qputenv("KALMO_DATA", QFile::encodeName(world.filePath(QStringLiteral("data"))));
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : makeCppFile(world.filePath(QStringLiteral("big.cpp")), qEnvironmentVariableIntValue("BENCH_MB") > 0 ? qEnvironmentVariableIntValue("BENCH_MB") * 1048576LL : 50LL * 1048576);
+    const QString path = argc > 1
+        ? QString::fromLocal8Bit(argv[1])
+        : makeCppFile(world.filePath(QStringLiteral("big.cpp")),
+            qEnvironmentVariableIntValue("BENCH_MB") > 0 ? qEnvironmentVariableIntValue("BENCH_MB") * 1048576LL
+                                                         : 50LL * 1048576);
     std::printf("file: %s, %.1f MB\n", qPrintable(QFileInfo(path).fileName()), QFileInfo(path).size() / 1048576.0);
 
     // Not a first run: no question box waits for an answer.
     SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
-    MainWindow window(QStringList{QStringLiteral("kalmo")});
+    MainWindow window(QStringList { QStringLiteral("kalmo") });
     window.resize(1000, 700);
     window.show();
     QApplication::processEvents();
@@ -90,14 +94,14 @@ int main(int argc, char** argv)
     sci->repaint();
     const qint64 firstPaint = clock.elapsed();
     std::printf("open-file routine: %lld ms; first coloured paint: %lld ms after the open started (coloured: %s)\n",
-                opened, firstPaint, shownLineColoured(sci) ? "yes" : "no");
+        opened, firstPaint, shownLineColoured(sci) ? "yes" : "no");
 
     clock.restart();
     window.editor().setCaret(window.editor().lineCount(), 1);
     sci->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
     sci->repaint();
-    std::printf("jump to the end and paint: %lld ms (coloured: %s)\n", clock.elapsed(),
-                shownLineColoured(sci) ? "yes" : "no");
+    std::printf(
+        "jump to the end and paint: %lld ms (coloured: %s)\n", clock.elapsed(), shownLineColoured(sci) ? "yes" : "no");
 
     clock.restart();
     while (controller->lexer() && !controller->lexer()->backgroundDone())

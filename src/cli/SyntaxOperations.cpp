@@ -11,7 +11,8 @@
 using namespace kalmo;
 using namespace kalmo::cli;
 
-namespace {
+namespace
+{
 
 int detectType(CliRun& run)
 {
@@ -38,10 +39,10 @@ int detectType(CliRun& run)
 }
 
 const CliRegistrar reg({
-    {.name = QStringLiteral("detect-type"),
-     .caption = QStringLiteral("Kolorowanie składni według typu pliku"),
-     .usage = QStringLiteral("NAZWA"),
-     .custom = detectType},
+    { .name = QStringLiteral("detect-type"),
+        .caption = QStringLiteral("Kolorowanie składni według typu pliku"),
+        .usage = QStringLiteral("NAZWA"),
+        .custom = detectType },
 });
 
-}  // namespace
+} // namespace

@@ -10,9 +10,11 @@
 #include <KSyntaxHighlighting/Theme>
 #include <QSet>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
-namespace {
+namespace
+{
 
 using TS = KSyntaxHighlighting::Theme::TextStyle;
 
@@ -52,28 +54,39 @@ struct ColourChange {
 
 // The colours the program sets on its highlighters before any customisation.
 const ColourChange kDesignTimeColours[] = {
-    {"SynVBScriptSyn1", Kind::Comment, kGreen},   {"SynCppSyn1", Kind::Directive, kGreen},
-    {"SynPerlSyn1", Kind::Comment, kNavy},        {"SynPerlSyn1", Kind::Number, kGreen},
-    {"SynPerlSyn1", Kind::String, kMaroon},       {"SynPasSyn1", Kind::Comment, kGreen},
-    {"SynPasSyn1", Kind::Directive, kTeal},       {"SynPasSyn1", Kind::String, kBlue},
-    {"SynJScriptSyn1", Kind::Comment, kGreen},    {"SynJScriptSyn1", Kind::Number, kRed},
-    {"SynJScriptSyn1", Kind::String, kBlue},      {"SynPHPSyn1", Kind::Comment, kGreen},
-    {"SynPHPSyn1", Kind::Keyword, kNavy},         {"SynPHPSyn1", Kind::String, kBlue},
-    {"SynAsmSyn1", Kind::Comment, kDarkGreen},    {"SynAsmSyn1", Kind::Number, kBlue},
-    {"SynDfmSyn1", Kind::String, kBlue},          {"SynREGSyn1", Kind::String, kBlue},
-    {"SynREGSyn1", Kind::Number, kRed},           {"SynREGSyn1", Kind::Comment, kGreen},
-    {"SynNFOSyn1", Kind::Number, 0x3F010C},
+    { "SynVBScriptSyn1", Kind::Comment, kGreen },
+    { "SynCppSyn1", Kind::Directive, kGreen },
+    { "SynPerlSyn1", Kind::Comment, kNavy },
+    { "SynPerlSyn1", Kind::Number, kGreen },
+    { "SynPerlSyn1", Kind::String, kMaroon },
+    { "SynPasSyn1", Kind::Comment, kGreen },
+    { "SynPasSyn1", Kind::Directive, kTeal },
+    { "SynPasSyn1", Kind::String, kBlue },
+    { "SynJScriptSyn1", Kind::Comment, kGreen },
+    { "SynJScriptSyn1", Kind::Number, kRed },
+    { "SynJScriptSyn1", Kind::String, kBlue },
+    { "SynPHPSyn1", Kind::Comment, kGreen },
+    { "SynPHPSyn1", Kind::Keyword, kNavy },
+    { "SynPHPSyn1", Kind::String, kBlue },
+    { "SynAsmSyn1", Kind::Comment, kDarkGreen },
+    { "SynAsmSyn1", Kind::Number, kBlue },
+    { "SynDfmSyn1", Kind::String, kBlue },
+    { "SynREGSyn1", Kind::String, kBlue },
+    { "SynREGSyn1", Kind::Number, kRed },
+    { "SynREGSyn1", Kind::Comment, kGreen },
+    { "SynNFOSyn1", Kind::Number, 0x3F010C },
 };
 
-Element builtInElement(const KSyntaxHighlighting::Format& f, const KSyntaxHighlighting::Theme& theme, const QString& name)
+Element builtInElement(
+    const KSyntaxHighlighting::Format& f, const KSyntaxHighlighting::Theme& theme, const QString& name)
 {
-    Element e{name, kColourNone, kColourNone, 0};
+    Element e { name, kColourNone, kColourNone, 0 };
     if (f.hasTextColor(theme))
         e.foreground = codeFromColour(f.textColor(theme));
     if (f.hasBackgroundColor(theme))
         e.background = codeFromColour(f.backgroundColor(theme));
-    e.style = (f.isBold(theme) ? StyleBold : 0) | (f.isItalic(theme) ? StyleItalic : 0) |
-              (f.isUnderline(theme) ? StyleUnderline : 0) | (f.isStrikeThrough(theme) ? StyleStrikeOut : 0);
+    e.style = (f.isBold(theme) ? StyleBold : 0) | (f.isItalic(theme) ? StyleItalic : 0)
+        | (f.isUnderline(theme) ? StyleUnderline : 0) | (f.isStrikeThrough(theme) ? StyleStrikeOut : 0);
     return e;
 }
 
@@ -82,10 +95,11 @@ QString elementKey(const QString& key, const QString& element)
     return key + QLatin1Char('\\') + element;
 }
 
-}  // namespace
+} // namespace
 
 ComponentStyles::ComponentStyles(const HighlighterInfo& info)
-    : m_component(info.component), m_definition(definitionNamed(info.definition))
+    : m_component(info.component)
+    , m_definition(definitionNamed(info.definition))
 {
     if (!m_definition.isValid())
         return;
@@ -172,4 +186,4 @@ void ComponentStyles::store(SettingsStore& store, const QString& key) const
     });
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

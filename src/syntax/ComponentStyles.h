@@ -8,11 +8,13 @@
 #include <QString>
 #include <vector>
 
-namespace kalmo {
+namespace kalmo
+{
 class SettingsStore;
 }
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 struct HighlighterInfo;
 
@@ -20,14 +22,15 @@ struct HighlighterInfo;
 enum ElementStyleBit { StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8 };
 
 struct Element {
-    QString name;        // storage name: the format's name, qualified when an included definition repeats it
-    qint32 foreground;   // stored colour code; the "none" code means the editor's text colour
-    qint32 background;   // stored colour code; the "none" code means the editor's background
-    int style = 0;       // ElementStyleBit set
+    QString name; // storage name: the format's name, qualified when an included definition repeats it
+    qint32 foreground; // stored colour code; the "none" code means the editor's text colour
+    qint32 background; // stored colour code; the "none" code means the editor's background
+    int style = 0; // ElementStyleBit set
     bool operator==(const Element&) const = default;
 };
 
-class ComponentStyles {
+class ComponentStyles
+{
 public:
     ComponentStyles() = default;
     explicit ComponentStyles(const HighlighterInfo& info);
@@ -53,4 +56,4 @@ private:
     QHash<quint16, int> m_formatElement;
 };
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

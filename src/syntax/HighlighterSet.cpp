@@ -6,7 +6,8 @@
 #include <QSet>
 #include <algorithm>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 QString highlighterKey(const QString& component)
 {
@@ -22,7 +23,7 @@ QString fileExtension(const QString& fileName)
 
 TypeFont typeFont(SettingsStore& store, const QString& component)
 {
-    TypeFont font{QStringLiteral("Courier New"), 10};
+    TypeFont font { QStringLiteral("Courier New"), 10 };
     const QString key = highlighterKey(component);
     if (store.keyExists(key)) {
         font.name = store.readText(key, QStringLiteral("Font.Name"), font.name);
@@ -46,8 +47,8 @@ HighlighterSet::HighlighterSet()
         }
     }
     std::stable_sort(m_list.begin(), m_list.end(), [](const QString& a, const QString& b) {
-        return QString::compare(highlighterInfo(a)->languageName, highlighterInfo(b)->languageName,
-                                Qt::CaseInsensitive) < 0;
+        return QString::compare(highlighterInfo(a)->languageName, highlighterInfo(b)->languageName, Qt::CaseInsensitive)
+            < 0;
     });
 }
 
@@ -156,4 +157,4 @@ void HighlighterSet::store(SettingsStore& store, const QString& component, const
     });
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

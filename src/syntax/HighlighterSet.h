@@ -10,11 +10,13 @@
 #include <QStringList>
 #include <map>
 
-namespace kalmo {
+namespace kalmo
+{
 class SettingsStore;
 }
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 /// The settings key of a component: "Software\Brendwick\Kalmo\Highlighters\" + component.
 QString highlighterKey(const QString& component);
@@ -29,7 +31,8 @@ struct TypeFont {
 };
 TypeFont typeFont(SettingsStore& store, const QString& component);
 
-class HighlighterSet {
+class HighlighterSet
+{
 public:
     HighlighterSet();
 
@@ -68,4 +71,4 @@ private:
     std::map<QString, ComponentStyles> m_styles;
 };
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

@@ -2,15 +2,17 @@
 
 #include <QHash>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
-namespace {
+namespace
+{
 
-#define ROW(item, caption, hint, component, language, definition, filter)                                          \
-    HighlighterInfo                                                                                                \
-    {                                                                                                              \
-        QStringLiteral(component), QStringLiteral(language), QStringLiteral(filter), QStringLiteral(item),         \
-            QStringLiteral(caption), QStringLiteral(hint), QStringLiteral(definition)                              \
+#define ROW(item, caption, hint, component, language, definition, filter)                                              \
+    HighlighterInfo                                                                                                    \
+    {                                                                                                                  \
+        QStringLiteral(component), QStringLiteral(language), QStringLiteral(filter), QStringLiteral(item),             \
+            QStringLiteral(caption), QStringLiteral(hint), QStringLiteral(definition)                                  \
     }
 
 std::vector<HighlighterInfo> buildTable()
@@ -62,7 +64,8 @@ std::vector<HighlighterInfo> buildTable()
         ROW("PHP1", "PHP", "php", "SynPHPSyn1", "PHP", "PHP (HTML)",
             "PHP (*.php;*.php2;*.php3;*.php4;*.php5;*.phtml;*.inc;*.phpx;*.shtml;*.phprj;*.php6)|"
             "*.php;*.php2;*.php3;*.php4;*.php5;*.phtml;*.inc;*.phpx;*.shtml;*.phprj;*.php6"),
-        ROW("Perl1", "Perl", "PL", "SynPerlSyn1", "Perl", "Perl", "Perl (*.pl;*.pm;*.cgi;*.perl)|*.pl;*.pm;*.cgi;*.perl"),
+        ROW("Perl1", "Perl", "PL", "SynPerlSyn1", "Perl", "Perl",
+            "Perl (*.pl;*.pm;*.cgi;*.perl)|*.pl;*.pm;*.cgi;*.perl"),
         ROW("PlikDelphiFormDFM1", "Plik Delphi Form (DFM)", "DFM", "SynDfmSyn1", "Borland Forms", "Delphi Form",
             "DFM, XFM (*.dfm;*.xfm)|*.dfm;*.xfm"),
         ROW("PlikDSP1", "Plik DSP", "DSP", "SynADSP21xxSyn1", "ADSP21xx", "ADSP-21xx", "DSP (*.dsp;*.inc)|*.dsp;*.inc"),
@@ -112,7 +115,7 @@ std::vector<HighlighterInfo> buildTable()
 
 #undef ROW
 
-}  // namespace
+} // namespace
 
 const std::vector<HighlighterInfo>& highlighterTable()
 {
@@ -146,7 +149,7 @@ const QStringList& creationOrder()
     // The web-link highlighter comes first; the two general highlighters are configured last,
     // the NFO one after the REG one, so that NFO holds the shared name "General".
     static const QStringList order = [] {
-        QStringList list{kUrlComponent};
+        QStringList list { kUrlComponent };
         for (const HighlighterInfo& row : highlighterTable())
             if (row.component != kUrlComponent && row.component != kNfoComponent && row.component != kRegComponent)
                 list << row.component;
@@ -159,27 +162,63 @@ const QStringList& creationOrder()
 const QStringList& menuCheckOrder()
 {
     static const QStringList order = {
-        QStringLiteral("SynAsmSyn1"),      QStringLiteral("SynBatSyn1"),      QStringLiteral("SynCSSyn1"),
-        QStringLiteral("SynCACSyn1"),      QStringLiteral("SynCppSyn1"),      QStringLiteral("SynCobolSyn1"),
-        QStringLiteral("SynCssSyn1"),      QStringLiteral("SynDfmSyn1"),      QStringLiteral("SynEiffelSyn1"),
-        QStringLiteral("SynFortranSyn1"),  QStringLiteral("SynHTMLSyn1"),     QStringLiteral(".url;"),
-        QStringLiteral("SynIniSyn1"),      QStringLiteral("SynJavaSyn1"),     QStringLiteral("SynJScriptSyn1"),
-        QStringLiteral("SynNFOSyn1"),      QStringLiteral("SynPasSyn1"),      QStringLiteral("SynPerlSyn1"),
-        QStringLiteral("SynPHPSyn1"),      QStringLiteral("SynPythonSyn1"),   QStringLiteral("SynREGSyn1"),
-        QStringLiteral("SynSQLSyn1"),      QStringLiteral("SynTeXSyn1"),      QStringLiteral("SynVBScriptSyn1"),
-        QStringLiteral("SynVBSyn1"),       QStringLiteral("SynXMLSyn1"),      QStringLiteral("SynM3Syn1"),
-        QStringLiteral("SynMsgSyn1"),      QStringLiteral("SynBaanSyn1"),     QStringLiteral("SynModelicaSyn1"),
-        QStringLiteral("SynHP48Syn1"),     QStringLiteral("SynSDDSyn1"),      QStringLiteral("SynGWScriptSyn1"),
-        QStringLiteral("SynRubySyn1"),     QStringLiteral("SynUNIXShellScriptSyn1"), QStringLiteral("SynIdlSyn1"),
-        QStringLiteral("SynGalaxySyn1"),   QStringLiteral("SynSMLSyn1"),      QStringLiteral("SynSTSyn1"),
-        QStringLiteral("SynADSP21xxSyn1"), QStringLiteral("SynVrml97Syn1"),   QStringLiteral("SynAWKSyn1"),
-        QStringLiteral("SynCacheSyn1"),    QStringLiteral("SynRCSyn1"),       QStringLiteral("SynProgressSyn1"),
-        QStringLiteral("SynInnoSyn1"),     QStringLiteral("SynDmlSyn1"),      QStringLiteral("SynHC11Syn1"),
-        QStringLiteral("SynKixSyn1"),      QStringLiteral("SynTclTkSyn1"),    QStringLiteral("SynFoxproSyn1"),
-        QStringLiteral("SynCPMSyn1"),      QStringLiteral("SynHaskellSyn1"),  QStringLiteral("SynLDRSyn1"),
+        QStringLiteral("SynAsmSyn1"),
+        QStringLiteral("SynBatSyn1"),
+        QStringLiteral("SynCSSyn1"),
+        QStringLiteral("SynCACSyn1"),
+        QStringLiteral("SynCppSyn1"),
+        QStringLiteral("SynCobolSyn1"),
+        QStringLiteral("SynCssSyn1"),
+        QStringLiteral("SynDfmSyn1"),
+        QStringLiteral("SynEiffelSyn1"),
+        QStringLiteral("SynFortranSyn1"),
+        QStringLiteral("SynHTMLSyn1"),
+        QStringLiteral(".url;"),
+        QStringLiteral("SynIniSyn1"),
+        QStringLiteral("SynJavaSyn1"),
+        QStringLiteral("SynJScriptSyn1"),
+        QStringLiteral("SynNFOSyn1"),
+        QStringLiteral("SynPasSyn1"),
+        QStringLiteral("SynPerlSyn1"),
+        QStringLiteral("SynPHPSyn1"),
+        QStringLiteral("SynPythonSyn1"),
+        QStringLiteral("SynREGSyn1"),
+        QStringLiteral("SynSQLSyn1"),
+        QStringLiteral("SynTeXSyn1"),
+        QStringLiteral("SynVBScriptSyn1"),
+        QStringLiteral("SynVBSyn1"),
+        QStringLiteral("SynXMLSyn1"),
+        QStringLiteral("SynM3Syn1"),
+        QStringLiteral("SynMsgSyn1"),
+        QStringLiteral("SynBaanSyn1"),
+        QStringLiteral("SynModelicaSyn1"),
+        QStringLiteral("SynHP48Syn1"),
+        QStringLiteral("SynSDDSyn1"),
+        QStringLiteral("SynGWScriptSyn1"),
+        QStringLiteral("SynRubySyn1"),
+        QStringLiteral("SynUNIXShellScriptSyn1"),
+        QStringLiteral("SynIdlSyn1"),
+        QStringLiteral("SynGalaxySyn1"),
+        QStringLiteral("SynSMLSyn1"),
+        QStringLiteral("SynSTSyn1"),
+        QStringLiteral("SynADSP21xxSyn1"),
+        QStringLiteral("SynVrml97Syn1"),
+        QStringLiteral("SynAWKSyn1"),
+        QStringLiteral("SynCacheSyn1"),
+        QStringLiteral("SynRCSyn1"),
+        QStringLiteral("SynProgressSyn1"),
+        QStringLiteral("SynInnoSyn1"),
+        QStringLiteral("SynDmlSyn1"),
+        QStringLiteral("SynHC11Syn1"),
+        QStringLiteral("SynKixSyn1"),
+        QStringLiteral("SynTclTkSyn1"),
+        QStringLiteral("SynFoxproSyn1"),
+        QStringLiteral("SynCPMSyn1"),
+        QStringLiteral("SynHaskellSyn1"),
+        QStringLiteral("SynLDRSyn1"),
         QStringLiteral("SynDOTSyn1"),
     };
     return order;
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

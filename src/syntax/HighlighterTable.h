@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <vector>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 inline const QString kUrlComponent = QStringLiteral("SynURLOptions");
 inline const QString kNfoComponent = QStringLiteral("SynNFOSyn1");
@@ -16,13 +17,13 @@ inline const QString kPythonComponent = QStringLiteral("SynPythonSyn1");
 inline const QString kFormComponent = QStringLiteral("SynDfmSyn1");
 
 struct HighlighterInfo {
-    QString component;     // component name, also the settings sub-key
-    QString languageName;  // sorts and de-duplicates the highlighter list
-    QString filter;        // built-in filter: description, "|", masks
-    QString menuItem;      // colouring-menu item (empty for the web-link highlighter)
+    QString component; // component name, also the settings sub-key
+    QString languageName; // sorts and de-duplicates the highlighter list
+    QString filter; // built-in filter: description, "|", masks
+    QString menuItem; // colouring-menu item (empty for the web-link highlighter)
     QString caption;
-    QString hint;          // the extension key the menu item stands for
-    QString definition;    // the colouring definition that does the work
+    QString hint; // the extension key the menu item stands for
+    QString definition; // the colouring definition that does the work
 };
 
 /// The 54 file-type highlighters in colouring-menu order, followed by the web-link highlighter.
@@ -37,4 +38,4 @@ const QStringList& creationOrder();
 /// The fixed order in which the menu check after opening tests the filters.
 const QStringList& menuCheckOrder();
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

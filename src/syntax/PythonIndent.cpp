@@ -1,8 +1,10 @@
 #include "syntax/PythonIndent.h"
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
-namespace {
+namespace
+{
 
 // The line without a trailing comment; a '#' inside a string does not start one.
 QString withoutComment(const QString& line)
@@ -24,11 +26,11 @@ QString withoutComment(const QString& line)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 bool opensPythonBlock(const QString& line)
 {
     return withoutComment(line).trimmed().endsWith(QLatin1Char(':'));
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

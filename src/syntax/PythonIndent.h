@@ -4,10 +4,11 @@
 
 #include <QString>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 /// Whether a line opens a block: it ends with a colon, ignoring trailing blanks and a trailing
 /// comment (a '#' inside a string is not one).
 bool opensPythonBlock(const QString& line);
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

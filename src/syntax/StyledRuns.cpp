@@ -2,15 +2,17 @@
 
 #include <KSyntaxHighlighting/Format>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
-LineStyler::LineStyler(const ComponentStyles& styles) : m_styles(styles)
+LineStyler::LineStyler(const ComponentStyles& styles)
+    : m_styles(styles)
 {
     setDefinition(styles.definition());
 }
 
-KSyntaxHighlighting::State LineStyler::styleLine(QStringView line, const KSyntaxHighlighting::State& state,
-                                                 std::vector<StyledRun>* runs)
+KSyntaxHighlighting::State LineStyler::styleLine(
+    QStringView line, const KSyntaxHighlighting::State& state, std::vector<StyledRun>* runs)
 {
     m_runs = runs;
     KSyntaxHighlighting::State next = highlightLine(line, state);
@@ -33,7 +35,7 @@ void LineStyler::applyFormat(int offset, int length, const KSyntaxHighlighting::
             return;
         }
     }
-    m_runs->push_back({offset, length, element});
+    m_runs->push_back({ offset, length, element });
 }
 
 std::vector<StyledRun> styleText(const QString& text, const ComponentStyles& styles)
@@ -53,12 +55,13 @@ std::vector<StyledRun> styleText(const QString& text, const ComponentStyles& sty
         lineRuns.clear();
         state = styler.styleLine(QStringView(text).mid(start, end - start), state, &lineRuns);
         for (const StyledRun& r : lineRuns)
-            out.push_back({start + r.offset, r.length, r.element});
+            out.push_back({ start + r.offset, r.length, r.element });
         if (end >= n)
             break;
-        start = end + ((text.at(end) == QLatin1Char('\r') && end + 1 < n && text.at(end + 1) == QLatin1Char('\n')) ? 2 : 1);
+        start = end
+            + ((text.at(end) == QLatin1Char('\r') && end + 1 < n && text.at(end + 1) == QLatin1Char('\n')) ? 2 : 1);
     }
     return out;
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

@@ -5,7 +5,8 @@
 #include <QDir>
 #include <memory>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 KSyntaxHighlighting::Repository& repository()
 {
@@ -29,4 +30,4 @@ KSyntaxHighlighting::Theme builtInTheme()
     return repository().defaultTheme(KSyntaxHighlighting::Repository::LightTheme);
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

@@ -6,7 +6,8 @@
 #include <KSyntaxHighlighting/Repository>
 #include <KSyntaxHighlighting/Theme>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 KSyntaxHighlighting::Repository& repository();
 /// The definition of a name; an invalid definition when neither the library nor we have it.
@@ -14,4 +15,4 @@ KSyntaxHighlighting::Definition definitionNamed(const QString& name);
 /// The theme the built-in colours are taken from.
 KSyntaxHighlighting::Theme builtInTheme();
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

@@ -2,7 +2,8 @@
 
 #include "syntax/StyledRuns.h"
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 QString linkAt(const QString& line, int offset, const ComponentStyles& linkStyles)
 {
@@ -15,4 +16,4 @@ QString linkAt(const QString& line, int offset, const ComponentStyles& linkStyle
     return {};
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

@@ -5,9 +5,10 @@
 
 #include <QString>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 /// The link that covers `offset` (UTF-16 units) of a line, or "" when no link does.
 QString linkAt(const QString& line, int offset, const ComponentStyles& linkStyles);
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

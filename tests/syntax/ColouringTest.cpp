@@ -16,7 +16,8 @@
 using namespace kalmo;
 using namespace kalmo::syntax;
 
-namespace {
+namespace
+{
 
 QString sample(const QString& component)
 {
@@ -44,7 +45,7 @@ QString elementAt(const QString& text, const QString& needle, const ComponentSty
     return {};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Colouring, EveryTypeColoursItsSampleWithMoreThanOneElement)
 {
@@ -68,7 +69,8 @@ TEST(Colouring, ElementNamesAreUniqueKeys)
     for (const HighlighterInfo& row : highlighterTable()) {
         QSet<QString> names;
         for (const Element& e : set.styles(row.component).elements()) {
-            EXPECT_FALSE(names.contains(e.name.toCaseFolded())) << row.component.toStdString() << " " << e.name.toStdString();
+            EXPECT_FALSE(names.contains(e.name.toCaseFolded()))
+                << row.component.toStdString() << " " << e.name.toStdString();
             EXPECT_FALSE(e.name.contains(QLatin1Char('\\')));
             names.insert(e.name.toCaseFolded());
         }
@@ -84,25 +86,26 @@ TEST(Colouring, OwnDefinitionsKnowTheirLanguage)
         const char* needle;
         const char* element;
     } cases[] = {
-        {"SynKixSyn1", "$x = @USERID ; note", "; note", "Comment"},
-        {"SynKixSyn1", "$x = @USERID ; note", "@USERID", "Macro"},
-        {"SynKixSyn1", "IF INGROUP(\"A\") ENDIF", "IF", "Reserved Word"},
-        {"SynVBScriptSyn1", "Rem old\nDim x", "Rem", "Comment"},
-        {"SynVBSyn1", "x = &HFF ' hex", "&HFF", "Number"},
-        {"SynSTSyn1", "t := T#5s; (* wait *)", "(* wait", "Comment"},
-        {"SynHC11Syn1", "* header\n LDAA #$10", "LDAA", "Reserved Word"},
-        {"SynHC11Syn1", "* header\n LDAA #$10", "* header", "Comment"},
-        {"SynLDRSyn1", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat", "3001.dat", "Part"},
-        {"SynNFOSyn1", "NAME : x\nNAME: y", "NAME :", "Key"},
+        { "SynKixSyn1", "$x = @USERID ; note", "; note", "Comment" },
+        { "SynKixSyn1", "$x = @USERID ; note", "@USERID", "Macro" },
+        { "SynKixSyn1", "IF INGROUP(\"A\") ENDIF", "IF", "Reserved Word" },
+        { "SynVBScriptSyn1", "Rem old\nDim x", "Rem", "Comment" },
+        { "SynVBSyn1", "x = &HFF ' hex", "&HFF", "Number" },
+        { "SynSTSyn1", "t := T#5s; (* wait *)", "(* wait", "Comment" },
+        { "SynHC11Syn1", "* header\n LDAA #$10", "LDAA", "Reserved Word" },
+        { "SynHC11Syn1", "* header\n LDAA #$10", "* header", "Comment" },
+        { "SynLDRSyn1", "1 4 0 0 0 1 0 0 0 1 0 0 0 1 3001.dat", "3001.dat", "Part" },
+        { "SynNFOSyn1", "NAME : x\nNAME: y", "NAME :", "Key" },
         // Every printable character belongs to a word: "NAME:" is not the keyword.
-        {"SynNFOSyn1", "NAME: y", "NAME:", "Identifier"},
-        {"SynREGSyn1", "\"Name\"=\"Kalmo\"", "\"Name\"", "String"},
-        {"SynURLOptions", "see https://example.org/a?b=1, then", "https://example.org/a?b=1", "URI"},
-        {"SynURLOptions", "see https://example.org/a?b=1, then", ", then", "Text"},
+        { "SynNFOSyn1", "NAME: y", "NAME:", "Identifier" },
+        { "SynREGSyn1", "\"Name\"=\"Kalmo\"", "\"Name\"", "String" },
+        { "SynURLOptions", "see https://example.org/a?b=1, then", "https://example.org/a?b=1", "URI" },
+        { "SynURLOptions", "see https://example.org/a?b=1, then", ", then", "Text" },
     };
     for (const auto& c : cases) {
         const ComponentStyles& styles = set.styles(QString::fromLatin1(c.component));
-        EXPECT_EQ(elementAt(QString::fromUtf8(c.text), QString::fromUtf8(c.needle), styles), QString::fromUtf8(c.element))
+        EXPECT_EQ(
+            elementAt(QString::fromUtf8(c.text), QString::fromUtf8(c.needle), styles), QString::fromUtf8(c.element))
             << c.component << ": " << c.text;
     }
 }
@@ -115,12 +118,12 @@ TEST(Colouring, DesignTimeColoursAreTheBuiltInValues)
         const int i = styles.indexOf(elementAt(QString::fromUtf8(text), QString::fromUtf8(needle), styles));
         return i < 0 ? -1 : styles.elements()[static_cast<size_t>(i)].foreground;
     };
-    EXPECT_EQ(foregroundOf("SynVBScriptSyn1", "' note", "' note"), 0x008000);        // green
-    EXPECT_EQ(foregroundOf("SynCppSyn1", "#include <x>", "#include"), 0x008000);     // green
-    EXPECT_EQ(foregroundOf("SynPerlSyn1", "# note\n", "# note"), 0x800000);          // navy
-    EXPECT_EQ(foregroundOf("SynPerlSyn1", "my $a = 'lit';", "lit"), 0x000080);         // maroon
+    EXPECT_EQ(foregroundOf("SynVBScriptSyn1", "' note", "' note"), 0x008000); // green
+    EXPECT_EQ(foregroundOf("SynCppSyn1", "#include <x>", "#include"), 0x008000); // green
+    EXPECT_EQ(foregroundOf("SynPerlSyn1", "# note\n", "# note"), 0x800000); // navy
+    EXPECT_EQ(foregroundOf("SynPerlSyn1", "my $a = 'lit';", "lit"), 0x000080); // maroon
     EXPECT_EQ(foregroundOf("SynPasSyn1", "{ note }", "{ note"), 0x008000);
-    EXPECT_EQ(foregroundOf("SynJScriptSyn1", "x = 42;", "42"), 0x0000FF);           // red
+    EXPECT_EQ(foregroundOf("SynJScriptSyn1", "x = 42;", "42"), 0x0000FF); // red
     EXPECT_EQ(foregroundOf("SynAsmSyn1", "mov ax, 1 ; c", "; c"), 0x004000);
     EXPECT_EQ(foregroundOf("SynNFOSyn1", "SIZE 42", "42"), 0x3F010C);
     const ComponentStyles& xml = set.styles(QStringLiteral("SynXMLSyn1"));
@@ -137,8 +140,8 @@ TEST(Colouring, StoredAttributesRoundTripAndOverrideTheBuiltIns)
     ComponentStyles& cpp = first.styles(QStringLiteral("SynCppSyn1"));
     const std::vector<Element> builtIn = cpp.elements();
     ASSERT_GE(builtIn.size(), 3u);
-    cpp.elements()[0] = {builtIn[0].name, 0x123456, kColourNone, StyleBold | StyleStrikeOut};
-    cpp.elements()[2].background = static_cast<qint32>(0x80000005);  // a system colour
+    cpp.elements()[0] = { builtIn[0].name, 0x123456, kColourNone, StyleBold | StyleStrikeOut };
+    cpp.elements()[2].background = static_cast<qint32>(0x80000005); // a system colour
     first.setFilter(QStringLiteral("SynCppSyn1"), QStringLiteral("C (*.c)|*.c"));
     first.store(store, QStringLiteral("SynCppSyn1"), QStringLiteral("Mono"), 12);
 
@@ -162,8 +165,8 @@ TEST(Colouring, PartialOrForeignStoredValuesKeepWhatTheyDoNotName)
     HighlighterSet reference;
     const std::vector<Element> builtIn = reference.styles(QStringLiteral("SynPerlSyn1")).elements();
     const QString key = highlighterKey(QStringLiteral("SynPerlSyn1"));
-    const QString first = key + QLatin1Char('\\') + builtIn[0].name.toUpper();  // names ignore case
-    store.writeInteger(first, QStringLiteral("Style"), 0xFF);                   // only four bits count
+    const QString first = key + QLatin1Char('\\') + builtIn[0].name.toUpper(); // names ignore case
+    store.writeInteger(first, QStringLiteral("Style"), 0xFF); // only four bits count
     store.writeText(first, QStringLiteral("Foreground"), QStringLiteral("red")); // wrong kind: ignored
     store.writeInteger(key + QStringLiteral("\\No Such Element"), QStringLiteral("Style"), 1);
 
@@ -179,7 +182,7 @@ TEST(StyledRuns, OffsetsCountUtf16UnitsAndEveryLineBreakStyle)
 {
     HighlighterSet set;
     const ComponentStyles& cpp = set.styles(QStringLiteral("SynCppSyn1"));
-    for (const char* br : {"\r\n", "\n", "\r"}) {
+    for (const char* br : { "\r\n", "\n", "\r" }) {
         const QString text = QStringLiteral("int ą = 1;") + QString::fromLatin1(br) + QStringLiteral("// żółć");
         const std::vector<StyledRun> runs = styleText(text, cpp);
         ASSERT_FALSE(runs.empty());
@@ -206,9 +209,15 @@ TEST(PythonIndent, BlocksOpenAfterAColon)
         const char* line;
         bool opens;
     } cases[] = {
-        {"def f(x):", true},        {"    if x:  ", true},      {"    if x:  # why", true},
-        {"    s = 'a:'", false},    {"    s = \"#\" + x:", true}, {"    s = 'it\\'s:'", false},
-        {"\treturn x", false},      {"", false},               {"# note:", false},
+        { "def f(x):", true },
+        { "    if x:  ", true },
+        { "    if x:  # why", true },
+        { "    s = 'a:'", false },
+        { "    s = \"#\" + x:", true },
+        { "    s = 'it\\'s:'", false },
+        { "\treturn x", false },
+        { "", false },
+        { "# note:", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(opensPythonBlock(QString::fromLatin1(c.line)), c.opens) << c.line;
@@ -223,12 +232,12 @@ TEST(WebLinks, TheLinkUnderAPosition)
         int offset;
         const char* link;
     } cases[] = {
-        {0, ""},
-        {7, "https://example.org/a_b?x=1"},
-        {20, "https://example.org/a_b?x=1"},
-        {34, ""},  // the full stop after the link
-        {42, "www.kalmo.pl"},
-        {static_cast<int>(line.size()) - 1, "mailto:ja@x.pl"},
+        { 0, "" },
+        { 7, "https://example.org/a_b?x=1" },
+        { 20, "https://example.org/a_b?x=1" },
+        { 34, "" }, // the full stop after the link
+        { 42, "www.kalmo.pl" },
+        { static_cast<int>(line.size()) - 1, "mailto:ja@x.pl" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(linkAt(line, c.offset, links), QString::fromLatin1(c.link)) << c.offset;

@@ -43,13 +43,13 @@ TEST(HighlighterList, DeduplicatesByLanguageAndSortsWithoutCase)
     const HighlighterSet set;
     const QStringList& list = set.list();
     EXPECT_TRUE(list.contains(kNfoComponent));
-    EXPECT_FALSE(list.contains(kRegComponent));  // both are "General"; NFO holds the name
+    EXPECT_FALSE(list.contains(kRegComponent)); // both are "General"; NFO holds the name
     EXPECT_TRUE(list.contains(kUrlComponent));
     EXPECT_EQ(list.size(), 54);
     for (int i = 1; i < list.size(); ++i)
         EXPECT_LE(QString::compare(highlighterInfo(list[i - 1])->languageName, highlighterInfo(list[i])->languageName,
-                                   Qt::CaseInsensitive),
-                  0);
+                      Qt::CaseInsensitive),
+            0);
     // "68HC11 Assembler" sorts before "x86 Assembly": .asm goes to the 68HC11 highlighter.
     EXPECT_EQ(list.first(), QStringLiteral("SynHC11Syn1"));
 }
@@ -61,19 +61,34 @@ TEST(HighlighterLookup, ExtensionsWithTheBuiltInFilters)
         const char* extension;
         const char* component;
     } cases[] = {
-        {".txt", "SynGalaxySyn1"},  {".asm", "SynHC11Syn1"},    {".inc", "SynADSP21xxSyn1"},
-        {".prg", "SynCACSyn1"},     {".vbs", "SynJScriptSyn1"}, {".shtml", "SynHTMLSyn1"},
-        {".CPP", "SynCppSyn1"},     {".Pas", "SynPasSyn1"},     {".py", "SynPythonSyn1"},
-        {".cc", "SynCppSyn1"},      {".conf", "SynIniSyn1"},    {".nfo", "SynNFOSyn1"},
+        { ".txt", "SynGalaxySyn1" },
+        { ".asm", "SynHC11Syn1" },
+        { ".inc", "SynADSP21xxSyn1" },
+        { ".prg", "SynCACSyn1" },
+        { ".vbs", "SynJScriptSyn1" },
+        { ".shtml", "SynHTMLSyn1" },
+        { ".CPP", "SynCppSyn1" },
+        { ".Pas", "SynPasSyn1" },
+        { ".py", "SynPythonSyn1" },
+        { ".cc", "SynCppSyn1" },
+        { ".conf", "SynIniSyn1" },
+        { ".nfo", "SynNFOSyn1" },
         // Only the first occurrence in each entry counts.
-        {".f", ""},                 {".j", ""},                 {".jav", ""},
-        {".vb", ""},                {".shtm", ""},              {".vrlm", ""},
-        {".reg", ""},               {".url", ""},               {"", ""},
-        {".", ""},                  {".c++", "SynCppSyn1"},     {".h", "SynCppSyn1"},
+        { ".f", "" },
+        { ".j", "" },
+        { ".jav", "" },
+        { ".vb", "" },
+        { ".shtm", "" },
+        { ".vrlm", "" },
+        { ".reg", "" },
+        { ".url", "" },
+        { "", "" },
+        { ".", "" },
+        { ".c++", "SynCppSyn1" },
+        { ".h", "SynCppSyn1" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(set.lookupByExtension(QString::fromUtf8(c.extension)), QString::fromUtf8(c.component))
-            << c.extension;
+        EXPECT_EQ(set.lookupByExtension(QString::fromUtf8(c.extension)), QString::fromUtf8(c.component)) << c.extension;
 }
 
 TEST(HighlighterLookup, TypeKeysHonourTheFourSpecialExtensions)
@@ -83,9 +98,16 @@ TEST(HighlighterLookup, TypeKeysHonourTheFourSpecialExtensions)
         const char* key;
         const char* component;
     } cases[] = {
-        {".NFO", "SynNFOSyn1"},  {".Info", "SynNFOSyn1"},   {".reg", "SynREGSyn1"}, {".URL", "SynIniSyn1"},
-        {".HTML", "SynHTMLSyn1"}, {".PHP", "SynPHPSyn1"},   {".BAT", "SynBatSyn1"}, {".VRLM", ""},
-        {".SOU", "SynHP48Syn1"}, {".galrep", "SynGalaxySyn1"},
+        { ".NFO", "SynNFOSyn1" },
+        { ".Info", "SynNFOSyn1" },
+        { ".reg", "SynREGSyn1" },
+        { ".URL", "SynIniSyn1" },
+        { ".HTML", "SynHTMLSyn1" },
+        { ".PHP", "SynPHPSyn1" },
+        { ".BAT", "SynBatSyn1" },
+        { ".VRLM", "" },
+        { ".SOU", "SynHP48Syn1" },
+        { ".galrep", "SynGalaxySyn1" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(set.forTypeKey(QString::fromUtf8(c.key)), QString::fromUtf8(c.component)) << c.key;
@@ -97,8 +119,13 @@ TEST(HighlighterLookup, FileNamesGiveTheirLastExtension)
         const char* name;
         const char* extension;
     } cases[] = {
-        {"readme", ""}, {"notes.TXT", ".TXT"}, {"/a/b.c/readme", ""}, {"/a/b.c.cpp", ".cpp"},
-        {".bashrc", ".bashrc"}, {"name.", "."}, {"C:\\dir.x\\file", ""},
+        { "readme", "" },
+        { "notes.TXT", ".TXT" },
+        { "/a/b.c/readme", "" },
+        { "/a/b.c.cpp", ".cpp" },
+        { ".bashrc", ".bashrc" },
+        { "name.", "." },
+        { "C:\\dir.x\\file", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(fileExtension(QString::fromUtf8(c.name)), QString::fromUtf8(c.extension)) << c.name;
@@ -109,23 +136,23 @@ TEST(MenuCheckAfterOpening, FollowsTheExtensionNotTheAttachedHighlighter)
     const HighlighterSet set;
     const struct {
         const char* file;
-        const char* highlighter;  // attached
-        const char* checked;      // colouring-menu item's component, "" = "Brak kolorowania"
+        const char* highlighter; // attached
+        const char* checked; // colouring-menu item's component, "" = "Brak kolorowania"
     } cases[] = {
-        {"notes.txt", "SynGalaxySyn1", "SynGalaxySyn1"},
-        {"prog.asm", "SynHC11Syn1", "SynAsmSyn1"},
-        {"lib.inc", "SynADSP21xxSyn1", "SynCACSyn1"},
-        {"code.f", "", "SynFortranSyn1"},
-        {"readme", "", ""},
-        {"site.URL", "SynIniSyn1", "SynIniSyn1"},
-        {"a.vbs", "SynJScriptSyn1", "SynJScriptSyn1"},
-        {"x.prg", "SynCACSyn1", "SynCACSyn1"},
-        {"Info.NFO", "SynNFOSyn1", "SynNFOSyn1"},
-        {"keys.reg", "SynREGSyn1", "SynREGSyn1"},
-        {"a.b.c.cpp", "SynCppSyn1", "SynCppSyn1"},
-        {"page.shtm", "", "SynHTMLSyn1"},
-        {"data.xyz", "", ""},
-        {"dir.d/readme", "", ""},
+        { "notes.txt", "SynGalaxySyn1", "SynGalaxySyn1" },
+        { "prog.asm", "SynHC11Syn1", "SynAsmSyn1" },
+        { "lib.inc", "SynADSP21xxSyn1", "SynCACSyn1" },
+        { "code.f", "", "SynFortranSyn1" },
+        { "readme", "", "" },
+        { "site.URL", "SynIniSyn1", "SynIniSyn1" },
+        { "a.vbs", "SynJScriptSyn1", "SynJScriptSyn1" },
+        { "x.prg", "SynCACSyn1", "SynCACSyn1" },
+        { "Info.NFO", "SynNFOSyn1", "SynNFOSyn1" },
+        { "keys.reg", "SynREGSyn1", "SynREGSyn1" },
+        { "a.b.c.cpp", "SynCppSyn1", "SynCppSyn1" },
+        { "page.shtm", "", "SynHTMLSyn1" },
+        { "data.xyz", "", "" },
+        { "dir.d/readme", "", "" },
     };
     for (const auto& c : cases) {
         const QString file = QString::fromUtf8(c.file);
@@ -139,8 +166,8 @@ TEST(StoredFilters, ReplaceTheBuiltInOnesAtStartUp)
     test::freshSettings();
     SettingsStore& store = SettingsStore::instance();
     auto defFilter = [&](const char* component, const char* filter) {
-        store.writeText(highlighterKey(QString::fromLatin1(component)), QStringLiteral("DefFilter"),
-                        QString::fromLatin1(filter));
+        store.writeText(
+            highlighterKey(QString::fromLatin1(component)), QStringLiteral("DefFilter"), QString::fromLatin1(filter));
     };
     // Take .inc away from every other type that claims it, so that Pascal would be next in line.
     defFilter("SynADSP21xxSyn1", "DSP (*.dsp)|*.dsp");
@@ -160,7 +187,7 @@ TEST(StoredFilters, ReplaceTheBuiltInOnesAtStartUp)
     EXPECT_EQ(after.forFileName(QStringLiteral("unit.pas")), QStringLiteral("SynPasSyn1"));
     EXPECT_TRUE(after.dialogFilters().contains(QStringLiteral("Pascal (*.pas)|*.pas")));
     EXPECT_FALSE(after.dialogFilters().contains(highlighterInfo(QStringLiteral("SynPasSyn1"))->filter));
-    EXPECT_FALSE(after.dialogFilters().contains(QString()));  // the web-link highlighter has no filter
+    EXPECT_FALSE(after.dialogFilters().contains(QString())); // the web-link highlighter has no filter
 }
 
 TEST(StoredFilters, NonTextValuesAndMissingKeysLeaveTheBuiltInFilter)

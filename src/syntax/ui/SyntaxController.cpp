@@ -14,9 +14,11 @@
 #include <Qsci/qsciscintilla.h>
 #include <QDesktopServices>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
-namespace {
+namespace
+{
 
 const QString kObjectName = QStringLiteral("SyntaxController");
 const QString kColouringMenu = QStringLiteral("K&olorowanie");
@@ -27,10 +29,12 @@ bool colouringEnabled()
     return Settings::boolean(QStringLiteral("Editor.Highlighters.Enabled"));
 }
 
-}  // namespace
+} // namespace
 
 SyntaxController::SyntaxController(MainWindow& window)
-    : QObject(&window), m_window(window), m_editor(window.editor())
+    : QObject(&window)
+    , m_window(window)
+    , m_editor(window.editor())
 {
     setObjectName(kObjectName);
     openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -46,8 +50,7 @@ SyntaxController::SyntaxController(MainWindow& window)
     hooks.dialogFilters = [this] { return m_set.dialogFilters(); };
     hooks.isFormFile = [this] { return m_attached == kFormComponent; };
     window.addResetHook([this] { removeHighlighter(); });
-    window.addStartupHook(MainWindow::StepHighlighterSettings,
-                          [this] { m_set.loadStored(SettingsStore::instance()); });
+    window.addStartupHook(MainWindow::StepHighlighterSettings, [this] { m_set.loadStored(SettingsStore::instance()); });
     window.addStartupHook(MainWindow::StepUrlHighlighting, [this] {
         // The link colours are read again here, after everything else of the start-up.
         m_set.styles(kUrlComponent).load(SettingsStore::instance(), highlighterKey(kUrlComponent));
@@ -63,28 +66,28 @@ SyntaxController* SyntaxController::of(const QObject* window)
 
 void SyntaxController::registerCommands(CommandRegistry& commands)
 {
-    commands.add({.name = kNoColouringItem,
-                  .caption = QStringLiteral("Brak kolorowania"),
-                  .handler = QStringLiteral("Brakkolorowania1Click"),
-                  .placements = {{kColouringMenu, 30, {}, {}, true}},
-                  .run = [this] { noColouringClicked(); },
-                  .checked = [this] { return m_checked == kNoColouringItem; },
-                  .radioGroup = QStringLiteral("Kolorowanie")});
+    commands.add({ .name = kNoColouringItem,
+        .caption = QStringLiteral("Brak kolorowania"),
+        .handler = QStringLiteral("Brakkolorowania1Click"),
+        .placements = { { kColouringMenu, 30, {}, {}, true } },
+        .run = [this] { noColouringClicked(); },
+        .checked = [this] { return m_checked == kNoColouringItem; },
+        .radioGroup = QStringLiteral("Kolorowanie") });
     int order = 100;
     bool first = true;
     for (const HighlighterInfo& row : highlighterTable()) {
         if (row.menuItem.isEmpty())
             continue;
         const QString item = row.menuItem;
-        commands.add({.name = item,
-                      .caption = row.caption,
-                      .handler = QStringLiteral("Delphi1Click"),
-                      .hint = row.hint,
-                      .placements = {{kColouringMenu, order, {}, {}, first}},
-                      .run = [this, item] { typeItemClicked(item); },
-                      .enabled = [] { return colouringEnabled(); },
-                      .checked = [this, item] { return m_checked == item; },
-                      .radioGroup = QStringLiteral("Kolorowanie")});
+        commands.add({ .name = item,
+            .caption = row.caption,
+            .handler = QStringLiteral("Delphi1Click"),
+            .hint = row.hint,
+            .placements = { { kColouringMenu, order, {}, {}, first } },
+            .run = [this, item] { typeItemClicked(item); },
+            .enabled = [] { return colouringEnabled(); },
+            .checked = [this, item] { return m_checked == item; },
+            .radioGroup = QStringLiteral("Kolorowanie") });
         order += 10;
         first = false;
     }
@@ -97,21 +100,21 @@ void SyntaxController::registerCommands(CommandRegistry& commands)
         const char* key;
         int mode;
     } fonts[] = {
-        {"FontCONST", "O stałej szerokości", "FontCONSTClick", "Shift+F1", 1},
-        {"FontVAR", "Proporcjonalna", "FontVARClick", "Shift+F2", 2},
-        {"Uytkownika1", "Użytkownika", "Uytkownika1Click", "Shift+F3", 3},
-        {"Zwizanaztypem1", "Związana z typem", "Zwizanaztypem1Click", "Shift+F4", 4},
+        { "FontCONST", "O stałej szerokości", "FontCONSTClick", "Shift+F1", 1 },
+        { "FontVAR", "Proporcjonalna", "FontVARClick", "Shift+F2", 2 },
+        { "Uytkownika1", "Użytkownika", "Uytkownika1Click", "Shift+F3", 3 },
+        { "Zwizanaztypem1", "Związana z typem", "Zwizanaztypem1Click", "Shift+F4", 4 },
     };
     for (const auto& f : fonts) {
         const int mode = f.mode;
-        CommandSpec spec{.name = QString::fromLatin1(f.name),
-                         .caption = QString::fromUtf8(f.caption),
-                         .handler = QString::fromLatin1(f.handler),
-                         .shortcut = QKeySequence(QString::fromLatin1(f.key)),
-                         .placements = {{kFontMenu, mode * 10}},
-                         .run = [this, mode] { mode == 4 ? typeFontClicked() : fontItemClicked(mode); },
-                         .checked = [this, mode] { return m_window.fontMode() == mode; },
-                         .radioGroup = QStringLiteral("Czcionka")};
+        CommandSpec spec { .name = QString::fromLatin1(f.name),
+            .caption = QString::fromUtf8(f.caption),
+            .handler = QString::fromLatin1(f.handler),
+            .shortcut = QKeySequence(QString::fromLatin1(f.key)),
+            .placements = { { kFontMenu, mode * 10 } },
+            .run = [this, mode] { mode == 4 ? typeFontClicked() : fontItemClicked(mode); },
+            .checked = [this, mode] { return m_window.fontMode() == mode; },
+            .radioGroup = QStringLiteral("Czcionka") };
         if (mode == 4)
             spec.enabled = [this] { return m_typeFontEnabled; };
         commands.add(std::move(spec));
@@ -138,7 +141,7 @@ void SyntaxController::attach(const QString& component)
             for (size_t i = 0; i < elements.size(); ++i)
                 if (elements[i].name.endsWith(QLatin1String("URI")))
                     sci->SendScintilla(QsciScintillaBase::SCI_STYLESETHOTSPOT,
-                                       static_cast<unsigned long>(lexer->styleOfElement(static_cast<int>(i))), 1L);
+                        static_cast<unsigned long>(lexer->styleOfElement(static_cast<int>(i))), 1L);
         }
     }
     if (old)
@@ -293,12 +296,13 @@ void SyntaxController::onCharAdded(int character)
     const int line = m_editor.caretLine();
     if (line < 2 || !opensPythonBlock(m_editor.line(line - 1)))
         return;
-    const long previous = sci->SendScintilla(QsciScintillaBase::SCI_GETLINEINDENTATION, static_cast<unsigned long>(line - 2));
+    const long previous
+        = sci->SendScintilla(QsciScintillaBase::SCI_GETLINEINDENTATION, static_cast<unsigned long>(line - 2));
     sci->SendScintilla(QsciScintillaBase::SCI_SETLINEINDENTATION, static_cast<unsigned long>(line - 1),
-                       previous + qMax(1, m_window.tabWidth()));
-    sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(sci->SendScintilla(
-                                                           QsciScintillaBase::SCI_GETLINEINDENTPOSITION,
-                                                           static_cast<unsigned long>(line - 1))));
+        previous + qMax(1, m_window.tabWidth()));
+    sci->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+        static_cast<unsigned long>(
+            sci->SendScintilla(QsciScintillaBase::SCI_GETLINEINDENTPOSITION, static_cast<unsigned long>(line - 1))));
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

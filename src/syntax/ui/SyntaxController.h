@@ -11,19 +11,22 @@
 #include <QUrl>
 #include <functional>
 
-namespace kalmo {
+namespace kalmo
+{
 class MainWindow;
 class Editor;
 class CommandRegistry;
-}  // namespace kalmo
+} // namespace kalmo
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
 class SyntaxLexer;
 
 inline const QString kNoColouringItem = QStringLiteral("Brakkolorowania1");
 
-class SyntaxController : public QObject {
+class SyntaxController : public QObject
+{
     Q_OBJECT
 public:
     explicit SyntaxController(MainWindow& window);
@@ -77,4 +80,4 @@ private:
     bool m_typeFontEnabled = true;
 };
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <tuple>
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
-namespace {
+namespace
+{
 
 // Requests that reach further than this above the shown page style only the page.
 constexpr int kMaxSpan = 1500;
@@ -45,19 +47,25 @@ void byteOffsets(const QString& text, std::vector<int>& out)
     out.back() = bytes;
 }
 
-}  // namespace
+} // namespace
 
-SyntaxLexer::SyntaxLexer(const ComponentStyles& styles, const QFont& font, const QColor& text, const QColor& paper,
-                         QObject* parent)
-    : QsciLexerCustom(parent), m_styles(styles), m_language(styles.component().toLatin1()), m_base(font),
-      m_text(text), m_paper(paper), m_styler(std::make_unique<LineStyler>(m_styles)), m_background(new QTimer(this))
+SyntaxLexer::SyntaxLexer(
+    const ComponentStyles& styles, const QFont& font, const QColor& text, const QColor& paper, QObject* parent)
+    : QsciLexerCustom(parent)
+    , m_styles(styles)
+    , m_language(styles.component().toLatin1())
+    , m_base(font)
+    , m_text(text)
+    , m_paper(paper)
+    , m_styler(std::make_unique<LineStyler>(m_styles))
+    , m_background(new QTimer(this))
 {
     // Style 0 is plain text; elements that look alike share a style, so any definition fits.
-    m_styleBits = {0};
-    m_styleText = {m_text};
-    m_stylePaper = {m_paper};
+    m_styleBits = { 0 };
+    m_styleText = { m_text };
+    m_stylePaper = { m_paper };
     QMap<std::tuple<qint32, qint32, int>, int> byLook;
-    byLook.insert({kColourNone, kColourNone, 0}, 0);
+    byLook.insert({ kColourNone, kColourNone, 0 }, 0);
     for (const Element& e : m_styles.elements()) {
         const auto look = std::make_tuple(e.foreground, e.background, e.style);
         int style = byLook.value(look, -1);
@@ -89,8 +97,9 @@ SyntaxLexer::~SyntaxLexer() = default;
 
 int SyntaxLexer::styleOfElement(int element) const
 {
-    return element >= 0 && element < static_cast<int>(m_elementStyle.size()) ? m_elementStyle[static_cast<size_t>(element)]
-                                                                             : 0;
+    return element >= 0 && element < static_cast<int>(m_elementStyle.size())
+        ? m_elementStyle[static_cast<size_t>(element)]
+        : 0;
 }
 
 QString SyntaxLexer::description(int style) const
@@ -103,19 +112,21 @@ QString SyntaxLexer::description(int style) const
 
 QColor SyntaxLexer::defaultColor(int style) const
 {
-    return style >= 0 && style < static_cast<int>(m_styleText.size()) ? m_styleText[static_cast<size_t>(style)] : m_text;
+    return style >= 0 && style < static_cast<int>(m_styleText.size()) ? m_styleText[static_cast<size_t>(style)]
+                                                                      : m_text;
 }
 
 QColor SyntaxLexer::defaultPaper(int style) const
 {
     return style >= 0 && style < static_cast<int>(m_stylePaper.size()) ? m_stylePaper[static_cast<size_t>(style)]
-                                                                        : m_paper;
+                                                                       : m_paper;
 }
 
 QFont SyntaxLexer::defaultFont(int style) const
 {
     QFont f = m_base;
-    const int bits = style >= 0 && style < static_cast<int>(m_styleBits.size()) ? m_styleBits[static_cast<size_t>(style)] : 0;
+    const int bits
+        = style >= 0 && style < static_cast<int>(m_styleBits.size()) ? m_styleBits[static_cast<size_t>(style)] : 0;
     f.setBold(bits & StyleBold);
     f.setItalic(bits & StyleItalic);
     f.setUnderline(bits & StyleUnderline);
@@ -158,9 +169,7 @@ void SyntaxLexer::setEditor(QsciScintilla* sci)
     if (!sci)
         return;
     m_modified = connect(sci, &QsciScintillaBase::SCN_MODIFIED, this,
-                         [this](int position, int type, const char*, int, int, int, int, int, int, int) {
-                             onModified(position, type);
-                         });
+        [this](int position, int type, const char*, int, int, int, int, int, int, int) { onModified(position, type); });
     m_updated = connect(sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { refreshShownLines(); });
     syncLineCount();
     m_background->start();
@@ -173,8 +182,9 @@ void SyntaxLexer::onModified(int position, int type)
     // The control tells us before a change, without the text; the change's line count is known
     // once it is done, at the next look at the document.
     syncLineCount();
-    const int line = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
-    m_pending = PendingEdit{line, static_cast<int>(m_states.size()), std::max(m_exact, m_staleUntil)};
+    const int line
+        = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    m_pending = PendingEdit { line, static_cast<int>(m_states.size()), std::max(m_exact, m_staleUntil) };
     m_quality[static_cast<size_t>(line)] = 0;
     m_exact = std::min(m_exact, line);
     m_background->start();
@@ -240,7 +250,7 @@ void SyntaxLexer::styleText(int start, int end)
     int first = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)));
     const int last = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)));
     const int shownTop = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                               static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE))));
+        static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE))));
     if (last - first > kMaxSpan) {
         // A jump: the lines between are styled when they come into view or the background pass
         // gets there.
@@ -280,8 +290,8 @@ void SyntaxLexer::styleLines(int first, int last)
 
     const long startPos = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
     const long endPos = last + 1 < lines
-                            ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last) + 1)
-                            : send(QsciScintillaBase::SCI_GETLENGTH);
+        ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last) + 1)
+        : send(QsciScintillaBase::SCI_GETLENGTH);
     QByteArray styles(static_cast<int>(endPos - startPos), '\0');
     std::vector<int> offsets;
     QByteArray bytes;
@@ -316,8 +326,8 @@ void SyntaxLexer::styleLines(int first, int last)
         state = next;
     }
     send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(startPos), 0);
-    editor()->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()),
-                            styles.constData());
+    editor()->SendScintilla(
+        QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
     if (m_exact < lines && !m_background->isActive())
         m_background->start();
 }
@@ -329,12 +339,14 @@ void SyntaxLexer::refreshShownLines()
     syncLineCount();
     const int lines = static_cast<int>(m_states.size());
     const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-    const int top = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
-    const int bottom = std::min(lines - 1, static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                                                 static_cast<unsigned long>(firstShown + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1))));
+    const int top
+        = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
+    const int bottom = std::min(lines - 1,
+        static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+            static_cast<unsigned long>(firstShown + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1))));
     // Lines the control has not reached yet are styled when it asks for them.
     const int styledEnd = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                                static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETENDSTYLED))));
+        static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETENDSTYLED))));
     for (int l = top; l <= bottom && l < styledEnd; ++l) {
         const quint8 q = m_quality[static_cast<size_t>(l)];
         if (q == 0 || (q == 1 && l <= m_exact)) {
@@ -375,4 +387,4 @@ bool SyntaxLexer::backgroundDone() const
     return !m_background->isActive() && m_exact >= static_cast<int>(m_states.size());
 }
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

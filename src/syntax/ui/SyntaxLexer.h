@@ -20,14 +20,16 @@
 
 class QTimer;
 
-namespace kalmo::syntax {
+namespace kalmo::syntax
+{
 
-class SyntaxLexer : public QsciLexerCustom {
+class SyntaxLexer : public QsciLexerCustom
+{
     Q_OBJECT
 public:
     /// `font`, `text` and `paper` are the editor's: elements without a colour of their own use them.
     SyntaxLexer(const ComponentStyles& styles, const QFont& font, const QColor& text, const QColor& paper,
-                QObject* parent = nullptr);
+        QObject* parent = nullptr);
     ~SyntaxLexer() override;
 
     const char* language() const override { return m_language.constData(); }
@@ -64,18 +66,18 @@ private:
     QFont m_base;
     QColor m_text;
     QColor m_paper;
-    std::vector<int> m_elementStyle;            // element -> control style
-    std::vector<int> m_styleBits;               // control style -> ElementStyleBit set
+    std::vector<int> m_elementStyle; // element -> control style
+    std::vector<int> m_styleBits; // control style -> ElementStyleBit set
     std::vector<QColor> m_styleText, m_stylePaper;
     std::unique_ptr<LineStyler> m_styler;
-    std::vector<KSyntaxHighlighting::State> m_states;  // engine state at the end of each line
-    std::vector<quint8> m_quality;              // 0 unstyled, 1 approximate, 2 exact
-    int m_exact = 0;       // lines [0, m_exact) have exact end states
-    int m_staleUntil = 0;  // lines [m_exact, m_staleUntil) keep states from before the last edit
+    std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line
+    std::vector<quint8> m_quality; // 0 unstyled, 1 approximate, 2 exact
+    int m_exact = 0; // lines [0, m_exact) have exact end states
+    int m_staleUntil = 0; // lines [m_exact, m_staleUntil) keep states from before the last edit
     struct PendingEdit {
-        int line;         // first line the edit touches
-        int linesBefore;  // the document's line count before it
-        int frontier;     // how far states were known before it
+        int line; // first line the edit touches
+        int linesBefore; // the document's line count before it
+        int frontier; // how far states were known before it
     };
     std::optional<PendingEdit> m_pending;
     std::vector<StyledRun> m_runs;
@@ -83,4 +85,4 @@ private:
     QMetaObject::Connection m_modified, m_updated;
 };
 
-}  // namespace kalmo::syntax
+} // namespace kalmo::syntax

@@ -22,9 +22,11 @@
 using namespace kalmo;
 using namespace kalmo::syntax;
 
-namespace {
+namespace
+{
 
-class ColouringMenu : public ::testing::Test {
+class ColouringMenu : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -33,13 +35,13 @@ protected:
         // A font for Galaxy files, to see the font bound to the type.
         SettingsStore& store = SettingsStore::instance();
         store.writeText(highlighterKey(QStringLiteral("SynGalaxySyn1")), QStringLiteral("Font.Name"),
-                        QStringLiteral("DejaVu Serif"));
+            QStringLiteral("DejaVu Serif"));
         store.writeInteger(highlighterKey(QStringLiteral("SynGalaxySyn1")), QStringLiteral("Font.Size"), 13);
     }
 
     void makeWindow()
     {
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
+        window = std::make_unique<MainWindow>(QStringList { QStringLiteral("kalmo") });
         controller = SyntaxController::of(window.get());
         ASSERT_NE(controller, nullptr);
     }
@@ -69,7 +71,7 @@ protected:
     SyntaxController* controller = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ColouringMenu, OpeningTheEdgeCaseFiles)
 {
@@ -81,13 +83,13 @@ TEST_F(ColouringMenu, OpeningTheEdgeCaseFiles)
         const char* checkedItem;
         int fontMode;
     } cases[] = {
-        {"readme", "", "Brakkolorowania1", 1},
-        {"notes.txt", "SynGalaxySyn1", "Galaxy1", 4},
-        {"prog.asm", "SynHC11Syn1", "Assemblerx861", 4},
-        {"lib.inc", "SynADSP21xxSyn1", "CAClipper1", 4},
-        {"code.f", "", "Fortran1", 1},
-        {"Info.Nfo", "SynNFOSyn1", "PlikinformacyjnyNFO1", 4},
-        {"link.url", "SynIniSyn1", "PlikustawiekonfiguracyjnychINI1", 4},
+        { "readme", "", "Brakkolorowania1", 1 },
+        { "notes.txt", "SynGalaxySyn1", "Galaxy1", 4 },
+        { "prog.asm", "SynHC11Syn1", "Assemblerx861", 4 },
+        { "lib.inc", "SynADSP21xxSyn1", "CAClipper1", 4 },
+        { "code.f", "", "Fortran1", 1 },
+        { "Info.Nfo", "SynNFOSyn1", "PlikinformacyjnyNFO1", 4 },
+        { "link.url", "SynIniSyn1", "PlikustawiekonfiguracyjnychINI1", 4 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -137,9 +139,14 @@ TEST_F(ColouringMenu, TypeItemsAttachByTheirHintAndCheckThemselves)
         const char* item;
         const char* attached;
     } cases[] = {
-        {"Assemblerx861", "SynHC11Syn1"},      {"Foxpro1", "SynCACSyn1"},     {"MicrosoftVBScript1", "SynJScriptSyn1"},
-        {"Vrml97X3DWorld1", ""},                {"CC1", "SynCppSyn1"},         {"PlikinformacyjnyNFO1", "SynNFOSyn1"},
-        {"Wpisrejestru1", "SynREGSyn1"},        {"Python1", "SynPythonSyn1"},
+        { "Assemblerx861", "SynHC11Syn1" },
+        { "Foxpro1", "SynCACSyn1" },
+        { "MicrosoftVBScript1", "SynJScriptSyn1" },
+        { "Vrml97X3DWorld1", "" },
+        { "CC1", "SynCppSyn1" },
+        { "PlikinformacyjnyNFO1", "SynNFOSyn1" },
+        { "Wpisrejestru1", "SynREGSyn1" },
+        { "Python1", "SynPythonSyn1" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -163,10 +170,13 @@ TEST_F(ColouringMenu, NewByTypeChecksTheItemOfTheExtension)
         const char* attached;
         const char* item;
     } cases[] = {
-        {".BAT", "SynBatSyn1", "MSDOSPlikBAT1"}, {".CSS", "SynCssSyn1", "KaskadowyarkuszstyliCSS1"},
-        {".HTML", "SynHTMLSyn1", "DokumentHTML1"}, {".JS", "SynJScriptSyn1", "JavaScript1"},
-        {".PAS", "SynPasSyn1", "Delphi1"},        {".PHP", "SynPHPSyn1", "PHP1"},
-        {".XML", "SynXMLSyn1", "PlikXML1"},
+        { ".BAT", "SynBatSyn1", "MSDOSPlikBAT1" },
+        { ".CSS", "SynCssSyn1", "KaskadowyarkuszstyliCSS1" },
+        { ".HTML", "SynHTMLSyn1", "DokumentHTML1" },
+        { ".JS", "SynJScriptSyn1", "JavaScript1" },
+        { ".PAS", "SynPasSyn1", "Delphi1" },
+        { ".PHP", "SynPHPSyn1", "PHP1" },
+        { ".XML", "SynXMLSyn1", "PlikXML1" },
     };
     for (const auto& c : cases) {
         window->syntax().pickForNewType(QString::fromLatin1(c.extension));
@@ -191,7 +201,7 @@ TEST_F(ColouringMenu, FontBoundToTypeNeedsAHighlighter)
     // The item keeps the enabled state of the last menu opening, so the shortcut can still reach it.
     ASSERT_TRUE(window->commands().trigger(QStringLiteral("Zwizanaztypem1")));
     EXPECT_EQ(test::ScriptedDialogs::instance().messageTexts(),
-              QStringList{QStringLiteral("Nie wybrano żadnego typu kolorowanie !!!")});
+        QStringList { QStringLiteral("Nie wybrano żadnego typu kolorowanie !!!") });
     EXPECT_EQ(test::ScriptedDialogs::instance().shown.first().message.title, QStringLiteral("BŁĄD !!!"));
     EXPECT_EQ(window->editor().editorFont(), before);
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.Font")), 1);
@@ -209,7 +219,8 @@ TEST_F(ColouringMenu, FontBoundToTypeNeedsAHighlighter)
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.Font")), 3);
     EXPECT_EQ(window->editor().editorFont(), window->configuredFont(3).font);
     EXPECT_TRUE(checked(QStringLiteral("Uytkownika1")));
-    EXPECT_EQ(window->commands().action(QStringLiteral("FontVAR"))->shortcut(), QKeySequence(QStringLiteral("Shift+F2")));
+    EXPECT_EQ(
+        window->commands().action(QStringLiteral("FontVAR"))->shortcut(), QKeySequence(QStringLiteral("Shift+F2")));
 }
 
 TEST_F(ColouringMenu, NoColouringWithTypeFontModeKeepsTheFont)
@@ -244,7 +255,7 @@ TEST_F(ColouringMenu, WebLinksInPlainTextOpenOnCtrlClick)
     const int x = static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
     const int y = static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 4;
     QTest::mouseClick(sci->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-    EXPECT_TRUE(opened.isEmpty());  // "Editor.URL.CTRL" asks for Ctrl
+    EXPECT_TRUE(opened.isEmpty()); // "Editor.URL.CTRL" asks for Ctrl
     QTest::mouseClick(sci->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(x, y));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://example.org/kalmo")));
@@ -260,7 +271,7 @@ TEST_F(ColouringMenu, PythonIndentsAfterAColonOnlyInPythonFiles)
     makeWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    for (const char* name : {"a.py", "a.c"}) {
+    for (const char* name : { "a.py", "a.c" }) {
         open(QString::fromLatin1(name), QString());
         QsciScintilla* sci = window->editor().widget();
         sci->setFocus();
@@ -268,8 +279,8 @@ TEST_F(ColouringMenu, PythonIndentsAfterAColonOnlyInPythonFiles)
         QTest::keyClick(sci, Qt::Key_Return);
         QTest::keyClicks(sci, QStringLiteral("y"));
         const QString expected = QString::fromLatin1(name) == QLatin1String("a.py")
-                                     ? QString(window->tabWidth(), QLatin1Char(' ')) + QLatin1Char('y')
-                                     : QStringLiteral("y");
+            ? QString(window->tabWidth(), QLatin1Char(' ')) + QLatin1Char('y')
+            : QStringLiteral("y");
         EXPECT_EQ(window->editor().line(2), expected) << name;
     }
 }

@@ -19,9 +19,11 @@
 using namespace kalmo;
 using namespace kalmo::syntax;
 
-namespace {
+namespace
+{
 
-class Lexer : public ::testing::Test {
+class Lexer : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -31,7 +33,7 @@ protected:
 
     void start()
     {
-        window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
+        window = std::make_unique<MainWindow>(QStringList { QStringLiteral("kalmo") });
         controller = SyntaxController::of(window.get());
         window->resize(900, 500);
         window->show();
@@ -65,13 +67,17 @@ protected:
     // The element whose style the control shows at the start of a line (from 1) plus a column.
     QString elementAt(int line, int column = 0)
     {
-        const long pos = sci()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1)) + column;
-        const int style = static_cast<int>(sci()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+        const long pos
+            = sci()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1))
+            + column;
+        const int style = static_cast<int>(
+            sci()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
         SyntaxLexer* lexer = controller->lexer();
         const auto& elements = lexer->styles().elements();
         for (size_t i = 0; i < elements.size(); ++i)
             if (lexer->styleOfElement(static_cast<int>(i)) == style && style != 0)
-                return elements[i].name.startsWith(QLatin1String("Comment")) ? QStringLiteral("Comment") : QStringLiteral("other");
+                return elements[i].name.startsWith(QLatin1String("Comment")) ? QStringLiteral("Comment")
+                                                                             : QStringLiteral("other");
         return QStringLiteral("plain");
     }
 
@@ -87,13 +93,13 @@ QString cppLines(int count)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Lexer, ColoursTheShownTextAndFollowsEdits)
 {
     start();
     load(QStringLiteral("a.cpp"), cppLines(50));
-    EXPECT_EQ(elementAt(1), QStringLiteral("other"));  // int
+    EXPECT_EQ(elementAt(1), QStringLiteral("other")); // int
     EXPECT_EQ(elementAt(1, 19), QStringLiteral("Comment"));
     EXPECT_EQ(elementAt(5), QStringLiteral("other"));
 
@@ -124,8 +130,10 @@ TEST_F(Lexer, NonAsciiTextKeepsRunsOnTheirCharacters)
     const QString line = window->editor().line(1);
     const int column = static_cast<int>(line.indexOf(QStringLiteral("//")));
     const long pos = window->editor().positionOfOffset(column);
-    const int style = static_cast<int>(sci()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
-    const int before = static_cast<int>(sci()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos - 1)));
+    const int style
+        = static_cast<int>(sci()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+    const int before = static_cast<int>(
+        sci()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos - 1)));
     EXPECT_NE(style, 0);
     EXPECT_NE(style, before);
     EXPECT_EQ(elementAt(2), QStringLiteral("other"));
