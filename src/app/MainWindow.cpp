@@ -70,7 +70,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setContentsMargins(4, 0, 4, 0);
-        status->addPermanentWidget(panel, i == 1 ? 1 : 0);
+        status->addPermanentWidget(panel);
         m_panels.push_back(panel);
     }
     setStatusBar(status);

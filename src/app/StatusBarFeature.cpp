@@ -42,8 +42,14 @@ StatusBarController::StatusBarController(MainWindow& window) : QObject(&window),
     // Panels fitted to their texts must not hold the window wider: a narrow window clips them.
     bar->setMinimumWidth(1);
     bar->installEventFilter(this);
-    for (int i = 0; i < 7; ++i)
-        window.statusPanel(i)->installEventFilter(this);
+    for (int i = 0; i < 7; ++i) {
+        QLabel* panel = window.statusPanel(i);
+        panel->installEventFilter(this);
+        // Each panel takes the width of its text when there is room, but shrinks, clipped, in a
+        // narrow window rather than overlap its neighbours.
+        panel->setMinimumWidth(1);
+        panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
     window.statusPanel(1)->setAlignment(Qt::AlignCenter);
     for (int i : {3, 4, 5})
         window.statusPanel(i)->setAlignment(Qt::AlignCenter);
@@ -104,7 +110,7 @@ void StatusBarController::refresh(int changes)
     const QFontMetrics fm(m_window.font());
     for (int i = 0; i < 7; ++i) {
         QLabel* panel = m_window.statusPanel(i);
-        panel->setFixedWidth(fm.horizontalAdvance(panel->text()) + 20);
+        panel->setMaximumWidth(fm.horizontalAdvance(panel->text()) + 20);
     }
 }
 
