@@ -2,11 +2,11 @@
 
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"
+#include "support/KalmoText.h"
 #include "support/TestEnvironment.h"
 #include "syntax/HighlighterSet.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace kalmo;
@@ -21,10 +21,8 @@ struct Result {
 
 Result detect(const QStringList& args)
 {
-    QProcess p;
-    p.start(test::binaryDir() + QStringLiteral("/kalmo-text"), QStringList { QStringLiteral("detect-type") } + args);
-    p.waitForFinished(30000);
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()) };
+    const test::CliResult r = test::runKalmoText(QStringList { QStringLiteral("detect-type") } + args);
+    return { r.status, r.text() };
 }
 
 } // namespace
