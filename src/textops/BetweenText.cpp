@@ -1,5 +1,7 @@
 #include "textops/BetweenText.h"
 
+#include "core/LineBreaks.h"
+
 #include "textops/CaseTables.h"
 
 #include <algorithm>
@@ -81,21 +83,7 @@ qint64 findLast(const QString& line, const QString& what, bool matchCase)
 LineBlock splitBlock(const QString& text)
 {
     LineBlock block;
-    int start = 0;
-    const int n = text.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        block.lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        block.lines << text.mid(start);
-    else
-        block.finalBreak = start > 0;
+    block.lines = splitAtAnyBreak(text, &block.finalBreak);
     return block;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/Figlet.h"
 
 #include "core/Cp1250.h"
+#include "core/LineBreaks.h"
 #include "tools/LineText.h"
 #include "core/DataPaths.h"
 
@@ -20,26 +21,6 @@ namespace
 {
 constexpr int kFirstCode = 32;
 constexpr int kLastCode = 126;
-
-// CR LF, LF or CR end a line; a break at the very end does not start another line.
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    int start = 0;
-    const int n = text.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
-}
 
 bool parseDecimal(const QString& field, int& value)
 {
@@ -71,7 +52,7 @@ FontParse parseFont(const QByteArray& bytes)
         return result;
     }
     Font& f = result.font;
-    f.lines = splitLines(Cp1250::decode(bytes));
+    f.lines = splitAtAnyBreak(Cp1250::decode(bytes));
     if (f.lines.isEmpty()) {
         result.error = FontError::Unreadable;
         return result;
