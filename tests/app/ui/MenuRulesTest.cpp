@@ -100,8 +100,7 @@ TEST_F(MenuRulesTest, RulesFollowTheCaretAndTheSelection)
         EXPECT_EQ(commands().isEnabled(name), c.enabled) << c.name << " at " << c.line << ":" << c.column;
         ++checked;
     }
-    if (checked == 0)
-        GTEST_SKIP() << "the editing commands are not registered";
+    EXPECT_GT(checked, 0) << "the editing commands are not registered";
 }
 
 TEST_F(MenuRulesTest, FileItemsNeedAnExistingFile)

@@ -132,8 +132,8 @@ TEST_F(StatusBarTest, ModifiedPanelAsksToSave)
 
 TEST_F(StatusBarTest, StatisticsPanelIsInertUntilStatisticsExist)
 {
-    if (window->commands().action(QStringLiteral("Statystyki1")))
-        GTEST_SKIP() << "statistics are registered; the question is theirs to test";
+    ASSERT_EQ(window->commands().action(QStringLiteral("Statystyki1")), nullptr)
+        << "statistics exist now: the panel should ask its question";
     clickPanel(2);
     EXPECT_TRUE(dialogs().shown.isEmpty());
 }
