@@ -186,8 +186,10 @@ void MainWindow::registerProgram()
     store.writeText(kMainKey, QStringLiteral("Version"), m_version);
     store.writeText(kMainKey, QStringLiteral("Path"), executable);
     store.writeText(kMainKey, QStringLiteral("Name"), applicationTitle());
-    // The desktop entry stands for the system-wide registration; failing to write it is not fatal.
+    // The desktop entry and the link stand for the system-wide registration; failing to write
+    // them is not fatal.
     writeProgramDesktopEntry(executable);
+    linkProgramIntoUserBin(executable);
     m_firstRun = true;
 }
 

@@ -26,6 +26,25 @@ QString quoteExecArgument(const QString& argument)
     return out;
 }
 
+bool linkProgramIntoUserBin(const QString& executable)
+{
+    const QString bin = QDir::homePath() + QStringLiteral("/.local/bin");
+    if (!QFileInfo(bin).isDir())
+        return false;
+    const QString link = bin + QStringLiteral("/kalmo");
+    const QFileInfo existing(link);
+    if (existing.isSymLink() || existing.exists()) {
+        // Someone else's kalmo stays; a link of ours to an old place is renewed.
+        if (!existing.isSymLink())
+            return false;
+        if (existing.symLinkTarget() == QFileInfo(executable).absoluteFilePath())
+            return true;
+        if (QFileInfo(existing.symLinkTarget()).exists() || !QFile::remove(link))
+            return false;
+    }
+    return QFile::link(executable, link);
+}
+
 QString userApplicationsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);

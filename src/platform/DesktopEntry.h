@@ -13,6 +13,10 @@ QString quoteExecArgument(const QString& argument);
 /// written, or an empty string when it could not be written.
 QString writeProgramDesktopEntry(const QString& executable);
 
+/// Makes `kalmo` runnable by name: a link to the executable in ~/.local/bin when that folder
+/// exists and holds no other `kalmo`. Returns whether the link is there afterwards.
+bool linkProgramIntoUserBin(const QString& executable);
+
 /// The applications folder of the user's data folder.
 QString userApplicationsFolder();
 

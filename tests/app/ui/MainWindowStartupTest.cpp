@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -62,7 +63,11 @@ protected:
 
 TEST_F(MainWindowTest, FirstStartRegistersAsksOnceAndUsesTheDefaultPlacement)
 {
+    const QString userBin = QDir::homePath() + QStringLiteral("/.local/bin");
+    ASSERT_TRUE(userBin.startsWith(test::worldRoot()));
+    QDir().mkpath(userBin);
     MainWindow& w = start();
+    EXPECT_EQ(QFileInfo(userBin + QStringLiteral("/kalmo")).symLinkTarget(), QCoreApplication::applicationFilePath());
     EXPECT_EQ(store().readText(kMainKey, QStringLiteral("Path")), QCoreApplication::applicationFilePath());
     EXPECT_EQ(store().readText(kMainKey, QStringLiteral("Version")), QStringLiteral("2.0.0.0"));
     EXPECT_EQ(store().readText(kMainKey, QStringLiteral("Name")), QStringLiteral("Kalmo 2.0 - The Best Pad"));
