@@ -53,7 +53,43 @@ QString filterChars(const QString& in, const Progress& progress, Keep&& keep)
 template <typename Map>
 QString mapChars(const QString& in, const Progress& progress, Map&& map)
 {
-    return transformChars(in, in.size(), progress, [&](char32_t c, qint64, QString& out) { appendChar(out, map(c)); });
+    // Nearly every character maps to one UTF-16 unit: those are written in place, and only a text
+    // with surrogates (or a mapping that leaves the basic plane) takes the general walk.
+    QString out = in;
+    QChar* d = out.data();
+    const QChar* src = in.constData();
+    const qsizetype n = in.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = src[i].unicode();
+        if (!QChar::isSurrogate(u)) {
+            const char32_t m = map(char32_t(u));
+            if (m <= 0xFFFF && !QChar::isSurrogate(m)) {
+                d[i] = QChar(static_cast<char16_t>(m));
+                progress.at(i + 1, n);
+                continue;
+            }
+            out.truncate(static_cast<int>(i));
+            appendChar(out, m);
+            ++i;
+        } else {
+            out.truncate(static_cast<int>(i));
+        }
+        // The rest goes the general way; the map has seen each character exactly once so far,
+        // which matters for maps that carry state from one character to the next.
+        for (; i < n;) {
+            char32_t c = src[i].unicode();
+            qsizetype len = 1;
+            if (QChar::isHighSurrogate(c) && i + 1 < n && src[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(src[i], src[i + 1]);
+                len = 2;
+            }
+            appendChar(out, map(c));
+            i += len;
+            progress.at(i, n);
+        }
+        return out;
+    }
+    return out;
 }
 
 QString replaceChar(const QString& in, char16_t from, const QString& to, const Progress& progress)

@@ -260,3 +260,23 @@ TEST(ConversionProgress, CaptionIsThrottled)
     silent(1, 2);
     EXPECT_TRUE(shown.isEmpty());
 }
+
+TEST(CharacterMaps, CharactersOutsideTheBasicPlaneKeepTheStateOfTheWalk)
+{
+    // A character outside the basic plane sends the rest of the walk another way; the result must
+    // be what the same text gives with an ordinary non-letter in its place.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString base = QString::fromUtf8("ala ma# kota, zażółć gęślą #jaźń i Ćmę");
+    using Fn = QString (*)(const QString&, const kalmo::Progress&);
+    const std::pair<const char*, Fn> maps[] = {
+        {"upper", &toUpper}, {"lower", &toLower}, {"invert", &invertCase}, {"capitalize", &capitalizeWords},
+        {"diacritics", &removeDiacritics}, {"slashes", &backslashesToSlashes},
+    };
+    for (const auto& [name, fn] : maps) {
+        QString expected = fn(base, {});
+        expected.replace(QLatin1Char('#'), emoji);
+        QString input = base;
+        input.replace(QLatin1Char('#'), emoji);
+        EXPECT_EQ(fn(input, {}), expected) << name;
+    }
+}
