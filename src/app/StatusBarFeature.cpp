@@ -4,6 +4,7 @@
 #include "app/Feature.h"
 #include "app/MainWindow.h"
 #include "platform/ui/KeyboardLocks.h"
+#include "syntax/ui/SyntaxLexer.h"
 #include "settings/Catalogue.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -215,6 +216,9 @@ void StatusBarController::updateBracketHighlight()
         const long caret = send(QsciScintillaBase::SCI_GETCURRENTPOS);
         for (long pos : {caret, caret - 1}) {
             if (pos < 0 || !isBracket(static_cast<char>(send(QsciScintillaBase::SCI_GETCHARAT, pos))))
+                continue;
+            // A bracket inside a comment or a string is text, not a symbol of the language.
+            if (const auto* lexer = qobject_cast<const syntax::SyntaxLexer*>(sci->lexer()); lexer && !lexer->isCodeAt(pos))
                 continue;
             const long match = send(QsciScintillaBase::SCI_BRACEMATCH, static_cast<unsigned long>(pos), 0);
             if (match < 0)

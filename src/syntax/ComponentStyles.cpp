@@ -126,6 +126,13 @@ ComponentStyles::ComponentStyles(const HighlighterInfo& info)
     addFormats(m_definition);
     for (const KSyntaxHighlighting::Definition& inc : m_definition.includedDefinitions())
         addFormats(inc);
+    for (const TS style : styles) {
+        const bool literalOrComment = style == TS::Comment || style == TS::Documentation ||
+            style == TS::CommentVar || style == TS::Annotation || style == TS::String ||
+            style == TS::VerbatimString || style == TS::SpecialString || style == TS::Char ||
+            style == TS::SpecialChar;
+        m_code.push_back(!literalOrComment);
+    }
 
     for (const ColourChange& c : kDesignTimeColours) {
         if (m_component != QLatin1String(c.component))

@@ -42,6 +42,12 @@ public:
     /// The element a format of the definition (or of an included one) stands for; -1 for none.
     int elementOf(quint16 formatId) const { return m_formatElement.value(formatId, -1); }
     int indexOf(const QString& storageName) const;
+    /// Whether an element is program text (keywords, symbols, names) rather than a comment,
+    /// string or character literal: brackets count as symbols only there.
+    bool isCode(int element) const
+    {
+        return element >= 0 && element < static_cast<int>(m_code.size()) && m_code[static_cast<size_t>(element)];
+    }
 
     /// Overrides the built-in values with what is stored under key (one sub-key per element);
     /// missing keys and values leave the built-in ones. Creates nothing in the store.
@@ -54,6 +60,7 @@ private:
     KSyntaxHighlighting::Definition m_definition;
     std::vector<Element> m_elements;
     QHash<quint16, int> m_formatElement;
+    std::vector<bool> m_code;
 };
 
 } // namespace kalmo::syntax

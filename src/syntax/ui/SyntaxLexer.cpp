@@ -231,6 +231,26 @@ KSyntaxHighlighting::State SyntaxLexer::stateBefore(int line) const
     return line <= 0 ? KSyntaxHighlighting::State() : m_states[static_cast<size_t>(line) - 1];
 }
 
+bool SyntaxLexer::isCodeAt(long position) const
+{
+    if (!editor())
+        return false;
+    const int line = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    if (line >= static_cast<int>(m_states.size()) + 1)
+        return false;
+    QByteArray bytes;
+    const QString text = lineText(line, &bytes);
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const int offset = QString::fromUtf8(bytes.left(static_cast<int>(position - start))).size();
+    LineStyler styler(m_styles);
+    std::vector<StyledRun> runs;
+    styler.styleLine(text, stateBefore(line), &runs);
+    for (const StyledRun& r : runs)
+        if (offset >= r.offset && offset < r.offset + r.length)
+            return m_styles.isCode(r.element);
+    return true;  // text the definition leaves unformatted is ordinary program text
+}
+
 QString SyntaxLexer::lineText(int line, QByteArray* bytes) const
 {
     const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));

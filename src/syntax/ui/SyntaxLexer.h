@@ -46,6 +46,9 @@ public:
     const ComponentStyles& styles() const { return m_styles; }
     /// The control style an element is drawn with (elements that look alike share one).
     int styleOfElement(int element) const;
+    /// Whether the character at a control position is program text to the highlighter (not inside
+    /// a comment or a literal); styles the position's line from its stored state.
+    bool isCodeAt(long position) const;
     /// Whether the background pass has reached the end of the document.
     bool backgroundDone() const;
     /// Lines from the top whose engine state is exact.

@@ -150,6 +150,25 @@ TEST_F(StatusBarTest, LockPanelsStayEmptyWithoutAnXDisplay)
     EXPECT_FALSE(locks.toggle(LockKey::CapsLock).has_value());
 }
 
+TEST_F(StatusBarTest, BracketsInCommentsAndStringsAreNotSymbols)
+{
+    Settings::setBoolean(QStringLiteral("Editor.Transient.Enabled"), true);
+    ASSERT_TRUE(window->syntax().pickForFile);
+    window->syntax().pickForFile(QStringLiteral("a.cpp"));
+    editor().setText(QStringLiteral("f(\"(x)\"); // (y)\r\ng[0];"));
+    StatusBarController& bar = *statusBar(*window);
+    struct Case {
+        int caret;
+        bool highlighted;
+    };
+    const Case cases[] = {{1, true}, {3, false}, {5, false}, {13, false}, {14, false}, {19, true}, {20, true}};
+    for (const Case& c : cases) {
+        editor().setCaretOffset(c.caret);
+        bar.updateBracketHighlight();
+        EXPECT_EQ(bar.highlightedBrackets().has_value(), c.highlighted) << "caret at " << c.caret;
+    }
+}
+
 TEST_F(StatusBarTest, BracketHighlightNeedsAHighlighterAndNoSelection)
 {
     Settings::setBoolean(QStringLiteral("Editor.Transient.Enabled"), true);
