@@ -1,6 +1,7 @@
 #include "textops/ui/BetweenPreview.h"
 
 #include "app/Editor.h"
+#include "syntax/ui/SyntaxLexer.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QKeyEvent>
@@ -24,9 +25,26 @@ void BetweenPreview::reload(const Editor& source)
         m_block = linetext::splitBlock(source.selectedText());
     else
         m_block = {source.lines(), false};
+    copyColouring(source);
     m_editor->setEditorFont(source.editorFont(), source.widget()->color());
     m_editor->setWordWrap(source.wordWrap());
     show();
+}
+
+void BetweenPreview::copyColouring(const Editor& source)
+{
+    QsciScintilla* preview = m_editor->widget();
+    const auto* from = qobject_cast<const syntax::SyntaxLexer*>(source.widget()->lexer());
+    const auto* current = qobject_cast<const syntax::SyntaxLexer*>(preview->lexer());
+    const QString wanted = from ? from->styles().component() : QString();
+    if ((current ? current->styles().component() : QString()) == wanted)
+        return;
+    QsciLexer* old = preview->lexer();
+    preview->setLexer(from ? new syntax::SyntaxLexer(from->styles(), source.editorFont(), source.widget()->color(),
+                                                     source.widget()->paper(), preview)
+                           : nullptr);
+    if (old)
+        old->deleteLater();
 }
 
 void BetweenPreview::setLines(const QStringList& lines)

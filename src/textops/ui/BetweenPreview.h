@@ -25,7 +25,7 @@ public:
     QWidget* widget() const;
     Editor& editor() const { return *m_editor; }
 
-    /// Refills the copy from the main editor (and takes its font and word wrap).
+    /// Refills the copy from the main editor (and takes its colouring, font and word wrap).
     void reload(const Editor& source);
     const QStringList& lines() const { return m_block.lines; }
     void setLines(const QStringList& lines);
@@ -34,6 +34,7 @@ public:
 
 private:
     void show();
+    void copyColouring(const Editor& source);
 
     Editor* m_editor;
     linetext::LineBlock m_block;

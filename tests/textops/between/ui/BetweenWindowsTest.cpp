@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "textops/ui/CncNumeratorWindow.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
@@ -387,3 +388,27 @@ TEST_F(CncWindowTest, ColumnSelectionQuestionAndEmptyText)
 }
 
 }  // namespace
+
+TEST_F(BetweenWindowsTest, ThePreviewTakesTheEditorsColouring)
+{
+    ASSERT_TRUE(window->syntax().pickForFile);
+    for (const char* file : {"a.cpp", "readme"}) {
+        window->syntax().pickForFile(QString::fromLatin1(file));
+        editor().loadText(QStringLiteral("int x; // note"));
+        const QsciLexer* main = editor().widget()->lexer();
+        EXPECT_EQ(main != nullptr, QLatin1String(file) == QLatin1String("a.cpp"));
+        ASSERT_TRUE(window->commands().trigger(QStringLiteral("Usuzkadejlinii1")));
+        QWidget* tool = toolWindow("Tf_UsinZLinii");
+        ASSERT_NE(tool, nullptr);
+        const QsciLexer* preview = child<QsciScintilla>(tool, "se_Podglad")->lexer();
+        if (main) {
+            ASSERT_NE(preview, nullptr) << file;
+            EXPECT_NE(preview, main) << "the preview colours a copy with a lexer of its own";
+            EXPECT_STREQ(preview->language(), main->language());
+        } else {
+            EXPECT_EQ(preview, nullptr) << file;
+        }
+        tool->close();
+        QApplication::processEvents();
+    }
+}
