@@ -67,6 +67,13 @@ void CommandRegistry::setEnabledRule(const QString& name, std::function<bool()> 
         it->second.spec.enabled = std::move(rule);
 }
 
+void CommandRegistry::keepInCompactMenus(const QString& name)
+{
+    auto it = m_commands.find(name);
+    if (it != m_commands.end())
+        it->second.spec.keptInCompactMenus = true;
+}
+
 QAction* CommandRegistry::action(const QString& name) const
 {
     auto it = m_commands.find(name);
@@ -238,7 +245,7 @@ void CommandRegistry::refresh(const QString& path)
         const bool visible = (!s.visible || s.visible()) && !m_userHidden.contains(a->objectName());
         const bool enabled = visible && (!s.enabled || s.enabled());
         a->setEnabled(enabled);
-        a->setVisible(visible && (!compact || enabled));
+        a->setVisible(visible && (!compact || enabled || s.keptInCompactMenus));
         if (s.checked)
             a->setChecked(s.checked());
     }

@@ -50,6 +50,7 @@ struct CommandSpec {
     std::function<bool()> checked;  // set for checkable items
     std::function<bool()> visible;  // hidden items stay hidden in full menus too
     QString radioGroup;             // items of one group are mutually exclusive
+    bool keptInCompactMenus = false;  // compact menus grey it out instead of hiding it
 };
 
 class CommandRegistry : public QObject {
@@ -70,6 +71,8 @@ public:
 
     /// Replaces the enabling rule of a registered command (the menu rules table sets many at once).
     void setEnabledRule(const QString& name, std::function<bool()> rule);
+    /// Keeps a command's items visible (greyed) in compact menus.
+    void keepInCompactMenus(const QString& name);
 
     QAction* action(const QString& name) const;
     const CommandSpec* spec(const QString& name) const;

@@ -130,6 +130,8 @@ void applyMenuRules(MainWindow& w)
     for (const QString& name : commandsUnder(commands, QStringLiteral("&Znajdź/Zamień/Znajdź w internecie")))
         if (name != QLatin1String("Znajdplik1"))
             commands.setEnabledRule(name, [&e] { return e.hasSelection(); });
+    // The auxiliary-text item stays in sight even in compact menus.
+    commands.keepInCompactMenus(QStringLiteral("Wklejtekstpomocniczy1"));
     for (const Rule& rule : rules(w))
         for (const QString& name : rule.names)
             commands.setEnabledRule(name, rule.enabled);

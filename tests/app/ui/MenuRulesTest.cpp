@@ -124,6 +124,17 @@ TEST_F(MenuRulesTest, AuxiliaryTextItemNeedsText)
     EXPECT_FALSE(commands().isEnabled(QStringLiteral("Wklejtekstpomocniczy1")));
     window->setHelpText(QStringLiteral("Pozdrawiam"));
     EXPECT_TRUE(commands().isEnabled(QStringLiteral("Wklejtekstpomocniczy1")));
+
+    // Compact menus hide what is unavailable, but never this item.
+    Settings::setInteger(QStringLiteral("Options.Menu"), 0);
+    window->setHelpText(QString());
+    QAction* item = opened(QStringLiteral("&Wstaw"), QStringLiteral("Wklejtekstpomocniczy1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(item->isVisible());
+    QAction* duplicate = opened(QStringLiteral("&Wstaw"), QStringLiteral("Duplikataktywnejlinii1"));
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_FALSE(duplicate->isVisible()) << "other unavailable items are hidden";
 }
 
 }  // namespace
