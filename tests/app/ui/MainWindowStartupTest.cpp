@@ -359,3 +359,49 @@ TEST(KalmoExecutable, PrintsItsVersion)
 }
 
 }  // namespace
+
+namespace {
+
+QString marginText(QsciScintilla* sci, int line)
+{
+    const long size = sci->SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), 0L);
+    QByteArray buffer(static_cast<int>(size) + 1, '\0');
+    sci->SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), buffer.data());
+    return QString::fromUtf8(buffer.constData());
+}
+
+TEST_F(MainWindowTest, LineNumbersFollowTheGutterSettings)
+{
+    registerProgram();
+    struct Case {
+        int digits;
+        bool zeros;
+        bool zeroStart;
+        const char* first;
+        const char* third;
+    };
+    const Case cases[] = {
+        {4, false, false, "1 ", "3 "},
+        {4, true, false, "0001 ", "0003 "},
+        {3, true, true, "000 ", "002 "},
+        {1, true, false, "1 ", "3 "},
+    };
+    for (const Case& c : cases) {
+        Settings::setBoolean(QStringLiteral("Editor.Gutter.ShowLineNumbers"), true);
+        Settings::setInteger(QStringLiteral("Editor.Gutter.DigitCount"), c.digits);
+        Settings::setBoolean(QStringLiteral("Editor.Gutter.LeadingZeros"), c.zeros);
+        Settings::setBoolean(QStringLiteral("Editor.Gutter.ZeroStart"), c.zeroStart);
+        MainWindow& w = start();
+        w.editor().loadText(QStringLiteral("a\r\nb\r\nc"));
+        QApplication::processEvents();
+        EXPECT_EQ(marginText(w.editor().widget(), 0), QString::fromLatin1(c.first)) << c.digits << c.zeros << c.zeroStart;
+        EXPECT_EQ(marginText(w.editor().widget(), 2), QString::fromLatin1(c.third)) << c.digits << c.zeros << c.zeroStart;
+        EXPECT_GT(w.editor().widget()->marginWidth(0), 0);
+        closeWindow();
+    }
+    // A hidden gutter takes no room.
+    Settings::setBoolean(QStringLiteral("Editor.Gutter.Visible"), false);
+    EXPECT_EQ(start().editor().widget()->marginWidth(0), 0);
+}
+
+}  // namespace
