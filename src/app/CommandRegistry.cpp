@@ -22,29 +22,29 @@ const QStringList& mainMenuCaptions()
 
 CommandRegistry::CommandRegistry(QWidget* host) : QObject(host), m_host(host) {}
 
-QAction* CommandRegistry::add(CommandSpec spec)
+QAction* CommandRegistry::add(CommandDefinition definition)
 {
-    Command& c = m_commands[spec.name];
-    if (!m_order.contains(spec.name))
-        m_order << spec.name;
-    c.spec = std::move(spec);
-    auto* a = new QAction(c.spec.caption, m_host);
-    a->setObjectName(c.spec.name);
-    a->setShortcut(c.spec.shortcut);
-    a->setToolTip(c.spec.hint);
-    a->setStatusTip(c.spec.hint);
-    a->setCheckable(static_cast<bool>(c.spec.checked));
-    if (!c.spec.radioGroup.isEmpty()) {
-        QActionGroup*& g = m_groups[c.spec.radioGroup];
+    Command& c = m_commands[definition.name];
+    if (!m_order.contains(definition.name))
+        m_order << definition.name;
+    c.definition = std::move(definition);
+    auto* a = new QAction(c.definition.caption, m_host);
+    a->setObjectName(c.definition.name);
+    a->setShortcut(c.definition.shortcut);
+    a->setToolTip(c.definition.hint);
+    a->setStatusTip(c.definition.hint);
+    a->setCheckable(static_cast<bool>(c.definition.checked));
+    if (!c.definition.radioGroup.isEmpty()) {
+        QActionGroup*& g = m_groups[c.definition.radioGroup];
         if (!g)
             g = new QActionGroup(this);
         g->addAction(a);
     }
-    const QString name = c.spec.name;
+    const QString name = c.definition.name;
     connect(a, &QAction::triggered, this, [this, name] { trigger(name); });
     // The host carries every action so that shortcuts work whether or not a menu shows them.
     m_host->addAction(a);
-    m_commandOf.insert(a, c.spec.name);
+    m_commandOf.insert(a, c.definition.name);
     c.primary = a;
     return a;
 }
@@ -64,14 +64,14 @@ void CommandRegistry::setEnabledRule(const QString& name, std::function<bool()> 
 {
     auto it = m_commands.find(name);
     if (it != m_commands.end())
-        it->second.spec.enabled = std::move(rule);
+        it->second.definition.enabled = std::move(rule);
 }
 
 void CommandRegistry::keepInCompactMenus(const QString& name)
 {
     auto it = m_commands.find(name);
     if (it != m_commands.end())
-        it->second.spec.keptInCompactMenus = true;
+        it->second.definition.keptInCompactMenus = true;
 }
 
 QAction* CommandRegistry::action(const QString& name) const
@@ -80,10 +80,10 @@ QAction* CommandRegistry::action(const QString& name) const
     return it == m_commands.end() ? nullptr : it->second.primary;
 }
 
-const CommandSpec* CommandRegistry::spec(const QString& name) const
+const CommandDefinition* CommandRegistry::definition(const QString& name) const
 {
     auto it = m_commands.find(name);
-    return it == m_commands.end() ? nullptr : &it->second.spec;
+    return it == m_commands.end() ? nullptr : &it->second.definition;
 }
 
 QStringList CommandRegistry::names() const
@@ -109,7 +109,7 @@ bool CommandRegistry::isEnabled(const QString& name) const
     auto it = m_commands.find(name);
     if (it == m_commands.end())
         return false;
-    const CommandSpec& s = it->second.spec;
+    const CommandDefinition& s = it->second.definition;
     if (s.visible && !s.visible())
         return false;
     return !s.enabled || s.enabled();
@@ -118,26 +118,26 @@ bool CommandRegistry::isEnabled(const QString& name) const
 bool CommandRegistry::trigger(const QString& name)
 {
     auto it = m_commands.find(name);
-    if (it == m_commands.end() || !isEnabled(name) || !it->second.spec.run)
+    if (it == m_commands.end() || !isEnabled(name) || !it->second.definition.run)
         return false;
-    it->second.spec.run();
+    it->second.definition.run();
     // Checkable items show the state their handler left.
-    if (it->second.spec.checked)
+    if (it->second.definition.checked)
         for (QAction* a : actions(name))
-            a->setChecked(it->second.spec.checked());
+            a->setChecked(it->second.definition.checked());
     return true;
 }
 
 QAction* CommandRegistry::actionFor(Command& command, const Placement& placement)
 {
-    if ((placement.caption.isEmpty() || placement.caption == command.spec.caption) && placement.itemName.isEmpty())
+    if ((placement.caption.isEmpty() || placement.caption == command.definition.caption) && placement.itemName.isEmpty())
         return command.primary;
-    auto* a = new QAction(placement.caption.isEmpty() ? command.spec.caption : placement.caption, this);
-    a->setObjectName(placement.itemName.isEmpty() ? command.spec.name : placement.itemName);
-    m_commandOf.insert(a, command.spec.name);
+    auto* a = new QAction(placement.caption.isEmpty() ? command.definition.caption : placement.caption, this);
+    a->setObjectName(placement.itemName.isEmpty() ? command.definition.name : placement.itemName);
+    m_commandOf.insert(a, command.definition.name);
     a->setCheckable(command.primary->isCheckable());
-    a->setToolTip(command.spec.hint);
-    const QString name = command.spec.name;
+    a->setToolTip(command.definition.hint);
+    const QString name = command.definition.name;
     connect(a, &QAction::triggered, this, [this, name] { trigger(name); });
     return a;
 }
@@ -153,7 +153,7 @@ void CommandRegistry::populate(QMenu* menu, const QString& path)
     std::vector<Entry> entries;
     for (const QString& name : m_order) {
         Command& c = m_commands[name];
-        for (const Placement& p : c.spec.placements) {
+        for (const Placement& p : c.definition.placements) {
             if (p.menu != path)
                 continue;
             QAction* a = actionFor(c, p);
@@ -241,7 +241,7 @@ void CommandRegistry::refresh(const QString& path)
         auto it = m_commands.find(m_commandOf.value(a));
         if (it == m_commands.end())
             continue;
-        const CommandSpec& s = it->second.spec;
+        const CommandDefinition& s = it->second.definition;
         const bool visible = (!s.visible || s.visible()) && !m_userHidden.contains(a->objectName());
         const bool enabled = visible && (!s.enabled || s.enabled());
         a->setEnabled(enabled);
@@ -272,8 +272,8 @@ QList<QKeySequence> CommandRegistry::shortcuts() const
 {
     QList<QKeySequence> out;
     for (const auto& [name, c] : m_commands)
-        if (!c.spec.shortcut.isEmpty())
-            out << c.spec.shortcut;
+        if (!c.definition.shortcut.isEmpty())
+            out << c.definition.shortcut;
     return out;
 }
 

@@ -38,7 +38,7 @@ struct Placement {
     bool separatorBefore = false;
 };
 
-struct CommandSpec {
+struct CommandDefinition {
     QString name;      // component name, e.g. "Otwrz1"
     QString caption;   // e.g. "Otwórz"
     QString handler;   // handler name, e.g. "Otwrz1Click"
@@ -59,7 +59,7 @@ public:
     explicit CommandRegistry(QWidget* host);
 
     /// Registers a command; its primary action carries the name, caption, shortcut and hint.
-    QAction* add(CommandSpec spec);
+    QAction* add(CommandDefinition definition);
     void addSubmenu(const QString& parentPath, const QString& caption, int order, const QString& name = {},
                     bool separatorBefore = false);
     /// A hook run each time the menu at `path` opens, before the enabling rules (to rebuild
@@ -75,7 +75,7 @@ public:
     void keepInCompactMenus(const QString& name);
 
     QAction* action(const QString& name) const;
-    const CommandSpec* spec(const QString& name) const;
+    const CommandDefinition* definition(const QString& name) const;
     QStringList names() const;
     /// Every action of a command (one per placement with its own caption, plus the primary).
     QList<QAction*> actions(const QString& name) const;
@@ -112,7 +112,7 @@ private:
         bool separatorBefore;
     };
     struct Command {
-        CommandSpec spec;
+        CommandDefinition definition;
         QAction* primary = nullptr;
         std::vector<std::pair<Placement, QAction*>> placed;
     };

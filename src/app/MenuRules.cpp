@@ -101,8 +101,8 @@ QStringList commandsUnder(CommandRegistry& commands, const QString& path)
 {
     QStringList out;
     for (const QString& name : commands.names()) {
-        const CommandSpec* spec = commands.spec(name);
-        for (const Placement& p : spec->placements)
+        const CommandDefinition* definition = commands.definition(name);
+        for (const Placement& p : definition->placements)
             if (p.menu == path || p.menu.startsWith(path + QLatin1Char('/'))) {
                 out << name;
                 break;

@@ -12,12 +12,12 @@ using namespace kalmo;
 namespace kalmo::cli {
 namespace {
 
-OptionSpec valued(const char* name)
+OptionDefinition valued(const char* name)
 {
     return {QString::fromLatin1(name), true};
 }
 
-OptionSpec flag(const char* name)
+OptionDefinition flag(const char* name)
 {
     return {QString::fromLatin1(name), false};
 }

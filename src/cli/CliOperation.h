@@ -30,7 +30,7 @@ private:
     int m_status;
 };
 
-struct OptionSpec {
+struct OptionDefinition {
     QString name;  // without the leading "--"
     bool takesValue = false;
 };
@@ -69,7 +69,7 @@ struct CliOperation {
     QString name;
     QString caption;  // the Polish menu caption, for --list
     QString usage;    // the options after the name, for --help
-    std::vector<OptionSpec> options;
+    std::vector<OptionDefinition> options;
     /// Transform: whole text in, whole text out.
     std::function<QString(const QString& text, const CliArgs& args)> transform;
     /// Custom: returns the exit status.

@@ -19,12 +19,12 @@ CliOperation simple(const char* name, const char* caption, QString (*f)(const QS
 }
 
 CliOperation withArgs(const char* name, const char* caption, Transform t, const QString& usage = {},
-                      std::vector<OptionSpec> options = {})
+                      std::vector<OptionDefinition> options = {})
 {
     return {QString::fromLatin1(name), QString::fromUtf8(caption), usage, std::move(options), std::move(t)};
 }
 
-const OptionSpec kTextOption{QStringLiteral("text"), true};
+const OptionDefinition kTextOption{QStringLiteral("text"), true};
 
 // The every-line commands that take the user's text; an empty text inserts or changes nothing.
 CliOperation everyLine(const char* name, const char* caption,

@@ -123,11 +123,11 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
             args.values.insert(QStringLiteral("line-length"), takeValue(a));
         } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
             const QString optName = a.mid(2);
-            const auto spec = std::find_if(op.options.begin(), op.options.end(),
-                                           [&](const OptionSpec& s) { return s.name == optName; });
-            if (spec == op.options.end())
+            const auto definition = std::find_if(op.options.begin(), op.options.end(),
+                                           [&](const OptionDefinition& s) { return s.name == optName; });
+            if (definition == op.options.end())
                 throw CliError(QStringLiteral("Operacja %1 nie zna opcji %2.").arg(name, a), 2);
-            args.values.insert(optName, spec->takesValue ? takeValue(a) : QString());
+            args.values.insert(optName, definition->takesValue ? takeValue(a) : QString());
         } else {
             args.positional << a;
         }

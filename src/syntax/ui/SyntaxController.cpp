@@ -107,7 +107,7 @@ void SyntaxController::registerCommands(CommandRegistry& commands)
     };
     for (const auto& f : fonts) {
         const int mode = f.mode;
-        CommandSpec spec { .name = QString::fromLatin1(f.name),
+        CommandDefinition definition { .name = QString::fromLatin1(f.name),
             .caption = QString::fromUtf8(f.caption),
             .handler = QString::fromLatin1(f.handler),
             .shortcut = QKeySequence(QString::fromLatin1(f.key)),
@@ -116,8 +116,8 @@ void SyntaxController::registerCommands(CommandRegistry& commands)
             .checked = [this, mode] { return m_window.fontMode() == mode; },
             .radioGroup = QStringLiteral("Czcionka") };
         if (mode == 4)
-            spec.enabled = [this] { return m_typeFontEnabled; };
-        commands.add(std::move(spec));
+            definition.enabled = [this] { return m_typeFontEnabled; };
+        commands.add(std::move(definition));
     }
     commands.onMenuShow(QStringLiteral("&Format"), [this] { m_typeFontEnabled = !m_attached.isEmpty(); });
 }

@@ -140,15 +140,15 @@ KALMO_FEATURE(Conversions, 600)
     for (const Conversion& c : conversions()) {
         order += 10;
         const QString name = QString::fromLatin1(c.name);
-        CommandSpec spec;
-        spec.name = name;
-        spec.caption = QString::fromUtf8(c.caption);
-        spec.handler = name + QStringLiteral("Click");
-        spec.placements.push_back({menu, order, {}, {}, name == QLatin1String("Usunspacje1") || name == QLatin1String("Sortujlinie2")});
+        CommandDefinition definition;
+        definition.name = name;
+        definition.caption = QString::fromUtf8(c.caption);
+        definition.handler = name + QStringLiteral("Click");
+        definition.placements.push_back({menu, order, {}, {}, name == QLatin1String("Usunspacje1") || name == QLatin1String("Sortujlinie2")});
         if (order <= 150)
-            spec.placements.push_back({contextMenu, order, {}, twinName(name), false});
+            definition.placements.push_back({contextMenu, order, {}, twinName(name), false});
         if (c.rule) {
-            spec.run = [window, c] {
+            definition.run = [window, c] {
                 TextOperationRequest request{c.busy, c.progressPrefix, c.wholeText,
                                              [window, &c](const QString& in, const Progress& p) { return c.rule(*window, in, p); }};
                 if (c.caretToStart)
@@ -156,13 +156,13 @@ KALMO_FEATURE(Conversions, 600)
                 runTextOperation(*window, request);
             };
         } else {
-            spec.run = [window, c] { removeCharacter(*window, c); };
+            definition.run = [window, c] { removeCharacter(*window, c); };
         }
         if (c.caretToStart)
-            spec.enabled = [editor] { return editor->lineCount() >= 2; };
+            definition.enabled = [editor] { return editor->lineCount() >= 2; };
         else
-            spec.enabled = [editor] { return !editor->isEmpty(); };
-        ctx.commands.add(std::move(spec));
+            definition.enabled = [editor] { return !editor->isEmpty(); };
+        ctx.commands.add(std::move(definition));
     }
 }
 

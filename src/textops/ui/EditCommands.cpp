@@ -282,15 +282,15 @@ KALMO_FEATURE(EditCommands, 610)
          [e] { applyLineEdit(*e, duplicateLine, 0); }, [e] { return !e->line(e->caretLine()).isEmpty(); }},
     };
     for (const Item& item : items) {
-        CommandSpec spec;
-        spec.name = QString::fromLatin1(item.name);
-        spec.caption = QString::fromUtf8(item.caption);
-        spec.handler = spec.name + QStringLiteral("Click");
-        spec.shortcut = key(item.shortcut);
-        spec.placements = item.placements;
-        spec.run = item.run;
-        spec.enabled = item.enabled;
-        commands.add(std::move(spec));
+        CommandDefinition definition;
+        definition.name = QString::fromLatin1(item.name);
+        definition.caption = QString::fromUtf8(item.caption);
+        definition.handler = definition.name + QStringLiteral("Click");
+        definition.shortcut = key(item.shortcut);
+        definition.placements = item.placements;
+        definition.run = item.run;
+        definition.enabled = item.enabled;
+        commands.add(std::move(definition));
     }
 
     const std::vector<std::pair<EveryLine, std::vector<Placement>>> everyLine = {
@@ -312,15 +312,15 @@ KALMO_FEATURE(EditCommands, 610)
          {{find, 60}}},
     };
     for (const auto& [c, placements] : everyLine) {
-        CommandSpec spec;
-        spec.name = QString::fromLatin1(c.name);
-        spec.caption = QString::fromUtf8(c.caption);
-        spec.handler = spec.name + QStringLiteral("Click");
-        spec.placements = placements;
-        spec.run = [w, c] { runEveryLine(*w, c); };
+        CommandDefinition definition;
+        definition.name = QString::fromLatin1(c.name);
+        definition.caption = QString::fromUtf8(c.caption);
+        definition.handler = definition.name + QStringLiteral("Click");
+        definition.placements = placements;
+        definition.run = [w, c] { runEveryLine(*w, c); };
         if (placements.front().menu == find)
-            spec.enabled = text;
-        commands.add(std::move(spec));
+            definition.enabled = text;
+        commands.add(std::move(definition));
     }
 }
 

@@ -50,7 +50,7 @@ TEST_F(MenuRulesTest, EmptyDocumentDisablesFindAndConversions)
 
     // Every conversion registered so far needs text.
     for (const QString& name : commands().names()) {
-        for (const Placement& p : commands().spec(name)->placements) {
+        for (const Placement& p : commands().definition(name)->placements) {
             if (p.menu.startsWith(QStringLiteral("&Konwertuj"))) {
                 EXPECT_FALSE(commands().isEnabled(name)) << name.toStdString();
             }

@@ -57,7 +57,7 @@ TEST(ViewToggles, EachFlipsItsStateAndWritesItsSettingAtOnce)
             }
         }
     }
-    EXPECT_EQ(w.commands().spec(QStringLiteral("Zawijajwiersze1"))->shortcut, QKeySequence(QStringLiteral("F12")));
+    EXPECT_EQ(w.commands().definition(QStringLiteral("Zawijajwiersze1"))->shortcut, QKeySequence(QStringLiteral("F12")));
 }
 
 TEST(ViewToggles, HelpBarWidthByPixelsOrPercentage)

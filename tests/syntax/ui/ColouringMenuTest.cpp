@@ -159,7 +159,7 @@ TEST_F(ColouringMenu, TypeItemsAttachByTheirHintAndCheckThemselves)
     }
     // Menu captions and hints come from the table.
     EXPECT_EQ(window->commands().action(QStringLiteral("Eiffrl1"))->text(), QStringLiteral("Eiffel"));
-    EXPECT_EQ(window->commands().spec(QStringLiteral("Galaxy1"))->hint, QStringLiteral("galrep"));
+    EXPECT_EQ(window->commands().definition(QStringLiteral("Galaxy1"))->hint, QStringLiteral("galrep"));
 }
 
 TEST_F(ColouringMenu, NewByTypeChecksTheItemOfTheExtension)
