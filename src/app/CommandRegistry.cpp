@@ -197,6 +197,8 @@ void CommandRegistry::buildMenuBar(QMenuBar* bar)
         auto* menu = new QMenu(caption, bar);
         populate(menu, caption);
         bar->addMenu(menu);
+        // A menu whose commands are not built yet stays out of sight rather than opening empty.
+        menu->menuAction()->setVisible(!menu->isEmpty());
     }
 }
 

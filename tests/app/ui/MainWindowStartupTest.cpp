@@ -170,6 +170,9 @@ TEST_F(MainWindowTest, TheMenuBarHasTheElevenMenusInOrder)
     for (QAction* a : w.menuBar()->actions())
         captions << a->text();
     EXPECT_EQ(captions, mainMenuCaptions());
+    for (QAction* a : w.menuBar()->actions())
+        EXPECT_EQ(a->isVisible(), !a->menu()->isEmpty()) << a->text().toStdString() << ": no menu opens empty";
+    EXPECT_TRUE(w.menuBar()->actions().front()->isVisible());
     EXPECT_EQ(w.objectName(), QStringLiteral("TForm1"));
     EXPECT_EQ(w.editor().widget()->objectName(), QStringLiteral("SynEditor"));
 }
