@@ -3,6 +3,7 @@
 // selected; the window's error boxes become a message on standard error and a failure status.
 
 #include "cli/CliOperation.h"
+#include "documents/TextFile.h"
 #include "textops/BetweenOperation.h"
 #include "textops/CncList.h"
 #include "textops/RemoveFromLines.h"
@@ -22,15 +23,6 @@ OptionDefinition flag(const char* name)
     return {QString::fromLatin1(name), false};
 }
 
-QStringList linesOf(const QString& text)
-{
-    return text.split(QStringLiteral("\r\n"));
-}
-
-QString joined(const QStringList& lines)
-{
-    return lines.join(QStringLiteral("\r\n"));
-}
 
 BetweenDirection direction(const CliArgs& args, const QString& def, bool leftAllowed)
 {
@@ -118,10 +110,10 @@ QString between(const QString& text, const CliArgs& args)
                 .arg(mode),
             2);
     }
-    const BetweenResult r = applyBetween(linesOf(text), o);
+    const BetweenResult r = applyBetween(splitEditorText(text), o);
     if (!r.ok())
         throw CliError(betweenErrorMessage(r.error));
-    return joined(r.lines);
+    return r.lines.join(QStringLiteral("\r\n"));
 }
 
 QString removeFrom(const QString& text, const CliArgs& args)
@@ -157,10 +149,10 @@ QString removeFrom(const QString& text, const CliArgs& args)
                                       "--between-strings, --after-position, --after-string."),
                        2);
     o.matchCase = args.has(QStringLiteral("match-case"));
-    const RemoveResult r = removeFromLines(linesOf(text), o);
+    const RemoveResult r = removeFromLines(splitEditorText(text), o);
     if (!r.ok())
         throw CliError(r.error);
-    return joined(r.lines);
+    return r.lines.join(QStringLiteral("\r\n"));
 }
 
 QString cnc(const QString& text, const CliArgs& args)

@@ -23,4 +23,18 @@ QStringList splitAtAnyBreak(const QString& text, bool* finalBreak)
     return lines;
 }
 
+QString linesWithBreaks(const QStringList& lines)
+{
+    int size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString& line : lines) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
 }  // namespace kalmo

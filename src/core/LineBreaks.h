@@ -11,4 +11,7 @@ namespace kalmo {
 /// whether there was one). Empty text has no lines.
 QStringList splitAtAnyBreak(const QString& text, bool* finalBreak = nullptr);
 
+/// The lines as inserted text: every line followed by CR LF, the last one included.
+QString linesWithBreaks(const QStringList& lines);
+
 }  // namespace kalmo

@@ -1,6 +1,7 @@
 #include "textops/Inserts.h"
 
 #include "core/Cp1250.h"
+#include "core/LineBreaks.h"
 #include "documents/TextFile.h"
 
 #include <QDir>
@@ -101,11 +102,7 @@ FileContents readFileContents(const QString& path)
     QStringList lines = whole.split(QLatin1Char('\n'));
     if (lines.last().isEmpty())
         lines.removeLast();
-    result.text.reserve(whole.size() + lines.size());
-    for (const QString& line : lines) {
-        result.text += line;
-        result.text += QStringLiteral("\r\n");
-    }
+    result.text = linesWithBreaks(lines);
     return result;
 }
 

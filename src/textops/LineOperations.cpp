@@ -1,5 +1,7 @@
 #include "textops/LineOperations.h"
 
+#include "documents/TextFile.h"
+
 #include <QCollator>
 #include <algorithm>
 #include <numeric>
@@ -17,7 +19,7 @@ QString editEveryLine(const QString& text, qsizetype extraPerLine, const Progres
 {
     if (text.isEmpty())
         return text;
-    const QStringList lines = splitLines(text);
+    const QStringList lines = splitEditorText(text);
     QString out;
     out.reserve(text.size() + extraPerLine * lines.size());
     const qsizetype count = lines.size();
@@ -43,14 +45,9 @@ int lastCharLength(const QString& line)
 
 }  // namespace
 
-QStringList splitLines(const QString& text)
-{
-    return text.split(kCrLf);
-}
-
 QString removeEmptyLines(const QString& text, const Progress& progress)
 {
-    const QStringList lines = splitLines(text);
+    const QStringList lines = splitEditorText(text);
     QString out;
     out.reserve(text.size() + 2);
     const qsizetype count = lines.size();
@@ -66,7 +63,7 @@ QString removeEmptyLines(const QString& text, const Progress& progress)
 
 QString sortLines(const QString& text, const QLocale& locale)
 {
-    QStringList lines = splitLines(text);
+    QStringList lines = splitEditorText(text);
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     std::vector<int> order(static_cast<size_t>(lines.size()));

@@ -10,9 +10,6 @@
 
 namespace kalmo::textops {
 
-/// The whole text split at CR LF (the empty text is one empty line).
-QStringList splitLines(const QString& text);
-
 /// Drops every line of length zero; the rest each end with CR LF. Progress per line.
 QString removeEmptyLines(const QString& text, const Progress& progress = {});
 /// Sorts the lines by the locale's collation ignoring case; each line ends with CR LF. An empty

@@ -2,7 +2,6 @@
 
 #include "core/Cp1250.h"
 #include "core/LineBreaks.h"
-#include "tools/LineText.h"
 #include "core/DataPaths.h"
 
 #include <QCollator>

@@ -1,7 +1,7 @@
 #include "tools/PictureToAscii.h"
 
 #include "core/Cp1250.h"
-#include "tools/LineText.h"
+#include "core/LineBreaks.h"
 
 #include <QFileInfo>
 #include <QImageReader>
