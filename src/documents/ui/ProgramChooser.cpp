@@ -1,7 +1,7 @@
 #include "documents/ui/ProgramChooser.h"
 
 #include "app/Dialogs.h"
-#include "documents/ui/ToolWindow.h"
+#include "app/ToolWindow.h"
 #include "platform/Applications.h"
 #include "settings/Catalogue.h"
 

@@ -1,7 +1,7 @@
 #include "documents/ui/QuickLaunchOrganiser.h"
 
 #include "app/Dialogs.h"
-#include "documents/ui/ToolWindow.h"
+#include "app/ToolWindow.h"
 #include "documents/FileLists.h"
 
 #include <QCloseEvent>

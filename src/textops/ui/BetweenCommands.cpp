@@ -4,6 +4,7 @@
 
 #include "app/Feature.h"
 #include "app/MainWindow.h"
+#include "app/ToolWindow.h"
 #include "textops/ui/CncNumeratorWindow.h"
 #include "textops/ui/UsunZLiniiWindow.h"
 #include "textops/ui/WstawPomiedzyWindow.h"
@@ -14,14 +15,13 @@ namespace kalmo {
 
 namespace {
 
-// A window without a parent (so disabling the main window leaves it usable), deleted with the
-// main window.
+// A window without a parent (so disabling the main window leaves it usable), made on first use.
 template <typename W>
 W& lazyWindow(QPointer<W>& slot, MainWindow& window)
 {
     if (!slot) {
         slot = new W(window);
-        QObject::connect(&window, &QObject::destroyed, [p = slot] { delete p.data(); });
+        keepUntilDestroyed(slot, &window);
     }
     return *slot;
 }

@@ -3,17 +3,17 @@
 // disabled window disables its children); they live as long as the main window all the same.
 
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 namespace kalmo {
 
-/// Deletes `window` when `owner` is destroyed.
+/// Deletes `window` when `owner` is destroyed, unless it is gone by then.
 inline void keepUntilDestroyed(QWidget* window, QObject* owner)
 {
     if (!owner)
         return;
-    auto* guard = new QObject(owner);
-    QObject::connect(guard, &QObject::destroyed, [window] { delete window; });
+    QObject::connect(owner, &QObject::destroyed, [p = QPointer<QWidget>(window)] { delete p.data(); });
 }
 
 }  // namespace kalmo
