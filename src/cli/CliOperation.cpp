@@ -1,6 +1,26 @@
 #include "cli/CliOperation.h"
 
+#include "settings/SettingsStore.h"
+
+#include <QFileInfo>
+
 namespace kalmo::cli {
+
+EncodingChoice encodingChoice(const QString& name)
+{
+    if (name == QLatin1String("auto"))
+        return EncodingChoice::Auto;
+    if (name == QLatin1String("cp1250"))
+        return EncodingChoice::Cp1250;
+    if (name == QLatin1String("utf-8"))
+        return EncodingChoice::Utf8;
+    throw CliError(QStringLiteral("Nieznane kodowanie \"%1\" (dozwolone: cp1250, utf-8, auto).").arg(name), 2);
+}
+
+bool settingsStoreExists()
+{
+    return QFileInfo::exists(SettingsStore::defaultFilePath());
+}
 
 std::vector<CliOperation>& operations()
 {

@@ -9,6 +9,8 @@
 
 #include "documents/TextFile.h"
 
+#include "documents/TextFile.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -79,6 +81,11 @@ struct CliOperation {
 };
 
 std::vector<CliOperation>& operations();
+
+/// --encoding's value; an unknown name is a usage error.
+EncodingChoice encodingChoice(const QString& name);
+/// Whether a settings store exists: stored values are read only then, the tool never creates one.
+bool settingsStoreExists();
 
 struct CliRegistrar {
     explicit CliRegistrar(std::vector<CliOperation> ops);

@@ -4,21 +4,13 @@
 #include "output/VersionCompare.h"
 #include "output/WebSearch.h"
 #include "settings/Catalogue.h"
-#include "settings/SettingsStore.h"
 
-#include <QFileInfo>
 
 namespace kalmo::cli
 {
 
 namespace
 {
-
-// Stored defaults are read only when a store exists: the tool must not create one.
-bool storeExists()
-{
-    return QFileInfo::exists(SettingsStore::defaultFilePath());
-}
 
 int choice(const CliArgs& args, const QString& name, int stored, std::initializer_list<int> allowed)
 {
@@ -43,7 +35,7 @@ int printSearchAddress(CliRun& run)
     }
     int letters = 1;
     bool plus = true;
-    if (storeExists()) {
+    if (settingsStoreExists()) {
         letters = Settings::integer(QStringLiteral("Options.SerchInWeb"));
         plus = Settings::boolean(QStringLiteral("Options.ConvertToPlus"));
     }

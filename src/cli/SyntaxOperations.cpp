@@ -6,7 +6,6 @@
 #include "syntax/HighlighterSet.h"
 #include "syntax/HighlighterTable.h"
 
-#include <QFileInfo>
 
 using namespace kalmo;
 using namespace kalmo::cli;
@@ -23,7 +22,7 @@ int detectType(CliRun& run)
     bool colouring = Settings::defaultValue(QStringLiteral("Editor.Highlighters.Enabled")).toBool();
     bool links = Settings::defaultValue(QStringLiteral("Editor.URL.Enabled")).toBool();
     // Stored settings count when there is a store; the tool never creates one.
-    if (QFileInfo::exists(SettingsStore::defaultFilePath())) {
+    if (settingsStoreExists()) {
         set.loadStored(SettingsStore::instance());
         colouring = Settings::boolean(QStringLiteral("Editor.Highlighters.Enabled"));
         links = Settings::boolean(QStringLiteral("Editor.URL.Enabled"));

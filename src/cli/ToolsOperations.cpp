@@ -67,17 +67,6 @@ int pictureToAscii(CliRun& run)
     return 0;
 }
 
-EncodingChoice encodingChoice(const QString& name)
-{
-    if (name == QLatin1String("cp1250"))
-        return EncodingChoice::Cp1250;
-    if (name == QLatin1String("utf-8"))
-        return EncodingChoice::Utf8;
-    if (name == QLatin1String("auto"))
-        return EncodingChoice::Auto;
-    throw CliError(QStringLiteral("Nieznane kodowanie \"%1\" (dozwolone: cp1250, utf-8, auto).").arg(name), 2);
-}
-
 void requireOneOf(const CliArgs& args, const QString& a, const QString& b)
 {
     if (args.has(a) == args.has(b))

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 
@@ -31,22 +30,11 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
-EncodingChoice encodingChoice(const QString& name)
-{
-    if (name == QLatin1String("auto"))
-        return EncodingChoice::Auto;
-    if (name == QLatin1String("cp1250"))
-        return EncodingChoice::Cp1250;
-    if (name == QLatin1String("utf-8"))
-        return EncodingChoice::Utf8;
-    throw CliError(QStringLiteral("Nieznane kodowanie \"%1\" (dozwolone: cp1250, utf-8, auto).").arg(name));
-}
-
 // Stored settings are read only when a store exists: the tool must not create one.
 int storedInteger(const char* name)
 {
     const QString n = QString::fromLatin1(name);
-    if (QFileInfo::exists(SettingsStore::defaultFilePath())) {
+    if (settingsStoreExists()) {
         try {
             return Settings::integer(n);
         } catch (const SettingsError&) {
