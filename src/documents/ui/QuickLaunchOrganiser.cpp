@@ -124,6 +124,12 @@ void QuickLaunchOrganiser::fillFromStore()
 
 void QuickLaunchOrganiser::initialState()
 {
+    showList();
+    m_path->clear();
+}
+
+void QuickLaunchOrganiser::showList()
+{
     m_add->setEnabled(true);
     m_remove->setEnabled(false);
     m_clear->setEnabled(m_list->topLevelItemCount() > 0);
@@ -131,7 +137,6 @@ void QuickLaunchOrganiser::initialState()
     m_list->setVisible(true);
     m_panel->setVisible(false);
     m_panelOk->setEnabled(false);
-    m_path->clear();
 }
 
 void QuickLaunchOrganiser::addRow(const QString& path)
@@ -204,13 +209,7 @@ void QuickLaunchOrganiser::panelOk()
 
 void QuickLaunchOrganiser::panelCancel()
 {
-    m_add->setEnabled(true);
-    m_remove->setEnabled(false);
-    m_clear->setEnabled(m_list->topLevelItemCount() > 0);
-    m_list->setEnabled(true);
-    m_list->setVisible(true);
-    m_panel->setVisible(false);
-    m_panelOk->setEnabled(false);
+    showList();
     m_list->setFocus();
 }
 

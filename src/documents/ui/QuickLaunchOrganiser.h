@@ -35,6 +35,8 @@ protected:
 private:
     void fillFromStore();
     void initialState();
+    /// The list in view, the path panel closed, the buttons as for no selection.
+    void showList();
     void addRow(const QString& path);
     void resizeColumns();
     void add();          // DodajSBClick
