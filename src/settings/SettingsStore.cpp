@@ -3,17 +3,166 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kalmo {
 
 namespace {
+// Another instance holds the file only for one short transaction; a lock held longer than this
+// is a store we cannot use, and the start-up must not hang on it.
+constexpr int kBusyTimeoutMs = 2000;
+
 std::unique_ptr<SettingsStore>& instanceSlot()
 {
     static std::unique_ptr<SettingsStore> store;
     return store;
 }
+
+std::function<void()>& failureListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+
+SettingsError errorOf(sqlite3* db, const std::string& what)
+{
+    if (!db)
+        return SettingsError("settings store: " + what + ": out of memory", SQLITE_NOMEM);
+    return SettingsError("settings store: " + what + ": " + sqlite3_errmsg(db), sqlite3_extended_errcode(db) & 0xff,
+                         sqlite3_system_errno(db));
+}
+
+// Whether the database is sound and, when it has our tables, has them with our columns.
+bool usable(sqlite3* db, QString* problem, bool* hasValues = nullptr)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int rc = sqlite3_step(st);
+    const bool sound = rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    if (rc == SQLITE_ROW && !sound && problem)
+        *problem = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (!sound)
+        return false;
+    for (const char* probe : {"SELECT 1 FROM sqlite_schema WHERE name IN ('keys', 'vals') AND"
+                              " (SELECT count(*) FROM pragma_table_info('keys') WHERE name IN"
+                              " ('id', 'parent', 'folded', 'name')) <> 4",
+                              "SELECT 1 FROM sqlite_schema WHERE name = 'vals' AND"
+                              " (SELECT count(*) FROM pragma_table_info('vals') WHERE name IN"
+                              " ('key', 'folded', 'name', 'kind', 'data', 'seq')) <> 6"}) {
+        if (sqlite3_prepare_v2(db, probe, -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            if (problem)
+                *problem = QStringLiteral("foreign tables");
+            return false;
+        }
+    }
+    if (hasValues) {
+        *hasValues = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'vals'", -1, &st, nullptr) ==
+                         SQLITE_OK &&
+                     sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    return true;
+}
+
+// A read-only copy of the file's last checkpointed state, for a file system nobody can write.
+sqlite3* openImmutable(const QString& path)
+{
+    const QByteArray uri = "file:" + QUrl::fromLocalFile(path).toEncoded(QUrl::RemoveScheme) + "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+bool copyInto(sqlite3* memory, sqlite3* source)
+{
+    sqlite3_backup* copy = sqlite3_backup_init(memory, "main", source, "main");
+    if (!copy)
+        return false;
+    const int rc = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    bool hasValues = false;
+    return rc == SQLITE_DONE && usable(memory, nullptr, &hasValues) && hasValues;
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString failureReason(const QString& path, int code, int systemError)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("w miejscu pliku jest folder");
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("brak miejsca na dysku");
+    case EROFS:
+        return QStringLiteral("plik lub jego folder jest tylko do odczytu");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("brak uprawnień do pliku lub jego folderu");
+    default:
+        break;
+    }
+    switch (code) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("plik nie jest bazą ustawień programu");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("plik jest uszkodzony");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("plik jest zablokowany przez inny program");
+    case SQLITE_READONLY:
+        return QStringLiteral("plik lub jego folder jest tylko do odczytu");
+    case SQLITE_FULL:
+        return QStringLiteral("brak miejsca na dysku");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("brak uprawnień do pliku lub jego folderu");
+    case SQLITE_NOMEM:
+        return QStringLiteral("brak pamięci");
+    case SQLITE_NOTFOUND:
+        return QStringLiteral("plik został usunięty lub zastąpiony przez inny program");
+    case SQLITE_CANTOPEN:
+        return systemError ? QStringLiteral("nie mogę otworzyć ani utworzyć pliku: %1").arg(systemText(systemError))
+                           : QStringLiteral("nie mogę otworzyć ani utworzyć pliku");
+    case SQLITE_IOERR:
+        return systemError ? QStringLiteral("błąd odczytu lub zapisu: %1").arg(systemText(systemError))
+                           : QStringLiteral("błąd odczytu lub zapisu");
+    default:
+        return QStringLiteral("błąd bazy ustawień: %1").arg(QString::fromUtf8(sqlite3_errstr(code)));
+    }
+}
 }  // namespace
+
+QString storeFailureMessage(const StoreFailure& failure)
+{
+    QString text = failure.valuesKept
+                       ? QStringLiteral("Nie mogę zapisywać ustawień w pliku '%1' (%2). Program działa dalej na "
+                                        "ustawieniach odczytanych z tego pliku i przechowywanych w pamięci")
+                       : QStringLiteral("Nie mogę odczytać ani zapisać ustawień w pliku '%1' (%2). Program działa "
+                                        "dalej na ustawieniach domyślnych przechowywanych w pamięci");
+    text += QStringLiteral(": zmiany ustawień obowiązują tylko do zamknięcia programu i nie zostaną zapisane.");
+    if (QFileInfo::exists(failure.filePath))
+        text += QStringLiteral(" Plik ustawień pozostaje nienaruszony.");
+    text += QStringLiteral(" !!!");
+    return text.arg(failure.filePath, failure.reason);
+}
 
 QString normaliseKeyPath(const QString& key)
 {
@@ -76,18 +225,64 @@ struct SettingsStore::Statement {
 
 SettingsStore::SettingsStore(const QString& filePath) : m_path(filePath)
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-        const std::string msg = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw SettingsError("cannot open settings store " + filePath.toStdString() + ": " + msg);
+    try {
+        openFile();
+    } catch (const SettingsError& e) {
+        moveToMemory(e);
     }
-    sqlite3_busy_timeout(m_db, 15000);
+}
+
+SettingsStore::~SettingsStore()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void SettingsStore::openFile()
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
+        throw errorOf(m_db, "cannot open " + m_path.toStdString());
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // A damaged or foreign file is refused before anything could be written to it.
+    QString problem;
+    if (!usable(m_db, &problem)) {
+        const int code = sqlite3_extended_errcode(m_db) & 0xff;
+        if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+            throw errorOf(m_db, "check");
+        throw SettingsError("settings store: check: " + problem.toStdString(),
+                            problem == QLatin1String("foreign tables") ? SQLITE_NOTADB : SQLITE_CORRUPT);
+    }
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
-    transaction([this] {
+    createSchema();
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        throw SettingsError("settings store: the file vanished while opened", SQLITE_NOTFOUND, errno);
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+}
+
+void SettingsStore::checkFileIdentity() const
+{
+    // The connection keeps working on a file that was deleted or renamed away; what it writes
+    // then would be lost without a word.
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != m_device ||
+        st.st_ino != m_inode)
+        throw SettingsError("settings store: the file was deleted or replaced", SQLITE_NOTFOUND);
+    // Another program overwriting the file in place keeps its identity; SQLite may not read the
+    // header again before writing pages over the stranger's bytes.
+    if (st.st_size > 0) {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3", 16))
+            throw SettingsError("settings store: the file is no longer a database", SQLITE_NOTADB);
+    }
+}
+
+void SettingsStore::createSchema()
+{
+    runTransaction([this] {
         exec("CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY, parent INTEGER, folded TEXT UNIQUE NOT NULL,"
              " name TEXT NOT NULL)");
         exec("CREATE TABLE IF NOT EXISTS vals(key INTEGER NOT NULL, folded TEXT NOT NULL, name TEXT NOT NULL,"
@@ -95,9 +290,72 @@ SettingsStore::SettingsStore(const QString& filePath) : m_path(filePath)
     });
 }
 
-SettingsStore::~SettingsStore()
+void SettingsStore::moveToMemory(const SettingsError& error)
 {
-    sqlite3_close(m_db);
+    StoreFailure failure;
+    failure.filePath = m_path;
+    failure.code = error.code();
+    int systemError = error.systemError();
+    // Opening tries read-write, then read-only, and reports the last errno (often a missing
+    // journal file); a folder nobody may write to tells the real reason.
+    if (error.code() == SQLITE_CANTOPEN &&
+        ::access(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), W_OK) != 0)
+        systemError = errno;
+    failure.reason = failureReason(m_path, error.code(), systemError);
+
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(memory);
+        throw SettingsError("settings store: no memory for a copy", SQLITE_NOMEM);
+    }
+    // The user's values still apply when the file can be read now, without waiting on a lock.
+    if (m_db) {
+        sqlite3_busy_timeout(m_db, 0);
+        failure.valuesKept = copyInto(memory, m_db);
+    }
+    // A WAL file on a read-only file system cannot be read the usual way (no shared-memory file).
+    if (!failure.valuesKept && (error.code() == SQLITE_READONLY || systemError == EROFS || systemError == EACCES ||
+                                systemError == EPERM)) {
+        if (sqlite3* frozen = openImmutable(m_path)) {
+            failure.valuesKept = copyInto(memory, frozen);
+            sqlite3_close(frozen);
+        }
+    }
+    if (m_db) {
+        if (!failure.valuesKept) {
+            sqlite3_close(memory);
+            memory = nullptr;
+            if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                nullptr) != SQLITE_OK) {
+                sqlite3_close(memory);
+                throw SettingsError("settings store: no memory for a copy", SQLITE_NOMEM);
+            }
+        }
+        // Closing must not checkpoint: the file is not written again.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    m_db = memory;
+    m_depth = 0;
+    createSchema();
+    m_failure = failure;
+    m_failureTold = false;
+    if (const auto& listener = failureListener())
+        listener();
+}
+
+std::optional<StoreFailure> SettingsStore::takeFailureNotice()
+{
+    if (!m_failure || m_failureTold)
+        return std::nullopt;
+    m_failureTold = true;
+    return m_failure;
+}
+
+void SettingsStore::setFailureListener(std::function<void()> listener)
+{
+    failureListener() = std::move(listener);
 }
 
 QString SettingsStore::defaultFilePath()
@@ -126,17 +384,13 @@ void SettingsStore::resetInstance()
 
 void SettingsStore::fail(const char* what)
 {
-    throw SettingsError(std::string("settings store: ") + what + ": " + sqlite3_errmsg(m_db));
+    throw errorOf(m_db, what);
 }
 
 void SettingsStore::exec(const char* sql)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "unknown error";
-        sqlite3_free(err);
-        throw SettingsError(std::string("settings store: ") + msg);
-    }
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw errorOf(m_db, sql);
 }
 
 void SettingsStore::transaction(const std::function<void()>& body)
@@ -152,17 +406,32 @@ void SettingsStore::transaction(const std::function<void()>& body)
         --m_depth;
         return;
     }
+    try {
+        if (!inMemory())
+            checkFileIdentity();
+        runTransaction(body);
+    } catch (const SettingsError& e) {
+        if (inMemory())
+            throw;
+        moveToMemory(e);
+        runTransaction(body);
+    }
+}
+
+void SettingsStore::runTransaction(const std::function<void()>& body)
+{
     exec("BEGIN IMMEDIATE");
     m_depth = 1;
     try {
         body();
+        exec("COMMIT");
     } catch (...) {
         m_depth = 0;
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
     m_depth = 0;
-    exec("COMMIT");
 }
 
 std::optional<qint64> SettingsStore::findKey(const QString& key)
@@ -193,6 +462,7 @@ std::optional<StoredValue> SettingsStore::value(const QString& key, const QStrin
 {
     std::optional<StoredValue> result;
     transaction([&] {
+        result.reset();
         const qint64 id = ensureKey(key);
         Statement st(*this, "SELECT kind, data FROM vals WHERE key=? AND folded=?");
         st.bind(1, id).bind(2, foldName(name));
@@ -296,6 +566,7 @@ QStringList SettingsStore::valueNames(const QString& key)
 {
     QStringList names;
     transaction([&] {
+        names.clear();
         const qint64 id = ensureKey(key);
         Statement st(*this, "SELECT name FROM vals WHERE key=? ORDER BY seq");
         st.bind(1, id);
@@ -345,13 +616,16 @@ void SettingsStore::recreateKey(const QString& key)
 
 bool SettingsStore::keyExists(const QString& key)
 {
-    return findKey(key).has_value();
+    bool exists = false;
+    transaction([&] { exists = findKey(key).has_value(); });
+    return exists;
 }
 
 QStringList SettingsStore::subKeys(const QString& key)
 {
     QStringList names;
     transaction([&] {
+        names.clear();
         const auto id = findKey(key);
         if (!id)
             return;

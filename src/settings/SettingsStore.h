@@ -4,6 +4,12 @@
 // folding) and keep the spelling they were first written with. Every call is its own short
 // transaction, so several running instances never lose or corrupt a write; read-modify-write
 // sequences go through transaction().
+//
+// A store file that cannot be opened, read or written (not a database, damaged, a folder in its
+// place, read-only, locked by another program, disk full) never ends the program: the store moves
+// to an in-memory database holding a copy of the file's values when they can still be read (else
+// the defaults) and carries on there for the rest of the run. The file is never written again,
+// deleted or replaced; failure() says what happened, for the one message the user gets.
 
 #include <QByteArray>
 #include <QString>
@@ -32,12 +38,34 @@ struct StoredValue {
 
 class SettingsError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SettingsError(const std::string& what, int code = 0, int systemError = 0)
+        : std::runtime_error(what), m_code(code), m_systemError(systemError)
+    {
+    }
+    /// SQLite's primary result code (SQLITE_BUSY, SQLITE_FULL, ...), 0 when none applies.
+    int code() const { return m_code; }
+    /// The errno of the failed system call, 0 when none was reported.
+    int systemError() const { return m_systemError; }
+
+private:
+    int m_code;
+    int m_systemError;
 };
+
+/// Why the store left its file, as the user is told.
+struct StoreFailure {
+    QString filePath;
+    int code = 0;          // SQLite's primary result code
+    QString reason;        // in Polish, e.g. "plik jest zablokowany przez inny program"
+    bool valuesKept = false;  // the file's values were copied to memory and still apply
+};
+
+/// The message for a store failure: which file, why, and that changes last only for this run.
+QString storeFailureMessage(const StoreFailure& failure);
 
 class SettingsStore {
 public:
-    /// Opens (creating) the store file; throws SettingsError when it cannot be opened.
+    /// Opens (creating) the store file; a file that cannot be used leaves the store in memory.
     explicit SettingsStore(const QString& filePath);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -51,6 +79,15 @@ public:
     static void resetInstance();
 
     QString filePath() const { return m_path; }
+
+    /// Whether the store left its file and runs on values held in memory.
+    bool inMemory() const { return m_failure.has_value(); }
+    std::optional<StoreFailure> failure() const { return m_failure; }
+    /// The failure the user has not been told about yet; later calls give nothing.
+    std::optional<StoreFailure> takeFailureNotice();
+    /// Called on the calling thread right after any store moved to memory (the window queues its
+    /// message from here); one listener per process.
+    static void setFailureListener(std::function<void()> listener);
 
     // Single-value helpers. Reads create a missing key; a missing value or one of another kind
     // gives the default, silently.
@@ -77,7 +114,9 @@ public:
     QStringList subKeys(const QString& key);
 
     /// Runs body inside one write transaction (BEGIN IMMEDIATE); nested calls join the outer one.
-    /// An exception from body rolls the transaction back and propagates.
+    /// An exception from body rolls the transaction back and propagates. When the file fails, the
+    /// outermost call moves the store to memory and runs body again there, so body must only
+    /// read and write the store and set its own results.
     void transaction(const std::function<void()>& body);
 
 private:
@@ -87,11 +126,22 @@ private:
     void put(const QString& key, const QString& name, ValueKind kind, const QString& text, qint32 number,
              const QByteArray& bytes);
     void exec(const char* sql);
+    void runTransaction(const std::function<void()>& body);
+    void openFile();
+    /// Throws when the path no longer names the file that was opened (deleted, replaced, a folder).
+    void checkFileIdentity() const;
+    void createSchema();
+    /// Leaves the file for an in-memory copy after `error`; never writes the file.
+    void moveToMemory(const SettingsError& error);
     [[noreturn]] void fail(const char* what);
 
     QString m_path;
     sqlite3* m_db = nullptr;
     int m_depth = 0;
+    std::optional<StoreFailure> m_failure;
+    bool m_failureTold = false;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };
 
 /// Folds a key path or value name for comparison: full Unicode case folding, and a key path's

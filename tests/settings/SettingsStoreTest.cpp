@@ -123,12 +123,6 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopening)
     EXPECT_EQ(reopened.readText(kMainKey, QStringLiteral("options.email")), QStringLiteral("ala@example.org"));
 }
 
-TEST(SettingsStoreFile, AnUnopenableFileIsAnError)
-{
-    const QString dir = test::makeTempDir(QStringLiteral("blocked"));
-    EXPECT_THROW(SettingsStore{dir}, SettingsError);  // a folder, not a file
-}
-
 // A second program instance: appends `count` entries to a list key, each as one read-modify-write
 // (count the values, write the next number), as the recent-files list does.
 const test::ChildRoleRegistrar appender("settings-appender", [](const QStringList& args) {

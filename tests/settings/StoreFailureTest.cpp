@@ -1,0 +1,285 @@
+// A store file the program cannot use never ends it: the store moves to memory, tells why once,
+// keeps every write for the run and never writes, deletes or replaces the file. Each bad kind is
+// made for real: garbage, a truncated copy, a folder, a read-only mount, a lock held by another
+// connection, a full disk.
+
+#include "documents/SmallFileSystem.h"
+#include "settings/SettingsStore.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+
+using namespace kalmo;
+
+namespace {
+
+const QString kTab = QStringLiteral("Editor.TabLength");
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A store with the user's values: tab width 8 and enough text to fill several pages.
+void seedStore(const QString& path)
+{
+    SettingsStore s(path);
+    ASSERT_FALSE(s.inMemory());
+    s.transaction([&] {
+        s.writeInteger(kMainKey, kTab, 8);
+        for (int i = 0; i < 200; ++i)
+            s.writeText(kMainKey + QStringLiteral("\\Filler"), QString::number(i), QString(100, QLatin1Char('x')));
+    });
+}
+
+// Another program holding the store: a second connection with a write transaction open, either
+// in WAL's shared mode (readers still read) or in exclusive locking mode (nobody reads).
+class LockHolder {
+public:
+    LockHolder(const QString& path, bool exclusiveMode)
+    {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &m_db), SQLITE_OK);
+        if (exclusiveMode) {
+            EXPECT_EQ(sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE; UPDATE vals SET seq=seq", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(m_db);
+    }
+    ~LockHolder()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+struct World {
+    QString dir;
+    QString path;
+    std::unique_ptr<test::SmallFileSystem> mount;
+    std::unique_ptr<LockHolder> lock;
+};
+
+struct BadKind {
+    const char* name;
+    std::function<void(World&)> spoil;  // makes the store at world.path bad
+    const char* reason;                 // what the user is told
+    bool valuesKept;                    // the file's values still apply
+    bool needsMount = false;
+};
+
+const std::vector<BadKind>& badKindsAtStart()
+{
+    static const std::vector<BadKind> kinds = {
+        {"not a database",
+         [](World& w) { writeBytes(w.path, QByteArray("To nie jest baza, tylko zwykły tekst.\n").repeated(200)); },
+         "plik nie jest bazą ustawień programu", false},
+        {"truncated",
+         [](World& w) {
+             seedStore(w.path);
+             const QByteArray whole = bytesOf(w.path);
+             writeBytes(w.path, whole.left(whole.size() / 2));
+         },
+         "plik jest uszkodzony", false},
+        {"folder in its place", [](World& w) { QDir().mkpath(w.path); }, "w miejscu pliku jest folder", false},
+        {"read-only file system",
+         [](World& w) {
+             seedStore(w.path);
+             ASSERT_TRUE(w.mount->remountReadOnly());
+         },
+         "tylko do odczytu", true, true},
+        {"read-only folder without a file", [](World& w) { ASSERT_TRUE(w.mount->remountReadOnly()); },
+         "tylko do odczytu", false, true},
+        {"locked for writing",
+         [](World& w) {
+             seedStore(w.path);
+             w.lock = std::make_unique<LockHolder>(w.path, false);
+         },
+         "zablokowany przez inny program", true},
+        {"locked exclusively",
+         [](World& w) {
+             seedStore(w.path);
+             w.lock = std::make_unique<LockHolder>(w.path, true);
+         },
+         "zablokowany przez inny program", false},
+        {"disk full before the first start", [](World& w) { w.mount->fill(); }, "brak miejsca na dysku", false, true},
+    };
+    return kinds;
+}
+
+World makeWorld(bool onMount)
+{
+    World w;
+    w.dir = test::makeTempDir(QStringLiteral("store"));
+    if (onMount) {
+        w.mount = std::make_unique<test::SmallFileSystem>(w.dir, 512);
+        w.dir = w.mount->path();
+    }
+    w.path = w.dir + QStringLiteral("/settings.sqlite");
+    return w;
+}
+
+TEST(StoreFailure, EachBadStoreAtStartRunsInMemoryAndLeavesTheFileAlone)
+{
+    for (const BadKind& kind : badKindsAtStart()) {
+        SCOPED_TRACE(kind.name);
+        World w = makeWorld(kind.needsMount);
+        if (kind.needsMount && !w.mount->mounted()) {
+            std::printf("[  SKIPPED ] %s: %s\n", kind.name, qPrintable(w.mount->reason()));
+            continue;
+        }
+        kind.spoil(w);
+        const QByteArray before = bytesOf(w.path);
+        const bool existed = QFileInfo::exists(w.path);
+
+        QElapsedTimer clock;
+        clock.start();
+        {
+            SettingsStore s(w.path);
+            EXPECT_LT(clock.elapsed(), 4000) << "a lock is waited for a few seconds at most";
+            ASSERT_TRUE(s.inMemory());
+            const StoreFailure failure = *s.failure();
+            EXPECT_TRUE(failure.reason.contains(QString::fromUtf8(kind.reason))) << qPrintable(failure.reason);
+            EXPECT_EQ(failure.valuesKept, kind.valuesKept) << failure.code;
+            EXPECT_EQ(s.readInteger(kMainKey, kTab, 3), kind.valuesKept ? 8 : 3);
+
+            // Writes hold for the run, and later calls do not wait on the file again.
+            clock.restart();
+            s.writeInteger(kMainKey, kTab, 5);
+            s.writeBool(kMainKey, QStringLiteral("Editor.StatusBar"), false);
+            EXPECT_EQ(s.readInteger(kMainKey, kTab, 3), 5);
+            EXPECT_FALSE(s.readBool(kMainKey, QStringLiteral("Editor.StatusBar"), true));
+            EXPECT_LT(clock.elapsed(), 500);
+
+            const QString message = storeFailureMessage(failure);
+            EXPECT_TRUE(message.contains(QStringLiteral("'") + w.path + QStringLiteral("'"))) << qPrintable(message);
+            EXPECT_TRUE(message.contains(failure.reason));
+            EXPECT_TRUE(message.contains(QStringLiteral("nie zostaną zapisane")));
+            EXPECT_TRUE(message.endsWith(QStringLiteral(" !!!")));
+
+            ASSERT_TRUE(s.takeFailureNotice().has_value());
+            EXPECT_FALSE(s.takeFailureNotice().has_value()) << "the user is told once";
+        }
+        w.lock.reset();
+        if (existed) {
+            EXPECT_TRUE(QFileInfo::exists(w.path));
+        }
+        EXPECT_EQ(bytesOf(w.path), before) << "the bad file is never written";
+        EXPECT_EQ(QFileInfo(w.path).isDir(), QString::fromLatin1(kind.name) == QLatin1String("folder in its place"));
+    }
+}
+
+// The store goes bad while the program runs: the next call moves to memory, keeps what it can
+// still read, and the file is not written from then on.
+TEST(StoreFailure, AStoreThatGoesBadWhileRunningMovesToMemoryAtTheNextCall)
+{
+    const struct {
+        const char* name;
+        std::function<void(World&)> spoil;
+        const char* reason;
+        std::optional<bool> valuesKept;  // unset: kept when the pages were still cached
+        bool needsMount;
+    } kinds[] = {
+        {"overwritten with garbage",
+         [](World& w) { writeBytes(w.path, QByteArray(bytesOf(w.path).size(), 'g')); },
+         "plik nie jest bazą ustawień programu", std::nullopt, false},
+        {"truncated in place",
+         [](World& w) {
+             QFile f(w.path);
+             ASSERT_TRUE(f.resize(f.size() / 3));
+         },
+         "", std::nullopt, false},
+        {"replaced by a folder",
+         [](World& w) {
+             ASSERT_TRUE(QFile::rename(w.path, w.path + QStringLiteral(".moved")));
+             QDir().mkpath(w.path);
+         },
+         "w miejscu pliku jest folder", true, false},
+        {"deleted",
+         [](World& w) {
+             ASSERT_TRUE(QFile::remove(w.path));
+         },
+         "usunięty lub zastąpiony", true, false},
+        {"locked by a writer", [](World& w) { w.lock = std::make_unique<LockHolder>(w.path, false); },
+         "zablokowany przez inny program", true, false},
+        {"disk filled up", [](World& w) { w.mount->fill(); }, "brak miejsca na dysku", true, true},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        World w = makeWorld(kind.needsMount);
+        if (kind.needsMount && !w.mount->mounted()) {
+            std::printf("[  SKIPPED ] %s: %s\n", kind.name, qPrintable(w.mount->reason()));
+            continue;
+        }
+        seedStore(w.path);
+        {
+            SettingsStore s(w.path);
+            ASSERT_FALSE(s.inMemory());
+            EXPECT_EQ(s.readInteger(kMainKey, kTab, 3), 8);
+            kind.spoil(w);
+            const QByteArray before = bytesOf(w.path);
+
+            QElapsedTimer clock;
+            clock.start();
+            s.writeInteger(kMainKey, kTab, 6);
+            EXPECT_LT(clock.elapsed(), 4000);
+            ASSERT_TRUE(s.inMemory());
+            EXPECT_TRUE(s.failure()->reason.contains(QString::fromUtf8(kind.reason))) << qPrintable(s.failure()->reason);
+            if (kind.valuesKept) {
+                EXPECT_EQ(s.failure()->valuesKept, *kind.valuesKept);
+            }
+            EXPECT_EQ(s.readInteger(kMainKey, kTab, 3), 6);
+            if (s.failure()->valuesKept) {
+                EXPECT_EQ(s.valueNames(kMainKey + QStringLiteral("\\Filler")).size(), 200);
+            }
+            EXPECT_EQ(bytesOf(w.path), before);
+            w.lock.reset();
+            s.writeInteger(kMainKey, kTab, 7);
+            EXPECT_EQ(bytesOf(w.path), before) << "the store does not go back to the file";
+        }
+    }
+}
+
+TEST(StoreFailure, AReadModifyWriteCutShortByTheFileRunsWhollyInMemory)
+{
+    World w = makeWorld(true);
+    if (!w.mount->mounted())
+        GTEST_SKIP() << qPrintable(w.mount->reason());
+    seedStore(w.path);
+    SettingsStore s(w.path);
+    const QString key = kMainKey + QStringLiteral("\\OpenMRU");
+    s.writeText(key, QStringLiteral("0"), QStringLiteral("/a"));
+    int runs = 0;
+    s.transaction([&] {
+        ++runs;
+        const QStringList names = s.valueNames(key);
+        if (runs == 1)
+            w.mount->fill();  // the commit finds no room
+        s.writeText(key, QString::number(names.size()), QStringLiteral("/b"));
+    });
+    ASSERT_TRUE(s.inMemory());
+    EXPECT_EQ(s.failure()->code, SQLITE_FULL);
+    EXPECT_EQ(runs, 2) << "the body runs again on the copy, from the start";
+    EXPECT_EQ(s.valueNames(key), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(s.readText(key, QStringLiteral("1")), QStringLiteral("/b"));
+    EXPECT_EQ(s.readInteger(kMainKey, kTab, 3), 8);
+}
+
+}  // namespace
