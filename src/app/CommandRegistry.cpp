@@ -1,5 +1,8 @@
 #include "app/CommandRegistry.h"
 
+#include "app/Dialogs.h"
+#include "settings/SettingsStore.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -120,7 +123,12 @@ bool CommandRegistry::trigger(const QString& name)
     auto it = m_commands.find(name);
     if (it == m_commands.end() || !isEnabled(name) || !it->second.definition.run)
         return false;
-    it->second.definition.run();
+    try {
+        it->second.definition.run();
+    } catch (const SettingsError& e) {
+        // The store keeps running in memory; an error of it must not end the program.
+        dialogs().warning(m_host, settingsErrorNotice(e));
+    }
     // Checkable items show the state their handler left.
     if (it->second.definition.checked)
         for (QAction* a : actions(name))

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -41,6 +42,23 @@ QFont fontFromSettings(const QString& prefix)
 CaretShape caretShape(int code, CaretShape fallback)
 {
     return code >= 1 && code <= 4 ? static_cast<CaretShape>(code) : fallback;
+}
+
+// Tells the user once that the settings store left its file for memory.
+void announceStoreFailure(QWidget* parent)
+{
+    if (const auto failure = SettingsStore::instance().takeFailureNotice())
+        dialogs().warning(parent, storeFailureMessage(*failure));
+}
+
+// A start-up step whose settings fail is skipped; the steps after it still run.
+void startupStep(QWidget* parent, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const SettingsError& e) {
+        dialogs().warning(parent, settingsErrorNotice(e));
+    }
 }
 
 }  // namespace
@@ -108,46 +126,61 @@ void MainWindow::runHooks(int step)
     if (it == m_startupHooks.end())
         return;
     for (const auto& hook : it->second)
-        hook();
+        startupStep(this, hook);
 }
 
 void MainWindow::runStartup()
 {
+    // A store that fails mid-session says so once the window is up.
+    SettingsStore::setFailureListener([window = QPointer<MainWindow>(this)] {
+        if (window && window->m_shown)
+            QTimer::singleShot(0, window, [window] { announceStoreFailure(window); });
+    });
     // 1. version; 2. new document; 3. registration.
     m_version = programVersion();
     newDocumentReset();
-    registerProgram();
+    startupStep(this, [this] { registerProgram(); });
     runHooks(1);
     runHooks(2);
     runHooks(3);
     // 4.-8. recent and quick-launch menus, highlighter list and settings: the features' hooks.
     for (int step = 4; step <= 8; ++step)
         runHooks(step);
-    applyAppearance();
+    startupStep(this, [this] { applyAppearance(); });
     runHooks(StepAppearance);
-    applyViewState();
+    startupStep(this, [this] { applyViewState(); });
     runHooks(StepViewState);
-    applyTypingMode();
+    startupStep(this, [this] { applyTypingMode(); });
     runHooks(11);
-    m_tabWidth = Settings::integer(QStringLiteral("Editor.TabLength"));
-    m_helpText = Settings::text(QStringLiteral("Editor.HelpText"));
-    m_lineLength = Settings::integer(QStringLiteral("Editor.LineLength"));
+    startupStep(this, [this] {
+        m_tabWidth = Settings::integer(QStringLiteral("Editor.TabLength"));
+        m_helpText = Settings::text(QStringLiteral("Editor.HelpText"));
+        m_lineLength = Settings::integer(QStringLiteral("Editor.LineLength"));
+    });
     runHooks(12);
-    applyFonts();
+    startupStep(this, [this] { applyFonts(); });
     runHooks(StepFonts);
-    applyAutosave();
+    startupStep(this, [this] { applyAutosave(); });
     runHooks(14);
-    m_editor->setColumnSelection(Settings::boolean(QStringLiteral("Editor.SelectionMode")));
-    m_dropFiles = Settings::boolean(QStringLiteral("Editor.DropFiles"));
+    startupStep(this, [this] {
+        m_editor->setColumnSelection(Settings::boolean(QStringLiteral("Editor.SelectionMode")));
+        m_dropFiles = Settings::boolean(QStringLiteral("Editor.DropFiles"));
+    });
     runHooks(15);
-    m_bracketText = colourSetting("Editor.Transient.Text");
-    m_bracketBackground = colourSetting("Editor.Transient.Background");
+    startupStep(this, [this] {
+        m_bracketText = colourSetting("Editor.Transient.Text");
+        m_bracketBackground = colourSetting("Editor.Transient.Background");
+    });
     runHooks(16);
     runHooks(StepUrlHighlighting);
-    m_editor->setScrollBarsVisible(Settings::boolean(QStringLiteral("Editor.ScrollBars.Visible")));
+    startupStep(this, [this] {
+        m_editor->setScrollBarsVisible(Settings::boolean(QStringLiteral("Editor.ScrollBars.Visible")));
+    });
     runHooks(18);
-    if (m_helpBar->isVisible() && Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1)
-        m_helpBar->setFixedWidth(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Pix")));
+    startupStep(this, [this] {
+        if (m_helpBar->isVisible() && Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1)
+            m_helpBar->setFixedWidth(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Pix")));
+    });
     runHooks(19);
     runHooks(StepMenuChecks);
     runHooks(21);
@@ -155,7 +188,7 @@ void MainWindow::runStartup()
     runHooks(22);
     QCoreApplication::processEvents();
     runHooks(23);
-    applyContextMenuCustomisation();
+    startupStep(this, [this] { applyContextMenuCustomisation(); });
     runHooks(StepFinished);
 }
 
@@ -315,6 +348,7 @@ void MainWindow::firstShow()
     Q_EMIT firstShown();
     if (m_arguments.size() > 1 && QFileInfo(m_arguments.at(1)).isFile() && m_documents.open)
         m_documents.open(QFileInfo(m_arguments.at(1)).absoluteFilePath(), false);
+    QTimer::singleShot(0, this, [this] { announceStoreFailure(this); });
     // The question comes once the window has painted.
     if (m_firstRun)
         QTimer::singleShot(0, this, &MainWindow::askFirstRunQuestion);

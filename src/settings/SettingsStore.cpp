@@ -223,6 +223,13 @@ struct SettingsStore::Statement {
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+QString settingsErrorNotice(const SettingsError& error)
+{
+    if (const auto failure = SettingsStore::instance().takeFailureNotice())
+        return storeFailureMessage(*failure);
+    return QStringLiteral("Nie mogę odczytać ani zapisać ustawień programu (%1) !!!").arg(QString::fromUtf8(error.what()));
+}
+
 SettingsStore::SettingsStore(const QString& filePath) : m_path(filePath)
 {
     try {

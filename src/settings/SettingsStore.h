@@ -63,6 +63,10 @@ struct StoreFailure {
 /// The message for a store failure: which file, why, and that changes last only for this run.
 QString storeFailureMessage(const StoreFailure& failure);
 
+/// What the user is told when a store error reaches the start of a command or start-up step:
+/// the process-wide store's failure when not yet told, otherwise the error itself.
+QString settingsErrorNotice(const SettingsError& error);
+
 class SettingsStore {
 public:
     /// Opens (creating) the store file; a file that cannot be used leaves the store in memory.

@@ -1,0 +1,266 @@
+// The window with a settings store it cannot use: it starts, says so once (which file, why),
+// keeps toggles for the run, still saves the document, and never writes the bad file. The bad
+// stores are real files: garbage, a truncated copy, a folder, a read-only mount, a lock held by
+// another connection, a full disk.
+
+#include "documents/SmallFileSystem.h"
+#include "settings/Catalogue.h"
+#include "settings/SettingsStore.h"
+#include "support/MainWindowFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStatusBar>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace kalmo;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A store the program already ran with: registered, status bar shown.
+void seedStore(const QString& path)
+{
+    SettingsStore s(path);
+    s.writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
+    s.writeBool(kMainKey, QStringLiteral("Editor.StatusBar"), true);
+    s.writeInteger(kMainKey, QStringLiteral("Editor.TabLength"), 8);
+}
+
+// Another program in the middle of a write transaction on the store.
+class LockHolder {
+public:
+    LockHolder(const QString& path, bool exclusiveMode)
+    {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &m_db), SQLITE_OK);
+        if (exclusiveMode) {
+            EXPECT_EQ(sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE; UPDATE vals SET seq=seq", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(m_db);
+    }
+    ~LockHolder()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+struct World {
+    QString dir;
+    QString path;
+    std::unique_ptr<test::SmallFileSystem> mount;
+    std::unique_ptr<LockHolder> lock;
+};
+
+struct BadKind {
+    const char* name;
+    std::function<void(World&)> spoil;
+    const char* reason;
+    bool needsMount = false;
+};
+
+class StoreFailureWindow : public test::MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        closeWindow();
+        SettingsStore::setFailureListener({});
+        test::freshSettings();
+    }
+
+    World makeWorld(bool onMount)
+    {
+        World w;
+        w.dir = test::makeTempDir(QStringLiteral("store"));
+        if (onMount) {
+            w.mount = std::make_unique<test::SmallFileSystem>(w.dir, 512);
+            w.dir = w.mount->path();
+        }
+        w.path = w.dir + QStringLiteral("/settings.sqlite");
+        return w;
+    }
+
+    static void useStore(const QString& path)
+    {
+        qputenv("KALMO_SETTINGS", QFile::encodeName(path));
+        SettingsStore::resetInstance();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // The messages that talk about the store file.
+    QVector<MessageRequest> storeMessages(const QString& path) const
+    {
+        QVector<MessageRequest> out;
+        for (const test::ShownDialog& d : dialogs().shown)
+            if (d.kind == QLatin1String("message") && d.message.text.contains(path))
+                out << d.message;
+        return out;
+    }
+
+    // Toggles the status bar twice and saves an edit: both work, whatever the store does.
+    void toggleAndSave(const QString& document)
+    {
+        const bool shown = !window->statusBar()->isHidden();
+        ASSERT_TRUE(run("Pasekstanu1"));
+        EXPECT_EQ(window->statusBar()->isHidden(), shown);
+        EXPECT_EQ(Settings::boolean(QStringLiteral("Editor.StatusBar")), !shown) << "kept for the run";
+        editor().setText(QStringLiteral("zmieniony tekst"));
+        ASSERT_TRUE(run("Zapisz1"));
+        EXPECT_FALSE(editor().isModified());
+        EXPECT_TRUE(bytesOf(document).startsWith("zmieniony tekst"));
+        ASSERT_TRUE(run("Pasekstanu1"));
+        EXPECT_EQ(window->statusBar()->isHidden(), !shown);
+        settle();
+    }
+
+    QString makeDocument()
+    {
+        const QString doc = test::makeTempDir(QStringLiteral("doc")) + QStringLiteral("/notatka.txt");
+        writeBytes(doc, "pierwszy tekst\r\n");
+        return doc;
+    }
+
+    void expectOneWarning(const QString& path, const char* reason)
+    {
+        const auto messages = storeMessages(path);
+        ASSERT_EQ(messages.size(), 1) << qPrintable(dialogs().messageTexts().join(QLatin1Char('\n')));
+        EXPECT_EQ(messages[0].title, QStringLiteral("UWAGA !!!"));
+        EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(reason))) << qPrintable(messages[0].text);
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("nie zostaną zapisane")));
+    }
+};
+
+TEST_F(StoreFailureWindow, ABadStoreAtStartLeavesTheWindowRunningAndTheFileAlone)
+{
+    const BadKind kinds[] = {
+        {"not a database", [](World& w) { writeBytes(w.path, QByteArray("zwykły tekst\n").repeated(300)); },
+         "plik nie jest bazą ustawień programu"},
+        {"truncated",
+         [](World& w) {
+             seedStore(w.path);
+             {
+                 SettingsStore s(w.path);
+                 for (int i = 0; i < 200; ++i)
+                     s.writeText(kMainKey + QStringLiteral("\\Filler"), QString::number(i),
+                                 QString(100, QLatin1Char('x')));
+             }
+             const QByteArray whole = bytesOf(w.path);
+             writeBytes(w.path, whole.left(whole.size() / 2));
+         },
+         "plik jest uszkodzony"},
+        {"folder in its place", [](World& w) { QDir().mkpath(w.path); }, "w miejscu pliku jest folder"},
+        {"read-only file system",
+         [](World& w) {
+             seedStore(w.path);
+             ASSERT_TRUE(w.mount->remountReadOnly());
+         },
+         "tylko do odczytu", true},
+        {"locked by another program",
+         [](World& w) {
+             seedStore(w.path);
+             w.lock = std::make_unique<LockHolder>(w.path, true);
+         },
+         "zablokowany przez inny program"},
+        {"disk full", [](World& w) { w.mount->fill(); }, "brak miejsca na dysku", true},
+    };
+    for (const BadKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        World w = makeWorld(kind.needsMount);
+        if (kind.needsMount && !w.mount->mounted()) {
+            std::printf("[  SKIPPED ] %s: %s\n", kind.name, qPrintable(w.mount->reason()));
+            continue;
+        }
+        kind.spoil(w);
+        const QByteArray before = bytesOf(w.path);
+        const QString document = makeDocument();
+        dialogs().reset();
+        useStore(w.path);
+
+        QElapsedTimer clock;
+        clock.start();
+        startWindow({QStringLiteral("kalmo"), document});
+        settle();
+        EXPECT_LT(clock.elapsed(), 5000) << "a locked store is waited for a few seconds at most";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->fileName(), document);
+        expectOneWarning(w.path, kind.reason);
+
+        toggleAndSave(document);
+        expectOneWarning(w.path, kind.reason);  // still the one message
+        closeWindow();
+        // While the other program still holds it: releasing lets that program checkpoint.
+        EXPECT_EQ(bytesOf(w.path), before) << "the bad file is never written";
+        w.lock.reset();
+        EXPECT_EQ(QFileInfo(w.path).isDir(), QLatin1String(kind.name) == QLatin1String("folder in its place"));
+    }
+}
+
+TEST_F(StoreFailureWindow, AStoreThatGoesBadMidSessionIsReportedOnceAndTheDocumentStillSaves)
+{
+    const BadKind kinds[] = {
+        {"overwritten with garbage", [](World& w) { writeBytes(w.path, QByteArray(bytesOf(w.path).size(), 'g')); },
+         "plik nie jest bazą ustawień programu"},
+        {"replaced by a folder",
+         [](World& w) {
+             ASSERT_TRUE(QFile::rename(w.path, w.path + QStringLiteral(".moved")));
+             QDir().mkpath(w.path);
+         },
+         "w miejscu pliku jest folder"},
+        {"locked by another program", [](World& w) { w.lock = std::make_unique<LockHolder>(w.path, false); },
+         "zablokowany przez inny program"},
+        {"disk filled up", [](World& w) { w.mount->fill(); }, "brak miejsca na dysku", true},
+    };
+    for (const BadKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        World w = makeWorld(kind.needsMount);
+        if (kind.needsMount && !w.mount->mounted()) {
+            std::printf("[  SKIPPED ] %s: %s\n", kind.name, qPrintable(w.mount->reason()));
+            continue;
+        }
+        seedStore(w.path);
+        const QString document = makeDocument();
+        dialogs().reset();
+        useStore(w.path);
+        startWindow({QStringLiteral("kalmo"), document});
+        settle();
+        EXPECT_TRUE(storeMessages(w.path).isEmpty());
+
+        kind.spoil(w);
+        const QByteArray before = bytesOf(w.path);
+        toggleAndSave(document);
+        EXPECT_TRUE(window->isVisible());
+        expectOneWarning(w.path, kind.reason);
+        toggleAndSave(document);
+        expectOneWarning(w.path, kind.reason);
+        closeWindow();
+        EXPECT_EQ(bytesOf(w.path), before) << "the bad file is never written";
+        w.lock.reset();
+    }
+}
+
+}  // namespace
