@@ -5,6 +5,7 @@
 
 #include "documents/SmallFileSystem.h"
 #include "settings/SettingsStore.h"
+#include "support/KalmoText.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -280,6 +281,31 @@ TEST(StoreFailure, AReadModifyWriteCutShortByTheFileRunsWhollyInMemory)
     EXPECT_EQ(s.valueNames(key), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
     EXPECT_EQ(s.readText(key, QStringLiteral("1")), QStringLiteral("/b"));
     EXPECT_EQ(s.readInteger(kMainKey, kTab, 3), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// kalmo-text reads the tab width from the store; a store another program holds must not stall it.
+TEST(StoreFailure, KalmoTextOnALockedStoreFinishesWithinSecondsOnDefaults)
+{
+    for (const bool exclusiveMode : {false, true}) {
+        SCOPED_TRACE(exclusiveMode ? "locked exclusively" : "locked for writing");
+        World w = makeWorld(false);
+        seedStore(w.path);
+        LockHolder lock(w.path, exclusiveMode);
+        const QByteArray before = bytesOf(w.path);
+        QElapsedTimer clock;
+        clock.start();
+        const test::CliResult r = test::runKalmoText({QStringLiteral("tabs-to-spaces")}, "a\tb",
+                                                     {QStringLiteral("KALMO_SETTINGS=") + w.path});
+        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+        // The stored width 8 when the store could still be read, else the default 3.
+        EXPECT_TRUE(r.out == QByteArray("a        b") || r.out == QByteArray("a   b")) << r.out.constData();
+        EXPECT_EQ(bytesOf(w.path), before);
+    }
 }
 
 }  // namespace
