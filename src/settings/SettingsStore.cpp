@@ -280,9 +280,15 @@ void SettingsStore::checkFileIdentity() const
         throw SettingsError("settings store: the file was deleted or replaced", SQLITE_NOTFOUND);
     // Another program overwriting the file in place keeps its identity; SQLite may not read the
     // header again before writing pages over the stranger's bytes.
+    // Read through SQLite's own descriptor: opening and closing another descriptor of the file
+    // would drop this process's POSIX locks on it, and another process closing its connection
+    // would then delete the write-ahead log this one still writes to.
     if (st.st_size > 0) {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3", 16))
+        sqlite3_file* file = nullptr;
+        char header[16] = {};
+        if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+            !file->pMethods || file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK ||
+            QByteArray(header, sizeof header) != QByteArray("SQLite format 3", 16))
             throw SettingsError("settings store: the file is no longer a database", SQLITE_NOTADB);
     }
 }

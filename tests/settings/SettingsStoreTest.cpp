@@ -2,6 +2,7 @@
 #include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -172,3 +173,38 @@ TEST(SettingsStoreConcurrency, TwoInstancesLoseNoUpdate)
 }
 
 }  // namespace
+
+namespace {
+
+// A second program instance that reads one value and ends, closing its connection.
+const test::ChildRoleRegistrar reader("settings-reader", [](const QStringList& args) {
+    SettingsStore store(args.value(1));
+    std::fputs(qPrintable(store.readText(kMainKey, args.value(2))), stdout);
+    return 0;
+});
+
+QString readInOtherProcess(const QString& path, const QString& name)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KALMO_TEST_CHILD_ROLE"), QStringLiteral("settings-reader"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {path, name});
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("(no answer)");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+// The store's own checks of its file must not drop this process's locks: another instance that
+// believes itself the last one would delete the log this instance keeps writing to.
+TEST(SettingsStoreConcurrency, WritesAfterAnotherInstanceClosedReachTheFile)
+{
+    const QString path = test::freshSettings();
+    SettingsStore& store = SettingsStore::instance();
+    for (const char* value : {"first", "second", "third"}) {
+        store.writeText(kMainKey, QStringLiteral("Shared"), QString::fromLatin1(value));
+        EXPECT_EQ(readInOtherProcess(path, QStringLiteral("Shared")), QString::fromLatin1(value));
+    }
+}
