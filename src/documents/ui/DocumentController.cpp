@@ -64,7 +64,10 @@ DocumentController::DocumentController(MainWindow& window)
 {
     setObjectName(kObjectName);
     m_autosavePool.setMaxThreadCount(1);
-    connect(&m_editor, &Editor::textChanged, this, [this] { ++m_textVersion; });
+    // Counted as each change happens (the editor's own textChanged comes a turn later), so that an
+    // autosave finishing right after a keystroke never marks that keystroke as saved.
+    connect(m_editor.widget(), &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int, const char*, int, int, int, int, int, int, int) { ++m_textVersion; });
     connect(m_watch, &FileWatch::changed, this, [this] {
         if (m_window.isActiveWindow())
             scheduleDiskCheck();
@@ -209,7 +212,7 @@ bool DocumentController::confirmOverwriteOfChangedFile()
 void DocumentController::documentReplaced(const QString& path, const FileIdentity& known)
 {
     ++m_document;
-    m_asked = {};
+    m_asked.reset();
     m_watch->watch(path, known);
 }
 
@@ -236,7 +239,7 @@ void DocumentController::checkDiskState()
     }
     const FileWatch::State state = m_watch->state();
     const FileIdentity now = fileIdentity(m_window.fileName());
-    if (state == FileWatch::State::Unchanged || now == m_asked)
+    if (state == FileWatch::State::Unchanged || (m_asked && now == *m_asked))
         return;
     m_asked = now;
     m_asking = true;

@@ -130,7 +130,7 @@ private:
     QString m_defaultExtension = QStringLiteral("txt");
 
     FileWatch* m_watch;
-    FileIdentity m_asked;  // the disk state the user last answered about
+    std::optional<FileIdentity> m_asked;  // the disk state the user last answered about
     bool m_asking = false;
     bool m_diskCheckQueued = false;
     bool m_diskCheckDeferred = false;
