@@ -3,7 +3,9 @@
 // selection, the ".back" backup, autosave, new documents, reloading and dropped files. One
 // controller lives as a child of the main window; it provides MainWindow::documents() and owns the
 // format the document was read in (encoding, line-break style, final line break), which the status
-// bar shows through encodingName().
+// bar shows through encodingName(). It watches the open file for other programs' changes (asked
+// about when the window is activated and before saving) and runs autosave's encoding and writing
+// on a worker thread of its own.
 
 #include "app/MainWindow.h"
 #include "documents/AtomicSave.h"
@@ -100,7 +102,7 @@ private:
     /// The document now shows another file (or none); a running autosave's outcome no longer applies to it.
     void documentReplaced(const QString& path, const FileIdentity& known);
 
-    /// What an autosave wrote, handed from the worker thread back to the window's.
+    /// One autosave: what the window's thread took, and what the worker thread made of it.
     struct AutosaveJob {
         bool numberedCopy = false;  // kind 1: a numbered copy; kind 0: the document's own file
         QString path;
