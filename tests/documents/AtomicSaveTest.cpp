@@ -239,6 +239,33 @@ TEST(AtomicSave, FolderThatTakesNoNewFilesKeepsTheCopyInTheStateFolder)
     ::chmod(QFile::encodeName(dir).constData(), 0755);
 }
 
+TEST(AtomicSave, AnotherUsersFileIsRewrittenInPlaceKeepingItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file of another user needs root";
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/kalmo-shared-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
+    const QString path = shared.path() + QStringLiteral("/roots.txt");
+    writeFile(path, "old");
+    ::chmod(QFile::encodeName(path).constData(), 0666);
+    struct stat before {};
+    ::stat(QFile::encodeName(path).constData(), &before);
+    // Saved by another user: a replace could not give the new file root's ownership.
+    const int status = inChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 2;
+        return saveFileAtomically(path, "new by nobody").ok ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(path), "new by nobody");
+    struct stat after {};
+    ::stat(QFile::encodeName(path).constData(), &after);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entries(shared.path()), QStringList{QStringLiteral("roots.txt")});
+}
+
 TEST(AtomicSave, LeftoversOfAKilledSaveGoButALiveWritersFileStays)
 {
     const QString dir = test::makeTempDir();
