@@ -1,6 +1,7 @@
 #include "documents/AtomicSave.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -209,21 +210,55 @@ bool copyAttributes(const QByteArray& source, int fd)
     return true;
 }
 
-// A complete, synced copy of old in folder under name, made through a temporary file so that a
-// file with the copy's name is always whole. A copy left by a killed in-place write is kept as it
-// is: it holds the last contents that were completely written. Returns the locked descriptor of
-// the copy (held until the write ends) or -1 with errno set.
+bool sameContents(int fd, const QByteArray& bytes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size != bytes.size())
+        return false;
+    QFile f;
+    return f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && f.readAll() == bytes;
+}
+
+// Moves a copy that a killed or failed in-place write left behind to a name of its own
+// (".name.kalmo-copy-" + date and time), where it stays for the user.
+bool setAside(const QByteArray& copyPath)
+{
+    const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1();
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray aside = copyPath + "-" + stamp + (n ? "-" + QByteArray::number(n) : QByteArray());
+        if (::link(copyPath.constData(), aside.constData()) == 0)
+            return ::unlink(copyPath.constData()) == 0;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// A complete, synced copy of old at the place, made through a temporary file so that a file with
+// the copy's name is always whole. A copy left by an earlier in-place write that holds the same
+// contents is taken over; one holding other contents may be the only whole version of the file
+// (the write was killed half-way), so it is set aside, never overwritten. Returns the locked
+// descriptor of the copy (held until the write ends) or -1 with errno set.
 int keepCopy(const CopyPlace& place, const QByteArray& old, QByteArray* copyPath)
 {
     *copyPath = place.path();
     const int existing = ::open(copyPath->constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (existing >= 0) {
         struct stat st {};
-        if (::fstat(existing, &st) == 0 && S_ISREG(st.st_mode) && ::flock(existing, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(existing, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(existing, LOCK_EX | LOCK_NB) != 0) {
+            ::close(existing);
+            errno = EBUSY;  // another save of this file is writing in place right now
+            return -1;
+        }
+        if (sameContents(existing, old))
             return existing;
+        const bool moved = setAside(*copyPath);
+        const int error = errno;
         ::close(existing);
-        errno = EBUSY;  // another save of this file is writing in place right now
-        return -1;
+        if (!moved) {
+            errno = error;
+            return -1;
+        }
     }
     QByteArray temp;
     const int fd = createTemporary(place.folder, place.base, &temp);

@@ -25,8 +25,9 @@ struct SaveResult {
 /// has other hard links, its owner or ACL could not be kept, or the folder takes no new files) is
 /// the file written in place, and then only after a complete, synced copy of its old contents
 /// exists in one of inPlaceCopyPlaces(); the copy goes when the new contents are synced, and stays
-/// (named in keptCopy) when the write fails. Temporary files that a killed write left beside the
-/// target are removed.
+/// (named in keptCopy) when the write fails. A copy found from an earlier write that holds other
+/// contents than the file is set aside (".name.kalmo-copy-" + date and time) and left for the user.
+/// Temporary files that a killed write left beside the target are removed.
 SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes);
 
 /// Where an in-place write of path keeps the copy of the old contents, in order of preference:

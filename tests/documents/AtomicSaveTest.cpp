@@ -191,6 +191,16 @@ TEST(AtomicSave, InPlaceWriteThatFailsPutsTheOldContentsBackAndKeepsTheCopyBesid
     EXPECT_TRUE(saveFileAtomically(path, "new").ok);
     EXPECT_EQ(readFile(dir + QStringLiteral("/other.txt")), "new");
     EXPECT_EQ(entries(dir), QStringList({QStringLiteral("linked.txt"), QStringLiteral("other.txt")}));
+
+    // A copy of other contents than the file's (a write killed half-way left the file broken) may
+    // be the only whole version: it is set aside for the user, and a fresh copy is made.
+    writeFile(inPlaceCopyPlaces(path).at(0), "the last whole version");
+    EXPECT_TRUE(saveFileAtomically(path, "newer").ok);
+    EXPECT_EQ(readFile(path), "newer");
+    const QStringList left = entries(dir);
+    ASSERT_EQ(left.size(), 3) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.first().startsWith(QStringLiteral(".linked.txt.kalmo-copy-")));
+    EXPECT_EQ(readFile(dir + QLatin1Char('/') + left.first()), "the last whole version");
 }
 
 TEST(AtomicSave, FolderThatTakesNoNewFilesKeepsTheCopyInTheStateFolder)

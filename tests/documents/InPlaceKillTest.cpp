@@ -79,14 +79,17 @@ TEST(InPlaceKill, KilledRewriteOfAHardLinkedFileLosesNothing)
     RecordProperty("killedMidWrite", killedMidWrite);
     EXPECT_GT(killedMidWrite, 0) << "no kill landed in the middle of the rewrite";
 
-    // The next rewrite finishes, removes the copy and leaves no temporary file behind.
+    // The next rewrite (of the half-written file) finishes and leaves no temporary file behind;
+    // the copy of the old bytes, now the only whole version, is set aside for the user.
     QProcess p;
     p.start(test::binaryDir() + QStringLiteral("/kalmo-text"), {QStringLiteral("upper"), QStringLiteral("-i"), file});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(readFile(other), converted);
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("big.txt"), QStringLiteral("other-name.txt")}));
+    EXPECT_EQ(readFile(other), readFile(file));
+    const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(left.size(), 3) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.first().startsWith(QStringLiteral(".big.txt.kalmo-copy-")));
+    EXPECT_EQ(readFile(dir + QLatin1Char('/') + left.first()), old);
 }
 
 }  // namespace
