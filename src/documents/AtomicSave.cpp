@@ -1,18 +1,34 @@
 #include "documents/AtomicSave.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kalmo {
 
 namespace {
+
+// Temporary files are "." + name + ".kalmo-" + six random characters; the copy of the old
+// contents during an in-place write is "." + name + ".kalmo-copy".
+const QByteArray kTempInfix = ".kalmo-";
+const QByteArray kCopySuffix = ".kalmo-copy";
+constexpr int kTempRandomLength = 6;
 
 bool writeAll(int fd, const char* data, qint64 size)
 {
@@ -53,57 +69,262 @@ QByteArray resolveTarget(const QByteArray& path)
 
 SaveResult failure(int error)
 {
-    return {false, error ? error : EIO};
+    SaveResult r;
+    r.ok = false;
+    r.error = error ? error : EIO;
+    return r;
 }
 
-// A copy of the old contents beside the target, so that they survive even a crash during an
-// in-place write. Returns the copy's path, or an empty one when the folder takes no new files.
-QByteArray writeBackupCopy(const QByteArray& target, const QByteArray& old)
+QByteArray folderOf(const QByteArray& path)
 {
-    const int slash = target.lastIndexOf('/');
-    QByteArray path = target.left(slash + 1) + "." + target.mid(slash + 1) + ".kalmo-backup-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0)
-        return {};
-    const bool ok = writeAll(fd, old.constData(), old.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(path.constData());
-        return {};
-    }
-    return path;
+    const int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray("/");
 }
 
-// Writes in place (hard links and the owner stay); the old contents are copied first and put
-// back when the write fails.
+QByteArray nameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A new temporary file in folder for the file called name, locked so that a later save can tell
+// a live writer's file from one a killed writer left behind. Returns the descriptor or -1.
+int createTemporary(const QByteArray& folder, const QByteArray& name, QByteArray* path)
+{
+    *path = folder + "/." + name + kTempInfix + QByteArray(kTempRandomLength, 'X');
+    const int fd = ::mkostemp(path->data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::flock(fd, LOCK_EX);
+    return fd;
+}
+
+// Removes the temporary files of name in folder whose writers are gone (a killed save).
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& name)
+{
+    const QByteArray prefix = "." + name + kTempInfix;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        if (!entryName.startsWith(prefix) || entryName.size() != prefix.size() + kTempRandomLength)
+            continue;
+        const QByteArray path = folder + "/" + entryName;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+QByteArray stateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return QFile::encodeName(base + QStringLiteral("/Kalmo/copies"));
+}
+
+// Creates the state folder's missing levels; the ones of our own are private, as the copies are.
+bool ensurePrivateFolder(const QByteArray& folder)
+{
+    if (QFileInfo(QFile::decodeName(folder)).isDir())
+        return true;
+    const QByteArray kalmo = folderOf(folder);
+    if (!QDir().mkpath(QFile::decodeName(folderOf(kalmo))))
+        return false;
+    ::mkdir(kalmo.constData(), 0700);
+    return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+struct CopyPlace {
+    QByteArray folder;
+    QByteArray base;  // the copy is "." + base + ".kalmo-copy", its temporary files "." + base + ".kalmo-XXXXXX"
+    QByteArray path() const { return folder + "/." + base + kCopySuffix; }
+};
+
+// Where the copy of target's old contents may go, in order of preference.
+QList<CopyPlace> copyPlaces(const QByteArray& target)
+{
+    const QByteArray hash = QCryptographicHash::hash(target, QCryptographicHash::Sha1).toHex().left(16);
+    return {{folderOf(target), nameOf(target)}, {stateFolder(), hash + "-" + nameOf(target)}};
+}
+
+// Attribute namespaces whose loss would change what the file means or who may read it.
+bool mustKeepAttribute(const char* name)
+{
+    return std::strncmp(name, "user.", 5) == 0 || std::strncmp(name, "system.posix_acl_", 17) == 0;
+}
+
+// Gives the open file the extended attributes (and so the ACLs) of source, and drops an ACL that
+// the new file inherited from its folder but source does not have. False when one that matters
+// could not be kept.
+bool copyAttributes(const QByteArray& source, int fd)
+{
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::listxattr(source.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        names.resize(static_cast<int>(size));
+        const ssize_t got = ::listxattr(source.constData(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<int>(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return errno == ENOTSUP;
+    }
+    if (!names.contains(QByteArray("system.posix_acl_access\0", 24)) &&
+        ::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP)
+        return false;
+    for (const char* name = names.constData(); name < names.constData() + names.size();
+         name += std::strlen(name) + 1) {
+        QByteArray value;
+        ssize_t size = -1;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            size = ::getxattr(source.constData(), name, nullptr, 0);
+            if (size < 0)
+                break;
+            value.resize(static_cast<int>(size));
+            size = ::getxattr(source.constData(), name, value.data(), value.size());
+            if (size >= 0 || errno != ERANGE)
+                break;
+        }
+        const bool copied = size >= 0 && ::fsetxattr(fd, name, value.constData(), static_cast<size_t>(size), 0) == 0;
+        if (!copied && mustKeepAttribute(name))
+            return false;
+    }
+    return true;
+}
+
+bool sameContents(int fd, const QByteArray& bytes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size != bytes.size())
+        return false;
+    QFile f;
+    return f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && f.readAll() == bytes;
+}
+
+// Moves a copy that a killed or failed in-place write left behind to a name of its own
+// (".name.kalmo-copy-" + date and time), where it stays for the user.
+bool setAside(const QByteArray& copyPath)
+{
+    const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1();
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray aside = copyPath + "-" + stamp + (n ? "-" + QByteArray::number(n) : QByteArray());
+        if (::link(copyPath.constData(), aside.constData()) == 0)
+            return ::unlink(copyPath.constData()) == 0;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// A complete, synced copy of old at the place, made through a temporary file so that a file with
+// the copy's name is always whole. A copy left by an earlier in-place write that holds the same
+// contents is taken over; one holding other contents may be the only whole version of the file
+// (the write was killed half-way), so it is set aside, never overwritten. Returns the locked
+// descriptor of the copy (held until the write ends) or -1 with errno set.
+int keepCopy(const CopyPlace& place, const QByteArray& old, QByteArray* copyPath)
+{
+    *copyPath = place.path();
+    const int existing = ::open(copyPath->constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (existing >= 0) {
+        struct stat st {};
+        if (::fstat(existing, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(existing, LOCK_EX | LOCK_NB) != 0) {
+            ::close(existing);
+            errno = EBUSY;  // another save of this file is writing in place right now
+            return -1;
+        }
+        if (sameContents(existing, old))
+            return existing;
+        const bool moved = setAside(*copyPath);
+        const int error = errno;
+        ::close(existing);
+        if (!moved) {
+            errno = error;
+            return -1;
+        }
+    }
+    QByteArray temp;
+    const int fd = createTemporary(place.folder, place.base, &temp);
+    if (fd < 0)
+        return -1;
+    if (!writeAll(fd, old.constData(), old.size()) || ::fsync(fd) != 0 ||
+        ::rename(temp.constData(), copyPath->constData()) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        errno = error;
+        return -1;
+    }
+    syncFolder(place.folder);
+    return fd;
+}
+
+// Writes in place (hard links, owner and attributes stay). A complete copy of the old contents
+// exists on disk before the first byte is written; the old contents are put back when the write
+// fails, and the copy is then kept and named in the result.
 SaveResult writeInPlace(const QByteArray& target, const QByteArray& bytes)
 {
     QByteArray old;
     {
         QFile f(QFile::decodeName(target));
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly))
-                return failure(errno);
-            old = f.readAll();
-        }
+        if (!f.open(QIODevice::ReadOnly))
+            return failure(errno);
+        old = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            return failure(EIO);
     }
-    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return failure(errno);
-    const QByteArray backup = writeBackupCopy(target, old);
-    int error = 0;
-    bool restored = true;
+
+    QByteArray copy;
+    int copyFd = -1;
+    int copyError = 0;
+    for (const CopyPlace& place : copyPlaces(target)) {
+        if (!ensurePrivateFolder(place.folder))
+            continue;
+        removeStaleTemporaries(place.folder, place.base);
+        copyFd = keepCopy(place, old, &copy);
+        if (copyFd >= 0)
+            break;
+        copyError = errno;
+    }
+    if (copyFd < 0) {
+        ::close(fd);
+        return failure(copyError);
+    }
+
+    SaveResult result;
     if (!writeAll(fd, bytes.constData(), bytes.size()) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
-        error = errno;
+        result = failure(errno);
         // Put the old contents back; a full disk has room for them since they were there before.
-        restored = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old.constData(), old.size()) &&
-                   ::ftruncate(fd, old.size()) == 0 && ::fsync(fd) == 0;
+        static_cast<void>(::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old.constData(), old.size()) &&
+                          ::ftruncate(fd, old.size()) == 0 && ::fsync(fd) == 0);
+        result.keptCopy = QFile::decodeName(copy);
+    } else {
+        result.written = fileIdentity(fd);
+        ::unlink(copy.constData());
     }
     ::close(fd);
-    // The copy stays only when the old contents could not be put back.
-    if (!backup.isEmpty() && restored)
-        ::unlink(backup.constData());
-    return error ? failure(error) : SaveResult{};
+    ::close(copyFd);
+    return result;
 }
 
 }  // namespace
@@ -115,13 +336,14 @@ SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         return failure(EISDIR);
+    const QByteArray folder = folderOf(target);
+    const QByteArray name = nameOf(target);
+    removeStaleTemporaries(folder, name);
     if (exists && st.st_nlink > 1)
         return writeInPlace(target, bytes);
 
-    const int slash = target.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray("/");
-    QByteArray temp = folder + "/." + target.mid(slash + 1) + ".kalmo-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    QByteArray temp;
+    const int fd = createTemporary(folder, name, &temp);
     if (fd < 0) {
         const int error = errno;
         // A folder that takes no new files may still let an existing file be rewritten.
@@ -134,23 +356,29 @@ SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
         ::unlink(temp.constData());
         return failure(error);
     };
+    auto inPlaceInstead = [&] {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return writeInPlace(target, bytes);
+    };
     if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
         return abandon(errno);
     if (exists) {
+        // The owner first: changing it clears set-user-ID bits that the mode then restores.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+            return inPlaceInstead();
         if (::fchmod(fd, st.st_mode & 07777) != 0)
             return abandon(errno);
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // The owner cannot be kept: rewrite the file itself instead.
-            ::close(fd);
-            ::unlink(temp.constData());
-            return writeInPlace(target, bytes);
-        }
+        if (!copyAttributes(target, fd))
+            return inPlaceInstead();
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         if (::fchmod(fd, 0666 & ~mask) != 0)
             return abandon(errno);
     }
+    SaveResult result;
+    result.written = fileIdentity(fd);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
@@ -161,12 +389,42 @@ SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
         ::unlink(temp.constData());
         return failure(error);
     }
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return {};
+    syncFolder(folder);
+    return result;
+}
+
+QStringList inPlaceCopyPlaces(const QString& path)
+{
+    const QByteArray target = resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+    QStringList places;
+    for (const CopyPlace& place : copyPlaces(target))
+        places << QFile::decodeName(place.path());
+    return places;
+}
+
+QString systemErrorText(int error)
+{
+    // The user's language comes from the environment, whatever the program's own locale is.
+    const locale_t locale = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (!locale)
+        return QString::fromLocal8Bit(std::strerror(error));
+    const char* codeset = ::nl_langinfo_l(CODESET, locale);
+    QTextCodec* codec = QTextCodec::codecForName(codeset);
+    const char* message = ::strerror_l(error, locale);
+    const QString text = codec ? codec->toUnicode(message) : QString::fromLocal8Bit(message);
+    ::freelocale(locale);
+    return text;
+}
+
+QString saveErrorMessage(const SaveResult& result)
+{
+    QString text = QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr %1 (%2)")
+                       .arg(result.error)
+                       .arg(systemErrorText(result.error));
+    if (!result.keptCopy.isEmpty())
+        text += QStringLiteral("\r\rKopia poprzedniej zawartości pliku została zachowana w pliku '") +
+                result.keptCopy + QStringLiteral("' !!!");
+    return text;
 }
 
 }  // namespace kalmo

@@ -6,9 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
+#include <functional>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace kalmo {
 namespace {
@@ -78,7 +89,9 @@ TEST(AtomicSave, HardLinkedFileIsWrittenInPlaceForEveryName)
     ::stat(QFile::encodeName(a).constData(), &sa);
     ::stat(QFile::encodeName(b).constData(), &sb);
     EXPECT_EQ(sa.st_ino, sb.st_ino);
+    // The copy of the old contents lived only while the file was written.
     EXPECT_EQ(entries(dir), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_FALSE(QFileInfo::exists(inPlaceCopyPlaces(a).at(1)));
 }
 
 TEST(AtomicSave, FullFileSystemKeepsTheOldFile)
@@ -103,6 +116,12 @@ TEST(AtomicSave, FullFileSystemKeepsTheOldFile)
     EXPECT_FALSE(inPlace.ok);
     EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(readFile(second), old);
+    // The full folder had no room for the copy of the old contents: it went to the state folder,
+    // stays there after the failure, and the message says where.
+    EXPECT_EQ(inPlace.keptCopy, inPlaceCopyPlaces(path).at(1));
+    EXPECT_EQ(readFile(inPlace.keptCopy), old);
+    EXPECT_TRUE(saveErrorMessage(inPlace).endsWith(QStringLiteral("'") + inPlace.keptCopy + QStringLiteral("' !!!")));
+    QFile::remove(inPlace.keptCopy);
 }
 
 TEST(AtomicSave, ReadOnlyFolderOrFileSystem)
@@ -135,6 +154,229 @@ TEST(AtomicSave, ReadOnlyFolderOrFileSystem)
     EXPECT_FALSE(created.ok);
     EXPECT_EQ(created.error, EACCES);
     ::chmod(QFile::encodeName(dir).constData(), 0755);
+}
+
+// Runs body in a child process and gives its exit status; a child can drop root or limit file
+// sizes without touching the test process.
+int inChild(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(AtomicSave, InPlaceWriteThatFailsPutsTheOldContentsBackAndKeepsTheCopyBesideTheFile)
+{
+    const QString dir = test::makeTempDir();
+    const QString path = dir + QStringLiteral("/linked.txt");
+    const QByteArray old(3000, 'o');
+    writeFile(path, old);
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir + QStringLiteral("/other.txt")).constData()), 0);
+    // A file size limit makes the write fail half-way, after the copy was made.
+    const int status = inChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const SaveResult r = saveFileAtomically(path, QByteArray(20000, 'n'));
+        return !r.ok && r.error == EFBIG && r.keptCopy == inPlaceCopyPlaces(path).at(0) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(readFile(inPlaceCopyPlaces(path).at(0)), old);
+
+    // The next save of the file takes the left copy over and removes it once the write is synced.
+    EXPECT_TRUE(saveFileAtomically(path, "new").ok);
+    EXPECT_EQ(readFile(dir + QStringLiteral("/other.txt")), "new");
+    EXPECT_EQ(entries(dir), QStringList({QStringLiteral("linked.txt"), QStringLiteral("other.txt")}));
+
+    // A copy of other contents than the file's (a write killed half-way left the file broken) may
+    // be the only whole version: it is set aside for the user, and a fresh copy is made.
+    writeFile(inPlaceCopyPlaces(path).at(0), "the last whole version");
+    EXPECT_TRUE(saveFileAtomically(path, "newer").ok);
+    EXPECT_EQ(readFile(path), "newer");
+    const QStringList left = entries(dir);
+    ASSERT_EQ(left.size(), 3) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(left.first().startsWith(QStringLiteral(".linked.txt.kalmo-copy-")));
+    EXPECT_EQ(readFile(dir + QLatin1Char('/') + left.first()), "the last whole version");
+}
+
+TEST(AtomicSave, FolderThatTakesNoNewFilesKeepsTheCopyInTheStateFolder)
+{
+    // A folder the writing user may not add files to; root is made another user for this.
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/kalmo-shared-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    const QString dir = shared.path() + QStringLiteral("/locked");
+    const QString state = shared.path() + QStringLiteral("/state");
+    QDir().mkpath(dir);
+    QDir().mkpath(state);
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(state).constData(), 0777);
+    const QString path = dir + QStringLiteral("/doc.txt");
+    const QByteArray old(3000, 'o');
+    writeFile(path, old);
+    ::chmod(QFile::encodeName(path).constData(), 0666);
+    ::chmod(QFile::encodeName(dir).constData(), 0555);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    const QString copy = inPlaceCopyPlaces(path).at(1);
+    ASSERT_TRUE(copy.startsWith(state + QStringLiteral("/Kalmo/"))) << copy.toStdString();
+
+    auto saveAs = [&](const QByteArray& bytes, bool limited) {
+        return inChild([&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return 2;
+            if (limited) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{8192, 8192};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            const SaveResult r = saveFileAtomically(path, bytes);
+            return r.ok ? 0 : r.keptCopy == copy ? 3 : 1;
+        });
+    };
+    EXPECT_EQ(saveAs(QByteArray(20000, 'n'), true), 3);
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(readFile(copy), old);
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    EXPECT_EQ(saveAs("new", false), 0);
+    EXPECT_EQ(readFile(path), "new");
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("doc.txt")});
+    qunsetenv("XDG_STATE_HOME");
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+}
+
+TEST(AtomicSave, AnotherUsersFileIsRewrittenInPlaceKeepingItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file of another user needs root";
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/kalmo-shared-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
+    const QString path = shared.path() + QStringLiteral("/roots.txt");
+    writeFile(path, "old");
+    ::chmod(QFile::encodeName(path).constData(), 0666);
+    struct stat before {};
+    ::stat(QFile::encodeName(path).constData(), &before);
+    // Saved by another user: a replace could not give the new file root's ownership.
+    const int status = inChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 2;
+        return saveFileAtomically(path, "new by nobody").ok ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(path), "new by nobody");
+    struct stat after {};
+    ::stat(QFile::encodeName(path).constData(), &after);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(entries(shared.path()), QStringList{QStringLiteral("roots.txt")});
+}
+
+TEST(AtomicSave, LeftoversOfAKilledSaveGoButALiveWritersFileStays)
+{
+    const QString dir = test::makeTempDir();
+    const QString path = dir + QStringLiteral("/a.txt");
+    writeFile(path, "old");
+    writeFile(dir + QStringLiteral("/.a.txt.kalmo-Ab12Cd"), "half of a killed save");
+    writeFile(dir + QStringLiteral("/.a.txt.kalmo-live00"), "another save still writing");
+    writeFile(dir + QStringLiteral("/.b.txt.kalmo-Ab12Cd"), "another file's");
+    writeFile(dir + QStringLiteral("/.a.txt.kalmo-notes"), "not ours: the name does not fit");
+    const int live = ::open(QFile::encodeName(dir + QStringLiteral("/.a.txt.kalmo-live00")).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    EXPECT_TRUE(saveFileAtomically(path, "new").ok);
+    ::close(live);
+    EXPECT_EQ(readFile(path), "new");
+    EXPECT_EQ(entries(dir), QStringList({QStringLiteral(".a.txt.kalmo-live00"), QStringLiteral(".a.txt.kalmo-notes"),
+                                         QStringLiteral(".b.txt.kalmo-Ab12Cd"), QStringLiteral("a.txt")}));
+}
+
+// A POSIX access ACL in the kernel's xattr form: owner rw, user `uid` r, group r, mask r, others none.
+QByteArray accessAcl(unsigned uid)
+{
+    QByteArray acl;
+    auto add32 = [&](quint32 v) { acl.append(reinterpret_cast<const char*>(&v), 4); };
+    auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(reinterpret_cast<const char*>(&tag), 2);
+        acl.append(reinterpret_cast<const char*>(&perm), 2);
+        add32(id);
+    };
+    add32(2);
+    entry(0x01, 6, 0xFFFFFFFF);
+    entry(0x02, 4, uid);
+    entry(0x04, 4, 0xFFFFFFFF);
+    entry(0x10, 4, 0xFFFFFFFF);
+    entry(0x20, 0, 0xFFFFFFFF);
+    return acl;
+}
+
+QByteArray attribute(const QString& path, const char* name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), value.size());
+    return n < 0 ? QByteArray("<none>") : value.left(static_cast<int>(n));
+}
+
+TEST(AtomicSave, ExtendedAttributesAndAclsSurviveTheReplace)
+{
+    const QString dir = test::makeTempDir();
+    const QString path = dir + QStringLiteral("/tagged.txt");
+    writeFile(path, "old");
+    const QByteArray file = QFile::encodeName(path);
+    if (::setxattr(file.constData(), "user.kalmo.tag", "zażółć", 10, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no user attributes: " << std::strerror(errno);
+    const QByteArray acl = accessAcl(4242);
+    const bool aclSupported = ::setxattr(file.constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0) == 0;
+    struct stat before {};
+    ::stat(file.constData(), &before);
+
+    const SaveResult r = saveFileAtomically(path, "new");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(readFile(path), "new");
+    struct stat after {};
+    ::stat(file.constData(), &after);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not rewritten";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(attribute(path, "user.kalmo.tag"), QByteArray("zażółć"));
+    if (aclSupported) {
+        EXPECT_EQ(attribute(path, "system.posix_acl_access"), acl);
+    }
+
+    // A file without an ACL does not get one from its folder's default ACL.
+    const QString plain = dir + QStringLiteral("/plain.txt");
+    writeFile(plain, "old");
+    if (aclSupported && ::setxattr(QFile::encodeName(dir).constData(), "system.posix_acl_default", acl.constData(),
+                                   acl.size(), 0) == 0) {
+        ASSERT_TRUE(saveFileAtomically(plain, "new").ok);
+        EXPECT_EQ(attribute(plain, "system.posix_acl_access"), QByteArray("<none>"));
+    }
+}
+
+TEST(AtomicSave, ErrorMessageSaysWhatHappenedInTheUsersLanguage)
+{
+    const QByteArray savedAll = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+    EXPECT_EQ(saveErrorMessage(SaveResult{false, ENOSPC, {}, {}}),
+              QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr 28 (No space left on device)"));
+
+    // Polish needs the locale's data; build it here when the system has no Polish locale.
+    QTemporaryDir locales;
+    const int built = QProcess::execute(QStringLiteral("localedef"),
+                                        {QStringLiteral("-i"), QStringLiteral("pl_PL"), QStringLiteral("-f"),
+                                         QStringLiteral("UTF-8"), locales.path() + QStringLiteral("/pl_PL.UTF-8")});
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    qputenv("LC_ALL", "pl_PL.UTF-8");
+    const QString polish = systemErrorText(ENOSPC);
+    qunsetenv("LOCPATH");
+    qputenv("LC_ALL", savedAll);
+    if (savedAll.isEmpty())
+        qunsetenv("LC_ALL");
+    if (built != 0 || polish == QStringLiteral("No space left on device"))
+        GTEST_SKIP() << "no Polish locale or no Polish system messages here";
+    EXPECT_EQ(polish, QStringLiteral("Brak miejsca na urządzeniu"));
 }
 
 TEST(AtomicSave, FolderInsteadOfFileIsAnError)

@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDateTime>
+#include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -57,9 +59,33 @@ public:
 }  // namespace
 
 DocumentController::DocumentController(MainWindow& window)
-    : QObject(&window), programPath(QCoreApplication::applicationFilePath()), m_window(window), m_editor(window.editor())
+    : QObject(&window), programPath(QCoreApplication::applicationFilePath()), m_window(window), m_editor(window.editor()),
+      m_watch(new FileWatch(this))
 {
     setObjectName(kObjectName);
+    m_autosavePool.setMaxThreadCount(1);
+    // Counted as each change happens (the editor's own textChanged comes a turn later), so that an
+    // autosave finishing right after a keystroke never marks that keystroke as saved.
+    connect(m_editor.widget(), &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int, const char*, int, int, int, int, int, int, int) { ++m_textVersion; });
+    connect(m_watch, &FileWatch::changed, this, [this] {
+        if (m_window.isActiveWindow())
+            scheduleDiskCheck();
+    });
+    m_window.installEventFilter(this);
+    m_window.addResetHook([this] { documentReplaced(QString(), {}); });
+}
+
+DocumentController::~DocumentController()
+{
+    m_autosavePool.waitForDone();
+}
+
+bool DocumentController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window && event->type() == QEvent::WindowActivate)
+        scheduleDiskCheck();
+    return QObject::eventFilter(watched, event);
 }
 
 DocumentController* DocumentController::of(const QObject* window)
@@ -104,7 +130,10 @@ void DocumentController::openFile(const QString& path, bool readOnly)
 
     bool loaded = false;
     QFile file(path);
+    FileIdentity read;
     if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+        // Taken before reading: a change made while we read shows as a change afterwards.
+        read = fileIdentity(file.handle());
         const QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError) {
             // Binary form files have no text form here; they load byte for byte like any file.
@@ -116,6 +145,7 @@ void DocumentController::openFile(const QString& path, bool readOnly)
             loaded = true;
         }
     }
+    documentReplaced(loaded ? path : QString(), read);
     if (!loaded) {
         m_window.setFileName(QString());
         m_editor.setReadOnly(false);
@@ -135,8 +165,10 @@ void DocumentController::openFile(const QString& path, bool readOnly)
 }
 
 DocumentController::WriteStatus DocumentController::writeText(const QString& path, const QString& wholeText,
-                                                              TextFormat& format, int* error)
+                                                              TextFormat& format, SaveResult* result)
 {
+    // An autosave still writing could otherwise finish after this write and replace it.
+    waitForAutosave();
     EncodeResult encoded = encodeEditorText(wholeText, format);
     if (!encoded.ok()) {
         const auto [line, column] = lineAndColumn(wholeText, encoded.unencodableAt);
@@ -155,19 +187,83 @@ DocumentController::WriteStatus DocumentController::writeText(const QString& pat
         encoded = encodeEditorText(wholeText, format);
     }
     const SaveResult r = saveFileAtomically(path, encoded.bytes);
-    if (!r.ok) {
-        if (error)
-            *error = r.error;
-        return WriteStatus::Failed;
-    }
-    return WriteStatus::Written;
+    if (result)
+        *result = r;
+    return r.ok ? WriteStatus::Written : WriteStatus::Failed;
 }
 
-void DocumentController::showSaveError(int error)
+void DocumentController::showSaveError(const SaveResult& result)
 {
-    dialogs().message(&m_window, {applicationTitle(),
-                                  QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr %1").arg(error),
-                                  MessageIcon::Error, static_cast<unsigned>(Answer::Ok)});
+    dialogs().message(&m_window,
+                      {applicationTitle(), saveErrorMessage(result), MessageIcon::Error, static_cast<unsigned>(Answer::Ok)});
+}
+
+bool DocumentController::confirmOverwriteOfChangedFile()
+{
+    if (m_watch->path().isEmpty() || m_watch->state() != FileWatch::State::Changed)
+        return true;
+    return dialogs().question(&m_window,
+                              QStringLiteral("Plik '") + m_window.fileName() +
+                                  QStringLiteral("' został zmieniony na dysku przez inny program od czasu, gdy go "
+                                                 "wczytano.\r\rCzy zapisać dokument, zastępując zmiany wprowadzone "
+                                                 "przez tamten program ???")) == Answer::Yes;
+}
+
+void DocumentController::documentReplaced(const QString& path, const FileIdentity& known)
+{
+    ++m_document;
+    m_asked.reset();
+    m_watch->watch(path, known);
+}
+
+void DocumentController::scheduleDiskCheck()
+{
+    // Asked once the event that noticed the change has been handled.
+    if (m_diskCheckQueued)
+        return;
+    m_diskCheckQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_diskCheckQueued = false;
+        checkDiskState();
+    });
+}
+
+void DocumentController::checkDiskState()
+{
+    if (m_asking || m_watch->path().isEmpty() || m_window.fileName().isEmpty())
+        return;
+    if (m_autosaveRunning) {
+        // Our own autosave may be what changed the file; look again once it is done.
+        m_diskCheckDeferred = true;
+        return;
+    }
+    const FileWatch::State state = m_watch->state();
+    const FileIdentity now = fileIdentity(m_window.fileName());
+    if (state == FileWatch::State::Unchanged || (m_asked && now == *m_asked))
+        return;
+    m_asked = now;
+    m_asking = true;
+    const QString path = m_window.fileName();
+    if (state == FileWatch::State::Deleted) {
+        dialogs().warning(&m_window, QStringLiteral("Plik '") + path +
+                                         QStringLiteral("' został usunięty z dysku przez inny program.\r\rDokument "
+                                                        "pozostaje w edytorze, a jego zapisanie utworzy plik ponownie "
+                                                        "!!!"));
+        // The text now exists nowhere else: closing must not drop it without asking.
+        m_editor.setModified(true);
+    } else {
+        const QString text =
+            m_editor.isModified()
+                ? QStringLiteral("Plik '") + path +
+                      QStringLiteral("' został zmieniony na dysku przez inny program, a dokument zawiera niezapisane "
+                                     "zmiany.\r\rTak - wczytaj plik z dysku (niezapisane zmiany zostaną utracone).\r"
+                                     "Nie - zachowaj dokument z edytora ???")
+                : QStringLiteral("Plik '") + path +
+                      QStringLiteral("' został zmieniony na dysku przez inny program.\r\rCzy wczytać go ponownie ???");
+        if (dialogs().question(&m_window, text) == Answer::Yes)
+            openFile(path, m_editor.isReadOnly());
+    }
+    m_asking = false;
 }
 
 QString DocumentController::textWithFooter(QString* footer) const
@@ -196,19 +292,25 @@ void DocumentController::appendFooterToEditor(const QString& footer)
 
 SaveOutcome DocumentController::save()
 {
-    if (!currentFileExists())
+    // A file deleted behind our back is written again under its own name while its folder is there.
+    const QString name = m_window.fileName();
+    if (name.isEmpty() || (!currentFileExists() && !QFileInfo(QFileInfo(name).absolutePath()).isDir()))
         return saveAs();
+    waitForAutosave();
+    if (!confirmOverwriteOfChangedFile())
+        return SaveOutcome::Failed;
     // The footer goes into the editor only once the file holds it, so a failed save (for
     // instance on every autosave tick) leaves the document as it was.
     QString footer;
     const QString text = textWithFooter(&footer);
     TextFormat format = m_format;
-    int error = 0;
-    switch (writeText(m_window.fileName(), text, format, &error)) {
+    SaveResult result;
+    switch (writeText(name, text, format, &result)) {
     case WriteStatus::Refused: return SaveOutcome::Failed;
-    case WriteStatus::Failed: showSaveError(error); return SaveOutcome::Failed;
+    case WriteStatus::Failed: showSaveError(result); return SaveOutcome::Failed;
     case WriteStatus::Written: break;
     }
+    m_watch->setKnown(result.written);
     appendFooterToEditor(footer);
     setFormat(format);
     m_editor.setModified(false);
@@ -223,9 +325,11 @@ SaveOutcome DocumentController::saveAs()
     r.mode = FileDialogMode::Save;
     r.title = QStringLiteral("Kalmo NotePad - Zapisz jako ...");
     r.filter = m_filter.qtFilter();
-    if (currentFileExists()) {
+    // A document whose file was deleted still proposes its own name.
+    if (!m_window.fileName().isEmpty()) {
         const QFileInfo current(m_window.fileName());
-        r.directory = current.absolutePath();
+        if (current.dir().exists())
+            r.directory = current.absolutePath();
         r.fileName = current.completeBaseName();
         m_defaultExtension = current.suffix();
     } else {
@@ -249,12 +353,13 @@ SaveOutcome DocumentController::saveAs()
     QString footer;
     const QString text = textWithFooter(&footer);
     TextFormat format = m_format;
-    int error = 0;
-    switch (writeText(chosen, text, format, &error)) {
+    SaveResult saved;
+    switch (writeText(chosen, text, format, &saved)) {
     case WriteStatus::Refused: return SaveOutcome::Failed;
-    case WriteStatus::Failed: showSaveError(error); return SaveOutcome::Failed;
+    case WriteStatus::Failed: showSaveError(saved); return SaveOutcome::Failed;
     case WriteStatus::Written: break;
     }
+    documentReplaced(chosen, saved.written);
     appendFooterToEditor(footer);
     setFormat(format);
     m_window.setFileName(chosen);
@@ -388,9 +493,9 @@ void DocumentController::saveSelectionAs()
     // The fragment ends with one line break, in the document's own style and encoding.
     TextFormat format = m_format;
     format.finalLineBreak = true;
-    int error = 0;
-    if (writeText(chosen, m_editor.selectedText(), format, &error) == WriteStatus::Failed)
-        showSaveError(error);
+    SaveResult saved;
+    if (writeText(chosen, m_editor.selectedText(), format, &saved) == WriteStatus::Failed)
+        showSaveError(saved);
 }
 
 void DocumentController::saveBackup()
@@ -457,10 +562,20 @@ void DocumentController::autosaveTick()
     }
     panel->setText(m_window.autosaveTimer()->isActive() ? QStringLiteral("Autozapis aktywny")
                                                         : QStringLiteral("Autozapis nieaktywny"));
+    if (m_autosaveRunning)
+        return;
     const int kind = Settings::integer(QStringLiteral("Options.AutoSaveKind"));
+    AutosaveJob job;
+    job.document = m_document;
+    job.textVersion = m_textVersion;
+    job.format = m_format;
     if (kind == 0) {
-        if (m_editor.isModified())
-            m_window.documents().save();
+        // Another program's change is never overwritten unasked; the question comes with the focus.
+        if (!m_editor.isModified() || m_watch->state() == FileWatch::State::Changed)
+            return;
+        job.path = m_window.fileName();
+        job.text = textWithFooter(&job.footer);
+        startAutosave(std::move(job));
         return;
     }
     if (kind != 1)
@@ -476,19 +591,78 @@ void DocumentController::autosaveTick()
                                                   "zakładce Inne."));
         return;
     }
-    // A copy is made without asking; text the document's encoding cannot hold goes to UTF-8.
-    const QString text = m_editor.text();
-    EncodeResult encoded = encodeEditorText(text, m_format);
+    job.numberedCopy = true;
+    job.folder = folder;
+    job.path = autosaveCopyPath(folder, counter, m_window.fileName());
+    job.text = m_editor.text();
+    startAutosave(std::move(job));
+}
+
+void DocumentController::runAutosave(AutosaveJob& job)
+{
+    EncodeResult encoded = encodeEditorText(job.text, job.format);
     if (!encoded.ok()) {
-        TextFormat utf8 = m_format;
+        // A numbered copy is made without asking: text the document's encoding cannot hold goes to
+        // UTF-8. The document's own file is left to the save command, which asks.
+        if (!job.numberedCopy) {
+            job.unencodableAt = encoded.unencodableAt;
+            return;
+        }
+        TextFormat utf8 = job.format;
         utf8.encoding = TextEncoding::Utf8Bom;
-        encoded = encodeEditorText(text, utf8);
+        encoded = encodeEditorText(job.text, utf8);
     }
-    if (!saveFileAtomically(autosaveCopyPath(folder, counter, m_window.fileName()), encoded.bytes).ok) {
+    job.text.clear();
+    job.result = saveFileAtomically(job.path, encoded.bytes);
+}
+
+void DocumentController::startAutosave(AutosaveJob job)
+{
+    m_autosaveRunning = true;
+    m_autosavePool.start([this, job = std::move(job)]() mutable {
+        runAutosave(job);
+        {
+            const std::lock_guard<std::mutex> lock(m_autosaveMutex);
+            m_autosaveDone = std::move(job);
+        }
+        QMetaObject::invokeMethod(this, &DocumentController::finishAutosave, Qt::QueuedConnection);
+    });
+}
+
+void DocumentController::waitForAutosave()
+{
+    if (!m_autosaveRunning)
+        return;
+    m_autosavePool.waitForDone();
+    finishAutosave();
+}
+
+void DocumentController::finishAutosave()
+{
+    std::optional<AutosaveJob> done;
+    {
+        const std::lock_guard<std::mutex> lock(m_autosaveMutex);
+        done.swap(m_autosaveDone);
+    }
+    if (!done)
+        return;
+    m_autosaveRunning = false;
+    applyAutosave(*done);
+    if (m_diskCheckDeferred) {
+        m_diskCheckDeferred = false;
+        scheduleDiskCheck();
+    }
+}
+
+void DocumentController::applyAutosave(const AutosaveJob& job)
+{
+    if (job.numberedCopy) {
+        if (job.result.ok)
+            return;
         dialogs().message(
             &m_window,
             {QStringLiteral("UWAGA !!!"),
-             QStringLiteral("Nie masz uprawnień do zapisu pliku w folderze '") + folder +
+             QStringLiteral("Nie masz uprawnień do zapisu pliku w folderze '") + job.folder +
                  QStringLiteral("'. Sprawdź czy zapis pliku we wskazanym folderze jest możliwy lub skontaktuj się z "
                                 "administratorem systemu w celu uzyskania odpowiednich uprawnień.") +
                  QStringLiteral("\r") +
@@ -497,7 +671,31 @@ void DocumentController::autosaveTick()
                  QStringLiteral("\r\r\r") + QStringLiteral("Autozapis pliku nie jest możliwy i zostanie wyłączony !!!"),
              MessageIcon::Warning, static_cast<unsigned>(Answer::Ok)});
         stopAutosave();
+        return;
     }
+    // The document was replaced meanwhile: what was written belongs to the file, not to the editor.
+    if (job.document != m_document)
+        return;
+    if (job.unencodableAt >= 0) {
+        // The save command asks whether to write UTF-8; not from inside another save.
+        QTimer::singleShot(0, this, [this] {
+            if (m_editor.isModified())
+                m_window.documents().save();
+        });
+        return;
+    }
+    if (!job.result.ok) {
+        showSaveError(job.result);
+        return;
+    }
+    m_watch->setKnown(job.result.written);
+    appendFooterToEditor(job.footer);
+    setFormat(job.format);
+    // Typing after the text was taken is not in the file yet.
+    if (job.textVersion == m_textVersion)
+        m_editor.setModified(false);
+    m_window.statusPanel(1)->clear();
+    Q_EMIT fileSaved(job.path);
 }
 
 void DocumentController::dropFiles(const QList<QUrl>& urls)

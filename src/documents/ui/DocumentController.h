@@ -3,15 +3,22 @@
 // selection, the ".back" backup, autosave, new documents, reloading and dropped files. One
 // controller lives as a child of the main window; it provides MainWindow::documents() and owns the
 // format the document was read in (encoding, line-break style, final line break), which the status
-// bar shows through encodingName().
+// bar shows through encodingName(). It watches the open file for other programs' changes (asked
+// about when the window is activated and before saving) and runs autosave's encoding and writing
+// on a worker thread of its own.
 
 #include "app/MainWindow.h"
+#include "documents/AtomicSave.h"
 #include "documents/DialogFilter.h"
+#include "documents/FileWatch.h"
 #include "documents/TextFile.h"
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
+#include <mutex>
+#include <optional>
 
 namespace kalmo {
 
@@ -19,6 +26,8 @@ class DocumentController : public QObject {
     Q_OBJECT
 public:
     explicit DocumentController(MainWindow& window);
+    /// Waits for an autosave still writing, so that it ends complete.
+    ~DocumentController() override;
 
     /// The controller of a main window (nullptr when the documents feature is not installed).
     static DocumentController* of(const QObject* window);
@@ -57,7 +66,14 @@ public:
     void saveSelectionAs();
     void saveBackup();
     void openBackup();
+    /// Starts an autosave; the text is encoded and written on a worker thread, and a tick is
+    /// skipped while the previous one still writes.
     void autosaveTick();
+    /// Waits until a running autosave has finished and its outcome is applied.
+    void waitForAutosave();
+    /// Asks what to do when another program changed or deleted the file since we read or wrote
+    /// it; runs when the window is activated and when the watch reports a change meanwhile.
+    void checkDiskState();
     /// Opens the first dropped local file, writable, without the unsaved-changes question.
     void dropFiles(const QList<QUrl>& urls);
 
@@ -71,12 +87,38 @@ Q_SIGNALS:
     /// The recent-files list changed (after an open or a Save As).
     void recentFilesChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class WriteStatus { Written, Refused, Failed };
     /// Encodes and writes text; a Windows-1250 document holding a character the code page lacks
     /// is saved as UTF-8 only when the user agrees. `format` may change to UTF-8.
-    WriteStatus writeText(const QString& path, const QString& wholeText, TextFormat& format, int* error);
-    void showSaveError(int error);
+    WriteStatus writeText(const QString& path, const QString& wholeText, TextFormat& format, SaveResult* result);
+    void showSaveError(const SaveResult& result);
+    /// Before saving over the file: false when another program changed it and the user keeps that.
+    bool confirmOverwriteOfChangedFile();
+    void scheduleDiskCheck();
+    /// The document now shows another file (or none); a running autosave's outcome no longer applies to it.
+    void documentReplaced(const QString& path, const FileIdentity& known);
+
+    /// One autosave: what the window's thread took, and what the worker thread made of it.
+    struct AutosaveJob {
+        bool numberedCopy = false;  // kind 1: a numbered copy; kind 0: the document's own file
+        QString path;
+        QString folder;  // of the numbered copy, for its message
+        QString text;
+        TextFormat format;
+        QString footer;
+        quint64 document = 0;  // the document it belongs to
+        quint64 textVersion = 0;  // the text's version when it was taken
+        SaveResult result;
+        int unencodableAt = -1;
+    };
+    static void runAutosave(AutosaveJob& job);
+    void startAutosave(AutosaveJob job);
+    void finishAutosave();
+    void applyAutosave(const AutosaveJob& job);
     /// The whole text with the configured footer, and the footer line itself (empty when none).
     QString textWithFooter(QString* footer) const;
     void appendFooterToEditor(const QString& footer);
@@ -88,6 +130,19 @@ private:
     TextFormat m_format;
     DialogFilter m_filter;
     QString m_defaultExtension = QStringLiteral("txt");
+
+    FileWatch* m_watch;
+    std::optional<FileIdentity> m_asked;  // the disk state the user last answered about
+    bool m_asking = false;
+    bool m_diskCheckQueued = false;
+    bool m_diskCheckDeferred = false;
+
+    QThreadPool m_autosavePool;
+    bool m_autosaveRunning = false;
+    std::mutex m_autosaveMutex;
+    std::optional<AutosaveJob> m_autosaveDone;  // guarded by m_autosaveMutex
+    quint64 m_document = 0;
+    quint64 m_textVersion = 0;
 };
 
 }  // namespace kalmo

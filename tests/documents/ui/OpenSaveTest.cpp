@@ -62,13 +62,17 @@ TEST_F(OpenSave, FilesRoundTripByteForByteThroughOpenAndSave)
         EXPECT_EQ(window->fileName(), file);
         EXPECT_EQ(docs().encodingName(), c.encoding) << c.name.toStdString();
         EXPECT_EQ(window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusEncoding"))->text(), c.encoding);
-        // The save really writes: the file changed behind our back in between.
+        // The save really writes: the file changed behind our back in between, and the user
+        // agrees to replace that change.
         writeFile(file, "overwritten meanwhile");
+        dialogs().answers.enqueue(Answer::Yes);
         ASSERT_TRUE(run("Zapisz1"));
         EXPECT_EQ(readFile(file), c.bytes) << c.name.toStdString();
         EXPECT_FALSE(editor().isModified());
     }
-    EXPECT_TRUE(dialogs().messageTexts().isEmpty()) << dialogs().messageTexts().join(QLatin1Char('\n')).toStdString();
+    for (const QString& text : dialogs().messageTexts())
+        EXPECT_TRUE(text.contains(QStringLiteral("został zmieniony na dysku przez inny program"))) << text.toStdString();
+    EXPECT_EQ(dialogs().messageTexts().size(), static_cast<int>(cases.size()));
 }
 
 TEST_F(OpenSave, OpenFailureLeavesAnEmptyUntitledDocumentAndRecordsThePath)
@@ -212,7 +216,7 @@ TEST_F(OpenSave, SaveAsNamesAndQuestions)
     EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("Zapisany"));
 }
 
-TEST_F(OpenSave, SaveOnAFileDeletedBehindOurBackRunsSaveAs)
+TEST_F(OpenSave, SaveOnAFileDeletedBehindOurBackWritesItAgainUnderItsOwnName)
 {
     start();
     const QString file = path(QStringLiteral("gone.txt"));
@@ -220,10 +224,23 @@ TEST_F(OpenSave, SaveOnAFileDeletedBehindOurBackRunsSaveAs)
     window->documents().open(file, false);
     QFile::remove(file);
     typeAtEnd(QStringLiteral("!"));
+    ASSERT_TRUE(run("Zapisz1"));
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    EXPECT_EQ(readFile(file), "text!");
+    EXPECT_FALSE(editor().isModified());
+
+    // With its folder gone as well, Save As proposes the document's own name, not "Bez nazwy".
+    const QString folder = makeTempDir(QStringLiteral("vanishing"));
+    const QString inner = folder + QStringLiteral("/raport.cnc");
+    writeFile(inner, "N10");
+    window->documents().open(inner, false);
+    QDir(folder).removeRecursively();
+    typeAtEnd(QStringLiteral("!"));
     run("Zapisz1");
     ASSERT_FALSE(dialogs().shown.isEmpty());
     EXPECT_EQ(dialogs().shown.last().file.title, QStringLiteral("Kalmo NotePad - Zapisz jako ..."));
-    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(dialogs().shown.last().file.fileName, QStringLiteral("raport"));
+    EXPECT_EQ(dialogs().shown.last().file.defaultSuffix, QStringLiteral("cnc"));
     EXPECT_TRUE(editor().isModified());
 }
 
@@ -392,30 +409,35 @@ TEST_F(OpenSave, NewFromClipboardAndNewWindow)
 
 TEST_F(OpenSave, AutosaveNumberedCopiesAndTheirFailures)
 {
+    // A tick writes on a worker thread; wait for it as the next tick would find it done.
+    auto autosave = [this] {
+        docs().autosaveTick();
+        docs().waitForAutosave();
+    };
     Settings::setInteger(QStringLiteral("Options.AutoSaveKind"), 1);
     Settings::setInteger(QStringLiteral("Options.AutoSaveFolderType"), 1);
     start();
     const QString file = path(QStringLiteral("b.txt"));
     writeFile(file, "autosaved");
     window->documents().open(file, false);
-    docs().autosaveTick();
-    docs().autosaveTick();
+    autosave();
+    autosave();
     EXPECT_EQ(readFile(path(QStringLiteral("Kopia (1) b.txt"))), "autosaved");
     EXPECT_EQ(readFile(path(QStringLiteral("Kopia (2) b.txt"))), "autosaved");
     // Opening another file continues the numbering; a new document restarts it.
     window->documents().open(file, false);
-    docs().autosaveTick();
+    autosave();
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Kopia (3) b.txt"))));
     run("Dokument1");
     window->documents().open(file, false);
     QFile::remove(path(QStringLiteral("Kopia (1) b.txt")));
-    docs().autosaveTick();
+    autosave();
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Kopia (1) b.txt"))));
 
     // Kind 0 saves a modified document; an untitled one is left alone.
     Settings::setInteger(QStringLiteral("Options.AutoSaveKind"), 0);
     typeAtEnd(QStringLiteral("!"));
-    docs().autosaveTick();
+    autosave();
     EXPECT_EQ(readFile(file), "autosaved!");
     EXPECT_EQ(window->statusPanel(6)->text(), QStringLiteral("Autozapis nieaktywny"));
 

@@ -1,3 +1,4 @@
+#include "documents/AtomicSave.h"
 #include "documents/SmallFileSystem.h"
 #include "documents/ui/DocumentsFixture.h"
 #include "settings/CommonHelpers.h"
@@ -15,7 +16,7 @@ using SaveFailures = DocumentsFixture;
 
 QString saveError(int error)
 {
-    return QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr %1").arg(error);
+    return QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr %1 (%2)").arg(error).arg(systemErrorText(error));
 }
 
 TEST_F(SaveFailures, FullFileSystemKeepsTheFileAndTheDocumentModified)
@@ -134,6 +135,7 @@ TEST_F(SaveFailures, CharacterWindows1250CannotHoldIsNeverDroppedSilently)
     Settings::setInteger(QStringLiteral("Options.AutoSaveFolderType"), 1);
     const int asked = static_cast<int>(dialogs().shown.size());
     docs().autosaveTick();
+    docs().waitForAutosave();
     EXPECT_EQ(dialogs().shown.size(), asked);
     EXPECT_EQ(readFile(path(QStringLiteral("Kopia (1) cp2.txt"))), QByteArray("\xEF\xBB\xBF") + QStringLiteral("x中").toUtf8());
 }
