@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "textops/ui/BetweenPreview.h"
 #include "textops/ui/TextOperationFrame.h"
 
@@ -224,6 +225,8 @@ void UsunZLiniiWindow::open()
     if (m_window.editor().isReadOnly())
         return;
     m_window.setEnabled(false);
+    if (!isVisible())
+        centreOnScreen(this, &m_window);
     show();
     raise();
     activateWindow();

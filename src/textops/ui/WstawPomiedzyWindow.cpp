@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "textops/ui/BetweenPreview.h"
 #include "textops/ui/BetweenSlidingPanel.h"
 #include "textops/ui/TextOperationFrame.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,13 +73,19 @@ QToolButton* panelButton(const QString& name, QWidget* parent)
     return b;
 }
 
-// A check box without caption followed by its clickable multi-line label.
+// A check box without caption followed, right beside it, by its clickable label. The caption's
+// line breaks become word wrapping, so that it fits its panel at any font size.
 QCheckBox* labelledBox(const QString& name, const QString& caption, QGridLayout* grid, int row, QWidget* parent)
 {
     auto* box = new QCheckBox(parent);
     box->setObjectName(name);
-    grid->addWidget(box, row, 0, Qt::AlignTop);
-    grid->addWidget(new ToggleLabel(caption, box, parent), row, 1);
+    auto* label = new ToggleLabel(QString(caption).replace(QRegularExpression(QStringLiteral(" *\\n *")), QStringLiteral(" ")),
+                                  box, parent);
+    label->setWordWrap(true);
+    auto* line = new QHBoxLayout;
+    line->addWidget(box, 0, Qt::AlignTop);
+    line->addWidget(label, 1);
+    grid->addLayout(line, row, 0, 1, 2);
     return box;
 }
 
@@ -155,6 +163,14 @@ void WstawPomiedzyWindow::build()
         if (panelToggle)
             row->addWidget(panelToggle);
         left->addLayout(row);
+        // Tab goes along the row as it reads: the radio button first, then its inputs.
+        QWidget* previous = m_modes[index];
+        for (QWidget* w : inputs) {
+            setTabOrder(previous, w);
+            previous = w;
+        }
+        if (panelToggle)
+            setTabOrder(previous, panelToggle);
     };
 
     // Positions.
@@ -260,6 +276,12 @@ void WstawPomiedzyWindow::build()
     rangeGrid->addWidget(m_lineSpan, 2, 0);
     rangeGrid->addWidget(m_spanFrom, 2, 1);
     rangeGrid->addWidget(m_spanTo, 2, 2);
+    // Row by row, as the range reads.
+    setTabOrder(m_fromLine, m_fromLineNumber);
+    setTabOrder(m_fromLineNumber, m_fromLineDirection);
+    setTabOrder(m_fromLineDirection, m_lineSpan);
+    setTabOrder(m_lineSpan, m_spanFrom);
+    setTabOrder(m_spanFrom, m_spanTo);
     m_allLines->setChecked(true);
     left->addWidget(range);
 
@@ -405,6 +427,8 @@ void WstawPomiedzyWindow::open()
     if (m_text->text().isEmpty())
         m_sample->setText(betweenSample({}, true));
     reloadPreview();
+    if (!isVisible())
+        centreOnScreen(this, &m_window);
     show();
     raise();
     activateWindow();
