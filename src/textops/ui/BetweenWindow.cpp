@@ -1,4 +1,4 @@
-#include "textops/ui/WstawPomiedzyWindow.h"
+#include "textops/ui/BetweenWindow.h"
 
 #include "app/Dialogs.h"
 #include "app/Editor.h"
@@ -121,7 +121,7 @@ BetweenDirection stringDirection(int index)
 
 }  // namespace
 
-WstawPomiedzyWindow::WstawPomiedzyWindow(MainWindow& window) : QWidget(nullptr, Qt::Window), m_window(window)
+BetweenWindow::BetweenWindow(MainWindow& window) : QWidget(nullptr, Qt::Window), m_window(window)
 {
     setObjectName(QStringLiteral("Tf_WstawPomiedzy"));
     setWindowTitle(QStringLiteral("Wstaw (zastąp) tekst ..."));
@@ -130,9 +130,9 @@ WstawPomiedzyWindow::WstawPomiedzyWindow(MainWindow& window) : QWidget(nullptr, 
     m_sample->setText(betweenSample({}, true));
 }
 
-WstawPomiedzyWindow::~WstawPomiedzyWindow() = default;
+BetweenWindow::~BetweenWindow() = default;
 
-void WstawPomiedzyWindow::build()
+void BetweenWindow::build()
 {
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -305,7 +305,7 @@ void WstawPomiedzyWindow::build()
     resize(900, 600);
 }
 
-void WstawPomiedzyWindow::connectLivePreview()
+void BetweenWindow::connectLivePreview()
 {
     auto live = [this] { livePreview(); };
     connect(m_text, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -359,7 +359,7 @@ void WstawPomiedzyWindow::connectLivePreview()
     modeChosen();
 }
 
-BetweenMode WstawPomiedzyWindow::mode() const
+BetweenMode BetweenWindow::mode() const
 {
     for (int i = 0; i < 4; ++i)
         if (m_modes[i]->isChecked())
@@ -367,7 +367,7 @@ BetweenMode WstawPomiedzyWindow::mode() const
     return BetweenMode::Positions;
 }
 
-BetweenOptions WstawPomiedzyWindow::options() const
+BetweenOptions BetweenWindow::options() const
 {
     BetweenOptions o;
     o.mode = mode();
@@ -397,7 +397,7 @@ BetweenOptions WstawPomiedzyWindow::options() const
     return o;
 }
 
-void WstawPomiedzyWindow::open()
+void BetweenWindow::open()
 {
     Editor& editor = m_window.editor();
     if (editor.isReadOnly())
@@ -434,7 +434,7 @@ void WstawPomiedzyWindow::open()
     activateWindow();
 }
 
-void WstawPomiedzyWindow::showEvent(QShowEvent* event)
+void BetweenWindow::showEvent(QShowEvent* event)
 {
     m_positionsPanel->setOpenNow(mode() == BetweenMode::Positions);
     m_stringsPanel->setOpenNow(mode() == BetweenMode::Strings);
@@ -443,13 +443,13 @@ void WstawPomiedzyWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void WstawPomiedzyWindow::closeEvent(QCloseEvent* event)
+void BetweenWindow::closeEvent(QCloseEvent* event)
 {
     m_window.setEnabled(true);
     QWidget::closeEvent(event);
 }
 
-void WstawPomiedzyWindow::keyPressEvent(QKeyEvent* event)
+void BetweenWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -458,12 +458,12 @@ void WstawPomiedzyWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void WstawPomiedzyWindow::reloadPreview()
+void BetweenWindow::reloadPreview()
 {
     m_preview->reload(m_window.editor());
 }
 
-bool WstawPomiedzyWindow::applyMode()
+bool BetweenWindow::applyMode()
 {
     const BetweenResult r = applyBetween(m_preview->lines(), options());
     if (!r.ok()) {
@@ -476,7 +476,7 @@ bool WstawPomiedzyWindow::applyMode()
     return true;
 }
 
-void WstawPomiedzyWindow::livePreview()
+void BetweenWindow::livePreview()
 {
     if (!isVisible())
         return;
@@ -490,7 +490,7 @@ void WstawPomiedzyWindow::livePreview()
     applyMode();
 }
 
-void WstawPomiedzyWindow::modeChosen()
+void BetweenWindow::modeChosen()
 {
     const BetweenMode m = mode();
     m_start->setEnabled(m == BetweenMode::Positions);
@@ -511,7 +511,7 @@ void WstawPomiedzyWindow::modeChosen()
     livePreview();
 }
 
-void WstawPomiedzyWindow::openPanelOf(SlidingPanel* panel, bool toggle)
+void BetweenWindow::openPanelOf(SlidingPanel* panel, bool toggle)
 {
     for (SlidingPanel* p : {m_positionsPanel, m_stringsPanel, m_fromStringPanel}) {
         if (p == panel && toggle)
@@ -523,7 +523,7 @@ void WstawPomiedzyWindow::openPanelOf(SlidingPanel* panel, bool toggle)
     }
 }
 
-void WstawPomiedzyWindow::updateOptionVisibility()
+void BetweenWindow::updateOptionVisibility()
 {
     const BetweenMode m = mode();
     const bool skipShown = m == BetweenMode::Positions || m == BetweenMode::FromPosition;
@@ -534,7 +534,7 @@ void WstawPomiedzyWindow::updateOptionVisibility()
     m_extraLabel->setVisible(skipShown || overwriteShown);
 }
 
-void WstawPomiedzyWindow::accept()
+void BetweenWindow::accept()
 {
     const QString text = m_preview->text();
     runTextOperation(m_window, {.transform = [text](const QString&, const Progress&) { return text; }});

@@ -1,4 +1,4 @@
-#include "textops/ui/UsunZLiniiWindow.h"
+#include "textops/ui/RemoveFromLinesWindow.h"
 
 #include "app/Dialogs.h"
 #include "app/Editor.h"
@@ -44,16 +44,16 @@ QSpinBox* spin(const char* name, int minimum, int value, QWidget* parent)
 
 }  // namespace
 
-UsunZLiniiWindow::UsunZLiniiWindow(MainWindow& window) : QWidget(nullptr, Qt::Window), m_window(window)
+RemoveFromLinesWindow::RemoveFromLinesWindow(MainWindow& window) : QWidget(nullptr, Qt::Window), m_window(window)
 {
     setObjectName(QStringLiteral("Tf_UsinZLinii"));
     setWindowTitle(QStringLiteral("Usuń z każdej linii ..."));
     build();
 }
 
-UsunZLiniiWindow::~UsunZLiniiWindow() = default;
+RemoveFromLinesWindow::~RemoveFromLinesWindow() = default;
 
-void UsunZLiniiWindow::build()
+void RemoveFromLinesWindow::build()
 {
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -173,7 +173,7 @@ void UsunZLiniiWindow::build()
     resize(800, 500);
 }
 
-RemoveOptions UsunZLiniiWindow::options() const
+RemoveOptions RemoveFromLinesWindow::options() const
 {
     RemoveOptions o;
     if (m_leading->isChecked()) {
@@ -203,7 +203,7 @@ RemoveOptions UsunZLiniiWindow::options() const
     return o;
 }
 
-void UsunZLiniiWindow::updateEnabled()
+void RemoveFromLinesWindow::updateEnabled()
 {
     const bool byPositions = m_betweenKind->currentIndex() == 1;
     m_stringsPanel->setVisible(!byPositions);
@@ -220,7 +220,7 @@ void UsunZLiniiWindow::updateEnabled()
     m_stringMatchCase->setEnabled(m_afterString->isChecked());
 }
 
-void UsunZLiniiWindow::open()
+void RemoveFromLinesWindow::open()
 {
     if (m_window.editor().isReadOnly())
         return;
@@ -232,7 +232,7 @@ void UsunZLiniiWindow::open()
     activateWindow();
 }
 
-void UsunZLiniiWindow::showEvent(QShowEvent* event)
+void RemoveFromLinesWindow::showEvent(QShowEvent* event)
 {
     if (m_betweenKind->currentIndex() < 0)
         m_betweenKind->setCurrentIndex(0);
@@ -241,13 +241,13 @@ void UsunZLiniiWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void UsunZLiniiWindow::closeEvent(QCloseEvent* event)
+void RemoveFromLinesWindow::closeEvent(QCloseEvent* event)
 {
     m_window.setEnabled(true);
     QWidget::closeEvent(event);
 }
 
-void UsunZLiniiWindow::keyPressEvent(QKeyEvent* event)
+void RemoveFromLinesWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -256,7 +256,7 @@ void UsunZLiniiWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void UsunZLiniiWindow::recompute()
+void RemoveFromLinesWindow::recompute()
 {
     m_preview->reload(m_window.editor());
     const RemoveResult r = removeFromLines(m_preview->lines(), options());
@@ -267,7 +267,7 @@ void UsunZLiniiWindow::recompute()
     m_preview->setLines(r.lines);
 }
 
-void UsunZLiniiWindow::accept()
+void RemoveFromLinesWindow::accept()
 {
     const QString text = m_preview->text();
     runTextOperation(m_window, {.transform = [text](const QString&, const Progress&) { return text; }});
