@@ -8,7 +8,6 @@
 #include "textops/ui/ConfirmReplaceDialog.h"
 #include "textops/ui/FindDialog.h"
 #include "textops/ui/HyperlinkDialog.h"
-#include "textops/ui/PasteManyWindow.h"
 #include "textops/ui/ReplaceDialog.h"
 #include "documents/ui/ProgramChooser.h"
 
@@ -69,13 +68,7 @@ inline std::vector<DialogEntry> dialogCatalogue(const QString& documentPath)
         {"Tf_WstawPomiedzy", [](MainWindow& w) { return shownAfter(w, "Wstawtekstpomidzy1", "Tf_WstawPomiedzy"); }},
         {"Tf_UsinZLinii", [](MainWindow& w) { return shownAfter(w, "Usuzkadejlinii1", "Tf_UsinZLinii"); }},
         {"Tf_CNCNumerator", {}, "CNCNumerator1"},
-        {"Tf_WklejWilokrotnie",
-         [](MainWindow& w) {
-             auto* d = w.findChild<PasteManyWindow*>(QStringLiteral("Tf_WklejWilokrotnie"));
-             d->show();
-             QApplication::processEvents();
-             return static_cast<QWidget*>(d);
-         }},
+        {"Tf_WklejWilokrotnie", {}, "Wklejwielokrotnie1"},  // needs text on the clipboard
         {"Tf_Hiperlacze", [](MainWindow& w) { return shownNew(new HyperlinkDialog(&w)); }},
         {"TSymbole", [](MainWindow& w) { return shownAfter(w, "Inne1", "TSymbole"); }},
         {"Tf_SzybkieUruchamianie",

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -26,6 +27,9 @@ protected:
         QFile f(m_document);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("G01 X10\r\nG02 Y20\r\n(komentarz)\r\nM30\r\n");
+        f.close();
+        // "Wklej wielokrotnie" opens only with text to paste.
+        QApplication::clipboard()->setText(QStringLiteral("schowek"));
     }
     void TearDown() override
     {
@@ -152,20 +156,14 @@ TEST_F(DialogLayout, ToolWindowsOpenOnScreenWhereTheyBelong)
 {
     startWith(1.0);
     const QRect area = window->screen()->availableGeometry();
-    const struct {
-        const char* name;
-        bool centredOnScreen;
-    } cases[] = {
-        {"Tf_SzybkieUruchamianie", true},
-        {"Tf_MojeProgramy", true},
-        {"Tf_WstawPomiedzy", true},
-        {"Tf_UsinZLinii", true},
-    };
+    // Centred on the screen: the windows whose Parts say so, and the every-line tools.
+    const char* const centred[] = {"Tf_SzybkieUruchamianie", "Tf_MojeProgramy", "Tf_WstawPomiedzy", "Tf_UsinZLinii",
+                                   "Tf_WklejWilokrotnie"};
     const auto catalogue = test::dialogCatalogue(m_document);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const char* name : centred) {
+        SCOPED_TRACE(name);
         const auto entry = std::find_if(catalogue.begin(), catalogue.end(),
-                                        [&](const test::DialogEntry& e) { return qstrcmp(e.objectName, c.name) == 0; });
+                                        [&](const test::DialogEntry& e) { return qstrcmp(e.objectName, name) == 0; });
         ASSERT_NE(entry, catalogue.end());
         test::visitDialog(*window, *entry, [&](QWidget* dialog) {
             ASSERT_NE(dialog, nullptr);
