@@ -12,7 +12,7 @@ packages=(
   figlet shared-mime-info qttranslations5-l10n
   # tests
   libgtest-dev libgmock-dev qpdf poppler-utils python3 python3-aiosmtpd python3-pyftpdlib
-  xvfb xauth
+  xvfb xauth openbox
 )
 
 missing=()

@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,6 +24,34 @@ const QStringList& mainMenuCaptions()
     };
     return captions;
 }
+
+namespace {
+
+/// Long menus ("Kolorowanie", "Linia") scroll within the screen instead of opening in columns.
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void makeScrollable(QMenu* menu)
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ScrollingMenuStyle(QApplication::style()->objectName());
+        style->setParent(qApp);
+    }
+    menu->setStyle(style);
+}
+
+}  // namespace
 
 CommandRegistry::CommandRegistry(QWidget* host) : QObject(host), m_host(host) {}
 
@@ -173,6 +203,7 @@ void CommandRegistry::populate(QMenu* menu, const QString& path)
         if (s.parent != path)
             continue;
         auto* sub = new QMenu(s.caption, menu);
+        makeScrollable(sub);
         if (!s.name.isEmpty())
             sub->setObjectName(s.name);
         const QString subPath = path + QLatin1Char('/') + QString(s.caption).remove(QLatin1Char('&'));
@@ -203,6 +234,7 @@ void CommandRegistry::buildMenuBar(QMenuBar* bar)
 {
     for (const QString& caption : mainMenuCaptions()) {
         auto* menu = new QMenu(caption, bar);
+        makeScrollable(menu);
         populate(menu, caption);
         bar->addMenu(menu);
         // A menu whose commands are not built yet stays out of sight rather than opening empty.
@@ -213,6 +245,7 @@ void CommandRegistry::buildMenuBar(QMenuBar* bar)
 QMenu* CommandRegistry::buildContextMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
+    makeScrollable(menu);
     menu->setObjectName(kContextMenu);
     populate(menu, kContextMenu);
     return menu;

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -31,9 +33,14 @@ QColor colourSetting(const char* name)
     return colourFromCode(Settings::colour(QString::fromLatin1(name)), QApplication::palette());
 }
 
-QFont fontFromSettings(const QString& prefix)
+QFont fontFromSettings(const QString& prefix, QFontDatabase::SystemFont fallback = QFontDatabase::FixedFont)
 {
-    QFont font(Settings::text(prefix + QStringLiteral(".Name")));
+    // The stored defaults name fonts that are often not installed here, where Qt's own choice
+    // would be a thin serif; the system's font of the same kind stands in, at the stored size,
+    // while the stored name stays as it is.
+    const QString name = Settings::text(prefix + QStringLiteral(".Name"));
+    QFont font = QFontDatabase().families().contains(name, Qt::CaseInsensitive) ? QFont(name)
+                                                                                 : QFontDatabase::systemFont(fallback);
     font.setPointSize(qMax(1, Settings::integer(prefix + QStringLiteral(".Size"))));
     applyFontStyle(font, fontStyleFromCode(Settings::integer(prefix + QStringLiteral(".Style"))));
     return font;
@@ -241,9 +248,7 @@ void MainWindow::applyAppearance()
     g.leadingZeros = Settings::boolean(QStringLiteral("Editor.Gutter.LeadingZeros"));
     g.zeroStart = Settings::boolean(QStringLiteral("Editor.Gutter.ZeroStart"));
     g.leftOffset = Settings::integer(QStringLiteral("Editor.Gutter.LeftOffset"));
-    g.font = QFont(Settings::text(QStringLiteral("Editor.Gutter.Font.Name")));
-    g.font.setPointSize(qMax(1, Settings::integer(QStringLiteral("Editor.Gutter.Font.Size"))));
-    applyFontStyle(g.font, fontStyleFromCode(Settings::integer(QStringLiteral("Editor.Gutter.Font.Style"))));
+    g.font = fontFromSettings(QStringLiteral("Editor.Gutter.Font"));
     g.fontColour = colourSetting("Editor.Gutter.Font.Color");
     m_editor->setGutter(g);
     m_editor->setActiveLineColour(Settings::boolean(QStringLiteral("Editor.EnabledActiveLineColor"))
@@ -286,7 +291,9 @@ void MainWindow::applyFonts()
 {
     for (int i = 1; i <= 3; ++i) {
         const QString prefix = QStringLiteral("Editor.Font%1").arg(i);
-        m_fonts[i - 1] = {fontFromSettings(prefix), colourFromCode(Settings::colour(prefix + QStringLiteral(".Color")),
+        // The proportional font falls back to the system's proportional font.
+        const auto fallback = i == 2 ? QFontDatabase::GeneralFont : QFontDatabase::FixedFont;
+        m_fonts[i - 1] = {fontFromSettings(prefix, fallback), colourFromCode(Settings::colour(prefix + QStringLiteral(".Color")),
                                                                    QApplication::palette())};
     }
     applyFontMode(Settings::integer(QStringLiteral("Editor.Font")));
@@ -325,6 +332,64 @@ QLabel* MainWindow::statusPanel(int index) const
     return m_panels.at(static_cast<size_t>(index));
 }
 
+void MainWindow::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        placeFromSettings();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void MainWindow::placeFromSettings()
+{
+    // Placed before the native window exists: a frame position given to a window that is already
+    // created but not yet framed by the window manager is taken as the client's position, and the
+    // window would creep by its title bar on every start.
+    if (!Settings::boolean(QStringLiteral("Editor.SavePositionAndSize")))
+        return;
+    const QRect stored(Settings::integer(QStringLiteral("Editor.X")), Settings::integer(QStringLiteral("Editor.Y")),
+                       Settings::integer(QStringLiteral("Editor.DX")), Settings::integer(QStringLiteral("Editor.DY")));
+    QList<QRect> areas;
+    for (const QScreen* s : QGuiApplication::screens())
+        areas << s->availableGeometry();
+    const QRect placed = keptOnScreens(stored, areas);
+    resize(placed.size());
+    move(placed.topLeft());
+}
+
+QRect keptOnScreens(const QRect& window, const QList<QRect>& availableAreas)
+{
+    // The strip a user grabs to move the window: its title bar, on the frame's top edge.
+    constexpr int kTitleHeight = 30;
+    constexpr int kGrabWidth = 100;
+    const int grabWidth = qMin(window.width(), kGrabWidth);
+    for (const QRect& area : availableAreas) {
+        const int overlap = qMin(window.right(), area.right()) - qMax(window.left(), area.left()) + 1;
+        if (window.top() >= area.top() && window.top() + kTitleHeight <= area.bottom() + 1 && overlap >= grabWidth)
+            return window;
+    }
+    if (availableAreas.isEmpty())
+        return window;
+    const QPoint centre = window.center();
+    const QRect* nearest = &availableAreas.first();
+    qint64 best = -1;
+    for (const QRect& area : availableAreas) {
+        const qint64 dx = centre.x() - qBound(area.left(), centre.x(), area.right());
+        const qint64 dy = centre.y() - qBound(area.top(), centre.y(), area.bottom());
+        const qint64 distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = &area;
+        }
+    }
+    const QRect& area = *nearest;
+    const QSize size(qMin(window.width(), area.width()), qMin(window.height(), area.height()));
+    const QPoint topLeft(qBound(area.left(), window.left(), area.right() + 1 - size.width()),
+                         qBound(area.top(), window.top(), area.bottom() + 1 - size.height()));
+    return QRect(topLeft, size);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -339,10 +404,6 @@ void MainWindow::firstShow()
     for (const auto& hook : m_firstShowHooks)
         hook();
     setCaption(m_programCaption);
-    if (Settings::boolean(QStringLiteral("Editor.SavePositionAndSize"))) {
-        move(Settings::integer(QStringLiteral("Editor.X")), Settings::integer(QStringLiteral("Editor.Y")));
-        resize(Settings::integer(QStringLiteral("Editor.DX")), Settings::integer(QStringLiteral("Editor.DY")));
-    }
     storeRestoreRect();
     m_wasMaximised = isMaximized();
     Q_EMIT firstShown();

@@ -40,6 +40,11 @@ struct SyntaxHooks {
     std::function<bool()> isFormFile;
 };
 
+/// Where a window whose frame would stand at `window`'s top-left with `window`'s client size
+/// opens: as given while its title bar lies on one of the screens' available areas, otherwise
+/// moved (and shrunk where it is larger) into the nearest area.
+QRect keptOnScreens(const QRect& window, const QList<QRect>& availableAreas);
+
 struct EditorFont {
     QFont font;
     QColor colour;
@@ -64,6 +69,9 @@ public:
 
     explicit MainWindow(const QStringList& arguments, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    /// The first showing places the window before it is created (see placeFromSettings).
+    void setVisible(bool visible) override;
 
     Editor& editor() { return *m_editor; }
     CommandRegistry& commands() { return *m_commands; }
@@ -146,6 +154,7 @@ private:
     void applyAutosave();
     void applyContextMenuCustomisation();
     void firstShow();
+    void placeFromSettings();
     void askFirstRunQuestion();
     void storeRestoreRect();
     void writeWindowPosition();
@@ -170,6 +179,7 @@ private:
     bool m_wasMaximised = false;
     bool m_fullScreen = false;
     bool m_positionWritten = false;
+    bool m_placed = false;
     QRect m_restoreRect;
     int m_autosaveCounter = 0;
     int m_tabWidth = 3;

@@ -1,25 +1,43 @@
 #include "app/MainWindow.h"
+#include "app/Translations.h"
 #include "settings/CommonHelpers.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+const char kUsage[] =
+    "Użycie: kalmo [PLIK]\n"
+    "Kalmo 2.0 - edytor tekstu.\n"
+    "\n"
+    "  PLIK           plik otwierany po uruchomieniu (dalsze argumenty są pomijane)\n"
+    "  -h, --help     wyświetla ten opis i kończy działanie\n"
+    "  -v, --version  wyświetla wersję programu i kończy działanie\n";
+
+bool isOption(const char* argument, const char* shortName, const char* longName)
+{
+    return std::strcmp(argument, shortName) == 0 || std::strcmp(argument, longName) == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+    // Answered before the GUI application exists, so they work without a display.
+    if (argc > 1 && isOption(argv[1], "-v", "--version")) {
         std::printf("Kalmo %s\n", qPrintable(kalmo::programVersion()));
+        return 0;
+    }
+    if (argc > 1 && isOption(argv[1], "-h", "--help")) {
+        std::fputs(kUsage, stdout);
         return 0;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalmo"));
     QApplication::setApplicationVersion(kalmo::programVersion());
-    // Qt's own dialogs (file, colour, font) speak Polish like the rest of the program.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_pl"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    kalmo::installTranslators(app);
 
     kalmo::MainWindow window(QApplication::arguments());
     window.show();

@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/ToolWindow.h"
+#include "app/WindowPlacement.h"
 #include "platform/Applications.h"
 #include "settings/Catalogue.h"
 
@@ -48,6 +49,10 @@ ProgramChooser::ProgramChooser(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool)
     m_cancel->setObjectName(QStringLiteral("BitBtn2"));
     m_remember = new QCheckBox(QStringLiteral("Zapamiętuj dodawane programy"), this);
     m_remember->setObjectName(QStringLiteral("CheckBox1"));
+    // The check box stands left of OK and Anuluj on the bottom row.
+    setTabOrder(m_other, m_remember);
+    setTabOrder(m_remember, m_ok);
+    setTabOrder(m_ok, m_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
@@ -101,6 +106,8 @@ void ProgramChooser::showFor(const QString& fileName)
         makeRow(m_list, app.name, app.executable, app.icon);
     resizeColumns();
     m_remember->setChecked(Settings::boolean(QStringLiteral("Options.SaveProgList")));
+    if (!isVisible())
+        centreOnScreen(this, m_mainWindow);
     show();
     raise();
     activateWindow();

@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/ToolWindow.h"
+#include "app/WindowPlacement.h"
 #include "documents/FileLists.h"
 
 #include <QCloseEvent>
@@ -109,6 +110,8 @@ void QuickLaunchOrganiser::showOrganiser()
 {
     fillFromStore();
     initialState();
+    if (!isVisible())
+        centreOnScreen(this, m_mainWindow);
     show();
     raise();
     activateWindow();

@@ -49,7 +49,11 @@ SyntaxController::SyntaxController(MainWindow& window)
     hooks.clear = [this] { clearToPlainText(); };
     hooks.dialogFilters = [this] { return m_set.dialogFilters(); };
     hooks.isFormFile = [this] { return m_attached == kFormComponent; };
-    window.addResetHook([this] { removeHighlighter(); });
+    window.addResetHook([this] {
+        removeHighlighter();
+        // The menu's check follows the new, uncoloured document.
+        m_checked = kNoColouringItem;
+    });
     window.addStartupHook(MainWindow::StepHighlighterSettings, [this] { m_set.loadStored(SettingsStore::instance()); });
     window.addStartupHook(MainWindow::StepUrlHighlighting, [this] {
         // The link colours are read again here, after everything else of the start-up.

@@ -5,9 +5,9 @@
 #include "app/Feature.h"
 #include "app/MainWindow.h"
 #include "app/ToolWindow.h"
+#include "textops/ui/BetweenWindow.h"
 #include "textops/ui/CncNumeratorWindow.h"
-#include "textops/ui/UsunZLiniiWindow.h"
-#include "textops/ui/WstawPomiedzyWindow.h"
+#include "textops/ui/RemoveFromLinesWindow.h"
 
 #include <QPointer>
 
@@ -35,7 +35,7 @@ KALMO_FEATURE(BetweenTools, 560)
     auto textNotEmpty = [&editor] { return !editor.isEmpty(); };
     const QString findMenu = QStringLiteral("&Znajdź/Zamień");
 
-    auto between = std::make_shared<QPointer<WstawPomiedzyWindow>>();
+    auto between = std::make_shared<QPointer<BetweenWindow>>();
     ctx.commands.add({.name = QStringLiteral("Wstawtekstpomidzy1"),
                       .caption = QStringLiteral("Zamień/wstaw tekst pomiędzy ..."),
                       .handler = QStringLiteral("Wstawtekstpomidzy1Click"),
@@ -43,7 +43,7 @@ KALMO_FEATURE(BetweenTools, 560)
                       .run = [&w, between] { lazyWindow(*between, w).open(); },
                       .enabled = textNotEmpty});
 
-    auto remove = std::make_shared<QPointer<UsunZLiniiWindow>>();
+    auto remove = std::make_shared<QPointer<RemoveFromLinesWindow>>();
     ctx.commands.add({.name = QStringLiteral("Usuzkadejlinii1"),
                       .caption = QStringLiteral("Usuń z każdej linii ..."),
                       .handler = QStringLiteral("Usuzkadejlinii1Click"),

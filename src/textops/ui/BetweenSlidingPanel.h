@@ -14,7 +14,7 @@ class SlidingPanel : public QFrame {
 public:
     SlidingPanel(const QString& objectName, int fullHeight, QWidget* parent);
 
-    int fullHeight() const { return m_full; }
+    int fullHeight() const;
     /// Open, or opening.
     bool isOpen() const { return m_opening; }
     void open();

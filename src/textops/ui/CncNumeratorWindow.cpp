@@ -93,6 +93,7 @@ void CncNumeratorWindow::run(MainWindow& window)
     {
         CncNumeratorWindow dialog(window);
         dialog.load();
+        dialog.placeOnScreen();
         dialog.exec();
     }
     window.setEnabled(true);
@@ -129,6 +130,8 @@ void CncNumeratorWindow::build()
     listColumn->addLayout(lineRow);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("l_1"));
+    // The list takes the spare height; the count keeps its full line.
+    m_count->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     listColumn->addWidget(m_count);
     top->addLayout(listColumn, 1);
 
@@ -177,10 +180,13 @@ void CncNumeratorWindow::build()
     m_skipComments->setChecked(true);
     options->addWidget(m_skipEmpty, 2, 0, 1, 2);
     options->addWidget(m_skipComments, 3, 0, 1, 2);
-    options->addWidget(m_parentheses, 4, 0, Qt::AlignTop);
-    options->addWidget(
+    // The box and its three-line label stand side by side across both columns.
+    auto* parenthesesRow = new QHBoxLayout;
+    parenthesesRow->addWidget(m_parentheses, 0, Qt::AlignTop);
+    parenthesesRow->addWidget(
         new ToggleLabel(QStringLiteral("&Linie zawierające\ntekst w nawiasie\ntraktuj jako komentarz"), m_parentheses, this),
-        4, 1);
+        1);
+    options->addLayout(parenthesesRow, 4, 0, 1, 2);
     options->addWidget(m_indentG, 5, 0, 1, 2);
     auto* toggleAll = new QToolButton(this);
     toggleAll->setObjectName(QStringLiteral("sb_ZaznaczOdznacz"));
@@ -283,14 +289,21 @@ CncOptions CncNumeratorWindow::options() const
     return o;
 }
 
+void CncNumeratorWindow::placeOnScreen()
+{
+    // Placed before the window exists, so that the window manager takes the position as the
+    // frame's: 10 pixels from the top and the right edge of the work area.
+    const QScreen* s = m_window.screen() ? m_window.screen() : screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    move(area.right() + 1 - frameGeometry().width() - 10, area.top() + 10);
+}
+
 void CncNumeratorWindow::showEvent(QShowEvent* event)
 {
     setWindowTitle(m_window.programCaption() + QStringLiteral(" - CNC Numerator"));
     QDialog::showEvent(event);
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.right() + 1 - frameGeometry().width() - 10, area.top() + 10);
-    }
     for (QToolButton* b : m_buttons)
         b->setEnabled(b->objectName() == QLatin1String("SpeedButton2"));
     {

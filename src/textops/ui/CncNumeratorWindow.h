@@ -38,6 +38,7 @@ protected:
 private:
     void build();
     void load();
+    void placeOnScreen();
     CncOptions options() const;
     /// Mirrors the list on screen and sets the tools' enabled state.
     void refreshList();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kalmo {
 
@@ -14,7 +15,6 @@ ConfirmReplaceDialog::ConfirmReplaceDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TConfirmReplaceDialog"));
     setWindowTitle(QStringLiteral("Zastąpić zaznaczony fragment ???"));
-    setFixedSize(378, 98);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);
@@ -47,12 +47,24 @@ ConfirmReplaceDialog::ConfirmReplaceDialog(QWidget* parent) : QDialog(parent)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    fitContents();
+}
+
+void ConfirmReplaceDialog::fitContents()
+{
+    // A fixed border sized by its contents: the design's 378 x 98 client area, larger where the
+    // buttons' captions or the question need it.
+    const int width = std::max(378, layout()->totalSizeHint().width());
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : layout()->totalSizeHint().height();
+    setFixedSize(width, std::max(98, height));
 }
 
 void ConfirmReplaceDialog::placeNearMatch(const QRect& window, int matchX, int lineTop, int lineBottom,
                                           const QString& searchText, const QString& replacementText)
 {
     m_label->setText(confirmReplaceText(searchText, replacementText));
+    fitContents();
     move(confirmBoxPosition(window, matchX, lineTop, lineBottom, size()));
 }
 

@@ -21,6 +21,8 @@ public:
     QString question() const;
 
 private:
+    void fitContents();
+
     QLabel* m_label;
 };
 

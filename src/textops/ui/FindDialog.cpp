@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,6 +31,21 @@ void setComboHistory(QComboBox* box, const QString& history)
     box->addItems(SearchHistory::entries(history));
     box->setCurrentIndex(-1);
     box->setEditText(text);
+}
+
+QComboBox* historyComboBox(const QString& objectName, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // The default completer matches without regard to letter case and writes the history entry
+    // over what was typed; a case-sensitive list that only offers entries keeps the typed text.
+    auto* completer = new QCompleter(box->model(), box);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    box->setCompleter(completer);
+    return box;
 }
 
 void rememberComboText(QComboBox* box)
@@ -65,10 +81,7 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent)
     m_fields = new QGridLayout;
     auto* label = new QLabel(QStringLiteral("&Znajdź:"), this);
     label->setObjectName(QStringLiteral("Label1"));
-    m_searchText = new QComboBox(this);
-    m_searchText->setObjectName(QStringLiteral("cbSearchText"));
-    m_searchText->setEditable(true);
-    m_searchText->setInsertPolicy(QComboBox::NoInsert);
+    m_searchText = historyComboBox(QStringLiteral("cbSearchText"), this);
     m_searchText->setMinimumWidth(220);
     label->setBuddy(m_searchText);
     m_fields->addWidget(label, 0, 0);

@@ -41,6 +41,7 @@ public:
 protected:
     /// Where a derived dialog adds rows below the search text.
     QGridLayout* fieldsLayout() const { return m_fields; }
+    QComboBox* searchField() const { return m_searchText; }
     virtual void rememberTexts();
 
 private:
@@ -59,6 +60,8 @@ private:
     QGridLayout* m_fields;
 };
 
+/// An editable drop-down of earlier texts whose completion never changes what the user typed.
+QComboBox* historyComboBox(const QString& objectName, QWidget* parent);
 /// A drop-down's entries as the CR LF history text, and back.
 QString comboHistory(const QComboBox* box);
 void setComboHistory(QComboBox* box, const QString& history);

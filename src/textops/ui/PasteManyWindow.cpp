@@ -1,5 +1,7 @@
 #include "textops/ui/PasteManyWindow.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +42,7 @@ std::optional<int> PasteManyWindow::ask()
 {
     m_count->selectAll();
     m_count->setFocus();
+    centreOnScreen(this, parentWidget());
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return m_count->value();

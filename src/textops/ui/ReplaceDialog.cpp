@@ -12,13 +12,12 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : FindDialog(parent)
     setWindowTitle(QStringLiteral("Zmień tekst"));
     auto* label = new QLabel(QStringLiteral("Zamień &na:"), this);
     label->setObjectName(QStringLiteral("Label2"));
-    m_replaceText = new QComboBox(this);
-    m_replaceText->setObjectName(QStringLiteral("cbReplaceText"));
-    m_replaceText->setEditable(true);
-    m_replaceText->setInsertPolicy(QComboBox::NoInsert);
+    m_replaceText = historyComboBox(QStringLiteral("cbReplaceText"), this);
     label->setBuddy(m_replaceText);
     fieldsLayout()->addWidget(label, 1, 0);
     fieldsLayout()->addWidget(m_replaceText, 1, 1);
+    // Tab goes from the search text to the replacement, as they stand, before the options.
+    setTabOrder(searchField(), m_replaceText);
 }
 
 QString ReplaceDialog::replaceText() const { return m_replaceText->currentText(); }

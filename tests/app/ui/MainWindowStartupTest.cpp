@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -159,7 +160,32 @@ TEST_F(MainWindowTest, DefaultsStartInInsertModeWithAutosaveEveryTwoMinutes)
     EXPECT_TRUE(w.autosaveTimer()->isActive());
     EXPECT_EQ(w.autosaveTimer()->interval(), 2 * 60000);
     EXPECT_EQ(w.statusPanel(6)->text(), QStringLiteral("Autozapis aktywny"));
-    EXPECT_EQ(w.editor().editorFont().family(), QStringLiteral("Courier New"));
+    // "Courier New" is not installed here: the system's fixed-width font stands in at the stored
+    // size, and the stored name stays.
+    ASSERT_FALSE(QFontDatabase().families().contains(QStringLiteral("Courier New"), Qt::CaseInsensitive));
+    EXPECT_EQ(w.editor().editorFont().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_EQ(w.editor().editorFont().pointSize(), 10);
+    EXPECT_EQ(Settings::text(QStringLiteral("Editor.Font1.Name")), QStringLiteral("Courier New"));
+}
+
+TEST_F(MainWindowTest, InstalledFontsAreUsedAndMissingOnesFallBackByKind)
+{
+    registerProgram();
+    const QString installed = QStringLiteral("DejaVu Serif");
+    ASSERT_TRUE(QFontDatabase().families().contains(installed));
+    Settings::setText(QStringLiteral("Editor.Font1.Name"), installed);
+    Settings::setInteger(QStringLiteral("Editor.Font1.Size"), 14);
+    Settings::setText(QStringLiteral("Editor.Font2.Name"), QStringLiteral("No Such Font"));
+    Settings::setInteger(QStringLiteral("Editor.Font2.Size"), 12);
+    Settings::setText(QStringLiteral("Editor.Font3.Name"), QStringLiteral("Times New Roman"));
+    MainWindow& w = start();
+    EXPECT_EQ(w.configuredFont(1).font.family(), installed);
+    EXPECT_EQ(w.configuredFont(1).font.pointSize(), 14);
+    EXPECT_EQ(w.configuredFont(2).font.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_EQ(w.configuredFont(2).font.pointSize(), 12);
+    EXPECT_EQ(w.configuredFont(3).font.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_EQ(w.editor().editorFont().family(), installed);
+    EXPECT_EQ(Settings::text(QStringLiteral("Editor.Font2.Name")), QStringLiteral("No Such Font"));
 }
 
 TEST_F(MainWindowTest, TheMenuBarHasTheElevenMenusInOrder)

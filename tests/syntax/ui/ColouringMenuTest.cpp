@@ -284,3 +284,15 @@ TEST_F(ColouringMenu, PythonIndentsAfterAColonOnlyInPythonFiles)
         EXPECT_EQ(window->editor().line(2), expected) << name;
     }
 }
+
+TEST_F(ColouringMenu, NewDocumentChecksNoColouring)
+{
+    makeWindow();
+    open(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(checked(QStringLiteral("Galaxy1")));
+    window->editor().setModified(false);
+    ASSERT_TRUE(window->commands().trigger(QStringLiteral("Dokument1")));
+    EXPECT_EQ(controller->attached(), QString());
+    EXPECT_TRUE(checked(QStringLiteral("Brakkolorowania1")));
+    EXPECT_FALSE(checked(QStringLiteral("Galaxy1")));
+}

@@ -24,11 +24,11 @@ class MainWindow;
 class BetweenPreview;
 class SlidingPanel;
 
-class WstawPomiedzyWindow : public QWidget {
+class BetweenWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit WstawPomiedzyWindow(MainWindow& window);
-    ~WstawPomiedzyWindow() override;
+    explicit BetweenWindow(MainWindow& window);
+    ~BetweenWindow() override;
 
     /// Wstawtekstpomidzy1Click: nothing on a read-only document; otherwise disables the main
     /// window, fills the preview and shows this window.

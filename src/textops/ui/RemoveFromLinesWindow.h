@@ -22,11 +22,11 @@ namespace kalmo {
 class MainWindow;
 class BetweenPreview;
 
-class UsunZLiniiWindow : public QWidget {
+class RemoveFromLinesWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit UsunZLiniiWindow(MainWindow& window);
-    ~UsunZLiniiWindow() override;
+    explicit RemoveFromLinesWindow(MainWindow& window);
+    ~RemoveFromLinesWindow() override;
 
     /// Usuzkadejlinii1Click: nothing on a read-only document; otherwise disables the main window,
     /// fills the preview and shows this window.

@@ -1,8 +1,9 @@
-#include "textops/ui/WstawPomiedzyWindow.h"
+#include "textops/ui/BetweenWindow.h"
 
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "textops/ui/BetweenPreview.h"
 #include "textops/ui/BetweenSlidingPanel.h"
 #include "textops/ui/TextOperationFrame.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,13 +73,19 @@ QToolButton* panelButton(const QString& name, QWidget* parent)
     return b;
 }
 
-// A check box without caption followed by its clickable multi-line label.
+// A check box without caption followed, right beside it, by its clickable label. The caption's
+// line breaks become word wrapping, so that it fits its panel at any font size.
 QCheckBox* labelledBox(const QString& name, const QString& caption, QGridLayout* grid, int row, QWidget* parent)
 {
     auto* box = new QCheckBox(parent);
     box->setObjectName(name);
-    grid->addWidget(box, row, 0, Qt::AlignTop);
-    grid->addWidget(new ToggleLabel(caption, box, parent), row, 1);
+    auto* label = new ToggleLabel(QString(caption).replace(QRegularExpression(QStringLiteral(" *\\n *")), QStringLiteral(" ")),
+                                  box, parent);
+    label->setWordWrap(true);
+    auto* line = new QHBoxLayout;
+    line->addWidget(box, 0, Qt::AlignTop);
+    line->addWidget(label, 1);
+    grid->addLayout(line, row, 0, 1, 2);
     return box;
 }
 
@@ -113,7 +121,7 @@ BetweenDirection stringDirection(int index)
 
 }  // namespace
 
-WstawPomiedzyWindow::WstawPomiedzyWindow(MainWindow& window) : QWidget(nullptr, Qt::Window), m_window(window)
+BetweenWindow::BetweenWindow(MainWindow& window) : QWidget(nullptr, Qt::Window), m_window(window)
 {
     setObjectName(QStringLiteral("Tf_WstawPomiedzy"));
     setWindowTitle(QStringLiteral("Wstaw (zastąp) tekst ..."));
@@ -122,9 +130,9 @@ WstawPomiedzyWindow::WstawPomiedzyWindow(MainWindow& window) : QWidget(nullptr, 
     m_sample->setText(betweenSample({}, true));
 }
 
-WstawPomiedzyWindow::~WstawPomiedzyWindow() = default;
+BetweenWindow::~BetweenWindow() = default;
 
-void WstawPomiedzyWindow::build()
+void BetweenWindow::build()
 {
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -155,6 +163,14 @@ void WstawPomiedzyWindow::build()
         if (panelToggle)
             row->addWidget(panelToggle);
         left->addLayout(row);
+        // Tab goes along the row as it reads: the radio button first, then its inputs.
+        QWidget* previous = m_modes[index];
+        for (QWidget* w : inputs) {
+            setTabOrder(previous, w);
+            previous = w;
+        }
+        if (panelToggle)
+            setTabOrder(previous, panelToggle);
     };
 
     // Positions.
@@ -260,6 +276,12 @@ void WstawPomiedzyWindow::build()
     rangeGrid->addWidget(m_lineSpan, 2, 0);
     rangeGrid->addWidget(m_spanFrom, 2, 1);
     rangeGrid->addWidget(m_spanTo, 2, 2);
+    // Row by row, as the range reads.
+    setTabOrder(m_fromLine, m_fromLineNumber);
+    setTabOrder(m_fromLineNumber, m_fromLineDirection);
+    setTabOrder(m_fromLineDirection, m_lineSpan);
+    setTabOrder(m_lineSpan, m_spanFrom);
+    setTabOrder(m_spanFrom, m_spanTo);
     m_allLines->setChecked(true);
     left->addWidget(range);
 
@@ -283,7 +305,7 @@ void WstawPomiedzyWindow::build()
     resize(900, 600);
 }
 
-void WstawPomiedzyWindow::connectLivePreview()
+void BetweenWindow::connectLivePreview()
 {
     auto live = [this] { livePreview(); };
     connect(m_text, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -337,7 +359,7 @@ void WstawPomiedzyWindow::connectLivePreview()
     modeChosen();
 }
 
-BetweenMode WstawPomiedzyWindow::mode() const
+BetweenMode BetweenWindow::mode() const
 {
     for (int i = 0; i < 4; ++i)
         if (m_modes[i]->isChecked())
@@ -345,7 +367,7 @@ BetweenMode WstawPomiedzyWindow::mode() const
     return BetweenMode::Positions;
 }
 
-BetweenOptions WstawPomiedzyWindow::options() const
+BetweenOptions BetweenWindow::options() const
 {
     BetweenOptions o;
     o.mode = mode();
@@ -375,7 +397,7 @@ BetweenOptions WstawPomiedzyWindow::options() const
     return o;
 }
 
-void WstawPomiedzyWindow::open()
+void BetweenWindow::open()
 {
     Editor& editor = m_window.editor();
     if (editor.isReadOnly())
@@ -405,12 +427,14 @@ void WstawPomiedzyWindow::open()
     if (m_text->text().isEmpty())
         m_sample->setText(betweenSample({}, true));
     reloadPreview();
+    if (!isVisible())
+        centreOnScreen(this, &m_window);
     show();
     raise();
     activateWindow();
 }
 
-void WstawPomiedzyWindow::showEvent(QShowEvent* event)
+void BetweenWindow::showEvent(QShowEvent* event)
 {
     m_positionsPanel->setOpenNow(mode() == BetweenMode::Positions);
     m_stringsPanel->setOpenNow(mode() == BetweenMode::Strings);
@@ -419,13 +443,13 @@ void WstawPomiedzyWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void WstawPomiedzyWindow::closeEvent(QCloseEvent* event)
+void BetweenWindow::closeEvent(QCloseEvent* event)
 {
     m_window.setEnabled(true);
     QWidget::closeEvent(event);
 }
 
-void WstawPomiedzyWindow::keyPressEvent(QKeyEvent* event)
+void BetweenWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -434,12 +458,12 @@ void WstawPomiedzyWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void WstawPomiedzyWindow::reloadPreview()
+void BetweenWindow::reloadPreview()
 {
     m_preview->reload(m_window.editor());
 }
 
-bool WstawPomiedzyWindow::applyMode()
+bool BetweenWindow::applyMode()
 {
     const BetweenResult r = applyBetween(m_preview->lines(), options());
     if (!r.ok()) {
@@ -452,7 +476,7 @@ bool WstawPomiedzyWindow::applyMode()
     return true;
 }
 
-void WstawPomiedzyWindow::livePreview()
+void BetweenWindow::livePreview()
 {
     if (!isVisible())
         return;
@@ -466,7 +490,7 @@ void WstawPomiedzyWindow::livePreview()
     applyMode();
 }
 
-void WstawPomiedzyWindow::modeChosen()
+void BetweenWindow::modeChosen()
 {
     const BetweenMode m = mode();
     m_start->setEnabled(m == BetweenMode::Positions);
@@ -487,7 +511,7 @@ void WstawPomiedzyWindow::modeChosen()
     livePreview();
 }
 
-void WstawPomiedzyWindow::openPanelOf(SlidingPanel* panel, bool toggle)
+void BetweenWindow::openPanelOf(SlidingPanel* panel, bool toggle)
 {
     for (SlidingPanel* p : {m_positionsPanel, m_stringsPanel, m_fromStringPanel}) {
         if (p == panel && toggle)
@@ -499,7 +523,7 @@ void WstawPomiedzyWindow::openPanelOf(SlidingPanel* panel, bool toggle)
     }
 }
 
-void WstawPomiedzyWindow::updateOptionVisibility()
+void BetweenWindow::updateOptionVisibility()
 {
     const BetweenMode m = mode();
     const bool skipShown = m == BetweenMode::Positions || m == BetweenMode::FromPosition;
@@ -510,7 +534,7 @@ void WstawPomiedzyWindow::updateOptionVisibility()
     m_extraLabel->setVisible(skipShown || overwriteShown);
 }
 
-void WstawPomiedzyWindow::accept()
+void BetweenWindow::accept()
 {
     const QString text = m_preview->text();
     runTextOperation(m_window, {.transform = [text](const QString&, const Progress&) { return text; }});

@@ -1,8 +1,9 @@
-#include "textops/ui/UsunZLiniiWindow.h"
+#include "textops/ui/RemoveFromLinesWindow.h"
 
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "app/WindowPlacement.h"
 #include "textops/ui/BetweenPreview.h"
 #include "textops/ui/TextOperationFrame.h"
 
@@ -43,16 +44,16 @@ QSpinBox* spin(const char* name, int minimum, int value, QWidget* parent)
 
 }  // namespace
 
-UsunZLiniiWindow::UsunZLiniiWindow(MainWindow& window) : QWidget(nullptr, Qt::Window), m_window(window)
+RemoveFromLinesWindow::RemoveFromLinesWindow(MainWindow& window) : QWidget(nullptr, Qt::Window), m_window(window)
 {
     setObjectName(QStringLiteral("Tf_UsinZLinii"));
     setWindowTitle(QStringLiteral("Usuń z każdej linii ..."));
     build();
 }
 
-UsunZLiniiWindow::~UsunZLiniiWindow() = default;
+RemoveFromLinesWindow::~RemoveFromLinesWindow() = default;
 
-void UsunZLiniiWindow::build()
+void RemoveFromLinesWindow::build()
 {
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -172,7 +173,7 @@ void UsunZLiniiWindow::build()
     resize(800, 500);
 }
 
-RemoveOptions UsunZLiniiWindow::options() const
+RemoveOptions RemoveFromLinesWindow::options() const
 {
     RemoveOptions o;
     if (m_leading->isChecked()) {
@@ -202,7 +203,7 @@ RemoveOptions UsunZLiniiWindow::options() const
     return o;
 }
 
-void UsunZLiniiWindow::updateEnabled()
+void RemoveFromLinesWindow::updateEnabled()
 {
     const bool byPositions = m_betweenKind->currentIndex() == 1;
     m_stringsPanel->setVisible(!byPositions);
@@ -219,17 +220,19 @@ void UsunZLiniiWindow::updateEnabled()
     m_stringMatchCase->setEnabled(m_afterString->isChecked());
 }
 
-void UsunZLiniiWindow::open()
+void RemoveFromLinesWindow::open()
 {
     if (m_window.editor().isReadOnly())
         return;
     m_window.setEnabled(false);
+    if (!isVisible())
+        centreOnScreen(this, &m_window);
     show();
     raise();
     activateWindow();
 }
 
-void UsunZLiniiWindow::showEvent(QShowEvent* event)
+void RemoveFromLinesWindow::showEvent(QShowEvent* event)
 {
     if (m_betweenKind->currentIndex() < 0)
         m_betweenKind->setCurrentIndex(0);
@@ -238,13 +241,13 @@ void UsunZLiniiWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void UsunZLiniiWindow::closeEvent(QCloseEvent* event)
+void RemoveFromLinesWindow::closeEvent(QCloseEvent* event)
 {
     m_window.setEnabled(true);
     QWidget::closeEvent(event);
 }
 
-void UsunZLiniiWindow::keyPressEvent(QKeyEvent* event)
+void RemoveFromLinesWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
@@ -253,7 +256,7 @@ void UsunZLiniiWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void UsunZLiniiWindow::recompute()
+void RemoveFromLinesWindow::recompute()
 {
     m_preview->reload(m_window.editor());
     const RemoveResult r = removeFromLines(m_preview->lines(), options());
@@ -264,7 +267,7 @@ void UsunZLiniiWindow::recompute()
     m_preview->setLines(r.lines);
 }
 
-void UsunZLiniiWindow::accept()
+void RemoveFromLinesWindow::accept()
 {
     const QString text = m_preview->text();
     runTextOperation(m_window, {.transform = [text](const QString&, const Progress&) { return text; }});
