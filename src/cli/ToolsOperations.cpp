@@ -125,6 +125,8 @@ int splitIntoFiles(CliRun& run)
         run.out << path << '\n';
     if (outcome.failure == split::SaveOutcome::Failure::Unencodable)
         throw CliError(QStringLiteral("Fragmentu nie można zapisać w kodowaniu dokumentu: %1").arg(outcome.failedPath));
+    if (outcome.failure == split::SaveOutcome::Failure::NotOurs)
+        throw CliError(split::saveFailedMessage() + QLatin1Char(' ') + split::notOursMessage(outcome.failedPath));
     if (outcome.failure == split::SaveOutcome::Failure::WriteFailed)
         throw CliError(split::saveFailedMessage() + QStringLiteral(" (") + outcome.failedPath + QLatin1Char(')'));
     return 0;
