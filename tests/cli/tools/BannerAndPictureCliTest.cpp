@@ -41,10 +41,10 @@ TEST(FigletCli, ReportsFontAndOptionErrors)
         const char* message;
     } cases[] = {
         { { "figlet", "--font", "no-such-font" }, 1, "Czcionka 'no-such-font' została usunięta !!!" },
-        { { "figlet" }, 1, "--font" },
+        { { "figlet" }, 2, "--font" },
         { { "figlet", "--font", "standard", "--spacing", "0" }, 2, "--spacing" },
         { { "figlet", "--font", "standard", "--interline", "11" }, 2, "--interline" },
-        { { "figlet", "--font", "standard", "--spacing", "x" }, 1, "--spacing" },
+        { { "figlet", "--font", "standard", "--spacing", "x" }, 2, "--spacing" },
     };
     for (const auto& c : cases) {
         const auto r = runKalmoText(c.args, "x");
