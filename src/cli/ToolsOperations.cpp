@@ -51,7 +51,13 @@ int pictureToAscii(CliRun& run)
     const pic2ascii::LoadedPicture picture = pic2ascii::loadPicture(run.args.positional.first());
     if (picture.status != pic2ascii::LoadStatus::Ok)
         throw CliError(pic2ascii::loadMessage(picture.status));
-    run.out << pic2ascii::insertionText(pic2ascii::convert(picture.image, scale / 5));
+    if (!pic2ascii::fitsLimit(picture.image.size(), scale / 5))
+        throw CliError(pic2ascii::tooLargeMessage());
+    const QStringList lines = pic2ascii::convert(picture.image, scale / 5);
+    if (lines.isEmpty() && pic2ascii::scaledSide(picture.image.width(), scale / 5) > 0
+        && pic2ascii::scaledSide(picture.image.height(), scale / 5) > 0)
+        throw CliError(pic2ascii::tooLargeMessage());
+    run.out << pic2ascii::insertionText(lines);
     return 0;
 }
 

@@ -101,10 +101,17 @@ TEST(PictureCli, ConvertsAtTheGivenScale)
         { { "pic2ascii", "--scale", "100", dir + "/none.png" }, 1, "Wskazany plik nie istnieje !!!" },
         { { "pic2ascii", "--scale", "100", dir + "/photo.jp" }, 1, "Wskazany plik nie jest plikiem graficznym !!!" },
         { { "pic2ascii", "--scale", "100", dir + "/p.txt" }, 1, "Wskazany plik nie istnieje !!!" },
+        { { "pic2ascii", "--scale", "100", QStringLiteral(KALMO_TEST_DIR "/../../fuzz/corpus/picture/huge-30000x30000-1bit.png") },
+            1, "Wskazany obraz jest zbyt duży" },
+        { { "pic2ascii", "--scale", "250", dir + "/wide.png" }, 1, "zbyt duży do przekształcenia" },
     };
+    QImage wide(4000, 4000, QImage::Format_Mono);
+    wide.fill(1);
+    ASSERT_TRUE(wide.save(dir + "/wide.png"));
     for (const auto& c : cases) {
         const auto r = runKalmoText(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.args.join(' ').toStdString();
     }
 }
