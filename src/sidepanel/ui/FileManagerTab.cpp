@@ -93,6 +93,9 @@ FileManagerTab::FileManagerTab(MainWindow& window, QWidget* parent)
 
     m_masks = new QComboBox(this);
     m_masks->setObjectName(QStringLiteral("cbMaskaWyswietlanychPlikow"));
+    // Entries list dozens of masks; the panel's width decides, not the longest entry.
+    m_masks->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_masks->setMinimumContentsLength(8);
     m_viewButton = smallButton(QStringLiteral("SpeedButton1"), QStringLiteral("Widok"), this);
     m_openButton = smallButton(QStringLiteral("sb_OtworzPlik"), QStringLiteral("Otwórz"), this);
     m_openButton->setEnabled(false);
