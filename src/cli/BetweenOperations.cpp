@@ -8,6 +8,8 @@
 #include "textops/CncList.h"
 #include "textops/RemoveFromLines.h"
 
+#include <limits>
+
 using namespace kalmo;
 
 namespace kalmo::cli {
@@ -21,6 +23,20 @@ OptionDefinition valued(const char* name)
 OptionDefinition flag(const char* name)
 {
     return {QString::fromLatin1(name), false};
+}
+
+// The windows' spin edits: positions and lines up to 99999999, removal counts up to 9999, digits only.
+constexpr int kMaxPosition = 99999999;
+constexpr int kMaxRemoveCount = 9999;
+
+OptionDefinition position(const char* name)
+{
+    return integerOption(name, 0, kMaxPosition);
+}
+
+OptionDefinition removeCount(const char* name)
+{
+    return integerOption(name, 0, kMaxRemoveCount);
 }
 
 
@@ -62,8 +78,9 @@ BetweenLineRange lineRange(const CliArgs& args)
             range.from = parts[0].toInt(&okA);
             range.to = parts[1].toInt(&okB);
         }
-        if (!okA || !okB)
-            throw CliError(QStringLiteral("Opcja --lines wymaga postaci A:B, podano \"%1\".")
+        if (!okA || !okB || range.from < 0 || range.from > kMaxPosition || range.to < 0 || range.to > kMaxPosition)
+            throw CliError(QStringLiteral("Opcja --lines wymaga postaci A:B, liczb całkowitych od 0 do %1, podano \"%2\".")
+                               .arg(kMaxPosition)
                                .arg(args.value(QStringLiteral("lines"))),
                            2);
         range.kind = BetweenLineRange::FromTo;
@@ -184,22 +201,23 @@ const CliRegistrar reg({
                     "[--reverse] [--fill] [--first A --last Z] [--both-orders] [--position N] [--string C] "
                     "[--direction to-end|to-start|left|right] [--last-occurrence] [--match-case] [--no-overwrite] "
                     "[--skip-empty] [--lines-down-from L | --lines-up-to L | --lines A:B]"),
-     {valued("text"), valued("mode"), valued("start"), valued("end"), flag("append"), flag("reverse"), flag("fill"),
-      valued("first"), valued("last"), flag("both-orders"), flag("match-case"), valued("position"),
+     {valued("text"), valued("mode"), position("start"), position("end"), flag("append"), flag("reverse"), flag("fill"),
+      valued("first"), valued("last"), flag("both-orders"), flag("match-case"), position("position"),
       valued("direction"), valued("string"), flag("last-occurrence"), flag("no-overwrite"), flag("skip-empty"),
-      valued("lines-down-from"), valued("lines-up-to"), valued("lines")},
+      position("lines-down-from"), position("lines-up-to"), valued("lines")},
      between},
     {QStringLiteral("remove-from-lines"), QStringLiteral("Usuń z każdej linii ..."),
      QStringLiteral("--leading N | --trailing N | --between-positions --from S --to E | --between-strings --first A "
                     "--last Z [--both-orders] | --after-position N | --after-string C [--match-case]"),
-     {valued("leading"), valued("trailing"), flag("between-positions"), valued("from"), valued("to"),
-      flag("between-strings"), valued("first"), valued("last"), flag("both-orders"), valued("after-position"),
+     {removeCount("leading"), removeCount("trailing"), flag("between-positions"), removeCount("from"), removeCount("to"),
+      flag("between-strings"), valued("first"), valued("last"), flag("both-orders"), removeCount("after-position"),
       valued("after-string"), flag("match-case")},
      removeFrom},
     {QStringLiteral("cnc"), QStringLiteral("CNC Numerator"),
      QStringLiteral("[--start N] [--step N] [--number-empty] [--number-comments] [--parentheses-as-comments] "
                     "[--indent-g]"),
-     {valued("start"), valued("step"), flag("number-empty"), flag("number-comments"), flag("parentheses-as-comments"),
+     {integerOption("start", 0, std::numeric_limits<int>::max()), integerOption("step", 1, int(kCncMaxStep)),
+      flag("number-empty"), flag("number-comments"), flag("parentheses-as-comments"),
       flag("indent-g")},
      cnc},
 });

@@ -34,21 +34,55 @@ CliRegistrar::CliRegistrar(std::vector<CliOperation> ops)
         operations().push_back(std::move(op));
 }
 
+OptionDefinition integerOption(const char* name, int low, int high)
+{
+    return {QString::fromLatin1(name), true, IntRange{low, high}};
+}
+
+namespace {
+
+QString rangeText(const IntRange& range)
+{
+    return QStringLiteral("liczby całkowitej od %1 do %2").arg(range.low).arg(range.high);
+}
+
+}  // namespace
+
+void checkOptionValue(const OptionDefinition& option, const QString& value)
+{
+    if (!option.range)
+        return;
+    bool ok = false;
+    const qlonglong v = value.trimmed().toLongLong(&ok);
+    if (!ok || v < option.range->low || v > option.range->high)
+        throw CliError(QStringLiteral("Opcja --%1 wymaga %2, podano \"%3\".")
+                           .arg(option.name, rangeText(*option.range), value),
+                       2);
+}
+
+CliError missingValue(const OptionDefinition& option)
+{
+    if (option.range)
+        return CliError(
+            QStringLiteral("Opcja --%1 wymaga wartości: %2.").arg(option.name, rangeText(*option.range)), 2);
+    return CliError(QStringLiteral("Opcja --%1 wymaga wartości.").arg(option.name), 2);
+}
+
 int CliArgs::integer(const QString& name, int def) const
 {
     if (!values.contains(name))
         return def;
     bool ok = false;
-    const int v = values.value(name).toInt(&ok);
+    const int v = values.value(name).trimmed().toInt(&ok);
     if (!ok)
-        throw CliError(QStringLiteral("Opcja --%1 wymaga liczby całkowitej, podano \"%2\".").arg(name, values.value(name)));
+        throw CliError(QStringLiteral("Opcja --%1 wymaga liczby całkowitej, podano \"%2\".").arg(name, values.value(name)), 2);
     return v;
 }
 
 QString CliArgs::required(const QString& name) const
 {
     if (!values.contains(name))
-        throw CliError(QStringLiteral("Brak wymaganej opcji --%1.").arg(name));
+        throw CliError(QStringLiteral("Brak wymaganej opcji --%1.").arg(name), 2);
     return values.value(name);
 }
 

@@ -9,13 +9,12 @@
 
 #include "documents/TextFile.h"
 
-#include "documents/TextFile.h"
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -32,10 +31,25 @@ private:
     int m_status;
 };
 
+/// The values an integer option accepts, both ends included.
+struct IntRange {
+    int low;
+    int high;
+};
+
 struct OptionDefinition {
     QString name;  // without the leading "--"
     bool takesValue = false;
+    std::optional<IntRange> range;  // set for an integer option: main checks its value once
 };
+
+/// An option taking an integer in [low, high].
+OptionDefinition integerOption(const char* name, int low, int high);
+/// Throws a usage error (status 2) naming the option and its range unless `value` is an integer
+/// within it; options without a range accept any value.
+void checkOptionValue(const OptionDefinition& option, const QString& value);
+/// The usage error of an option given without its value.
+CliError missingValue(const OptionDefinition& option);
 
 /// The parsed command line of one operation.
 struct CliArgs {
@@ -49,9 +63,9 @@ struct CliArgs {
 
     bool has(const QString& name) const { return values.contains(name); }
     QString value(const QString& name, const QString& def = {}) const { return values.value(name, def); }
-    /// An integer option; throws CliError naming the option when it is not a number.
+    /// An integer option's value (checked against its range while parsing), else `def`.
     int integer(const QString& name, int def) const;
-    /// A required option; throws CliError when it is missing.
+    /// A required option; throws a usage error when it is missing.
     QString required(const QString& name) const;
 };
 

@@ -12,16 +12,6 @@ namespace kalmo::cli
 namespace
 {
 
-int choice(const CliArgs& args, const QString& name, int stored, std::initializer_list<int> allowed)
-{
-    if (!args.has(name))
-        return stored;
-    const int v = args.integer(name, stored);
-    if (std::find(allowed.begin(), allowed.end(), v) == allowed.end())
-        throw CliError(QStringLiteral("Niedozwolona wartość opcji --%1: %2.").arg(name).arg(v), 2);
-    return v;
-}
-
 int printSearchAddress(CliRun& run)
 {
     const QString key = run.args.required(QStringLiteral("service"));
@@ -39,8 +29,8 @@ int printSearchAddress(CliRun& run)
         letters = Settings::integer(QStringLiteral("Options.SerchInWeb"));
         plus = Settings::boolean(QStringLiteral("Options.ConvertToPlus"));
     }
-    letters = choice(run.args, QStringLiteral("polish-letters"), letters, { 1, 2, 3 });
-    plus = choice(run.args, QStringLiteral("spaces-to-plus"), plus ? 1 : 0, { 0, 1 }) == 1;
+    letters = run.args.integer(QStringLiteral("polish-letters"), letters);
+    plus = run.args.integer(QStringLiteral("spaces-to-plus"), plus ? 1 : 0) == 1;
     run.out << websearch::address(*service, websearch::prepareText(run.readInputText(), letters, plus)) << '\n';
     return 0;
 }
@@ -61,8 +51,8 @@ const CliRegistrar reg({
     { .name = QStringLiteral("web-search"),
         .caption = QStringLiteral("Znajdź w internecie"),
         .usage = QStringLiteral("--service KLUCZ [--polish-letters 1|2|3] [--spaces-to-plus 0|1] [PLIK]"),
-        .options = { { QStringLiteral("service"), true }, { QStringLiteral("polish-letters"), true },
-            { QStringLiteral("spaces-to-plus"), true } },
+        .options = { { QStringLiteral("service"), true }, integerOption("polish-letters", 1, 3),
+            integerOption("spaces-to-plus", 0, 1) },
         .custom = printSearchAddress },
     { .name = QStringLiteral("version-compare"),
         .caption = QStringLiteral("Sprawdź uaktualnienia"),

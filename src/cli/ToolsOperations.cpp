@@ -16,22 +16,11 @@ namespace kalmo::cli
 namespace
 {
 
-// An integer option limited to the values the window offers.
-int ranged(const CliArgs& args, const QString& name, int def, int low, int high)
-{
-    const int v = args.integer(name, def);
-    if (v < low || v > high)
-        throw CliError(
-            QStringLiteral("Opcja --%1 przyjmuje wartości od %2 do %3, podano %4.").arg(name).arg(low).arg(high).arg(v),
-            2);
-    return v;
-}
-
 int drawBanner(CliRun& run)
 {
     const QString name = run.args.required(QStringLiteral("font"));
-    const int spacing = ranged(run.args, QStringLiteral("spacing"), 1, 1, 10);
-    const int interline = ranged(run.args, QStringLiteral("interline"), 1, 1, 10);
+    const int spacing = run.args.integer(QStringLiteral("spacing"), 1);
+    const int interline = run.args.integer(QStringLiteral("interline"), 1);
     const QString folder = figlet::fontFolder();
     const figlet::LoadedFont font = figlet::loadFont(folder, name);
     if (font.status == figlet::LoadStatus::Missing)
@@ -52,18 +41,23 @@ int listFonts(CliRun& run)
 
 int pictureToAscii(CliRun& run)
 {
-    const QString percent = run.args.required(QStringLiteral("scale"));
-    bool ok = false;
-    const int scale = percent.toInt(&ok);
-    if (!ok || scale % 5 != 0 || scale < 5 * pic2ascii::kMinPosition || scale > 5 * pic2ascii::kMaxPosition)
-        throw CliError(
-            QStringLiteral("Opcja --scale przyjmuje wartości od 5 do 250 co 5, podano \"%1\".").arg(percent), 2);
+    const int scale = run.args.integer(QStringLiteral("scale"), 0);
+    if (!run.args.has(QStringLiteral("scale")) || scale % 5 != 0)
+        throw CliError(QStringLiteral("Opcja --scale wymaga liczby całkowitej od 5 do 250 co 5, podano \"%1\".")
+                           .arg(run.args.value(QStringLiteral("scale"))),
+            2);
     if (run.args.positional.isEmpty())
         throw CliError(QStringLiteral("Podaj plik z obrazkiem."), 2);
     const pic2ascii::LoadedPicture picture = pic2ascii::loadPicture(run.args.positional.first());
     if (picture.status != pic2ascii::LoadStatus::Ok)
         throw CliError(pic2ascii::loadMessage(picture.status));
-    run.out << pic2ascii::insertionText(pic2ascii::convert(picture.image, scale / 5));
+    if (!pic2ascii::fitsLimit(picture.image.size(), scale / 5))
+        throw CliError(pic2ascii::tooLargeMessage());
+    const QStringList lines = pic2ascii::convert(picture.image, scale / 5);
+    if (lines.isEmpty() && pic2ascii::scaledSide(picture.image.width(), scale / 5) > 0
+        && pic2ascii::scaledSide(picture.image.height(), scale / 5) > 0)
+        throw CliError(pic2ascii::tooLargeMessage());
+    run.out << pic2ascii::insertionText(lines);
     return 0;
 }
 
@@ -91,8 +85,8 @@ int splitIntoFiles(CliRun& run)
             throw CliError(QStringLiteral("Opcja --prefix wymaga niepustej nazwy."), 2);
         if (const auto problem = split::prefixProblem(options.prefix))
             throw CliError(*problem, 2);
-        options.firstNumber = ranged(a, QStringLiteral("first-number"), 0, 0, 999999999);
-        options.increment = ranged(a, QStringLiteral("increment"), 1, 1, 1000);
+        options.firstNumber = a.integer(QStringLiteral("first-number"), 0);
+        options.increment = a.integer(QStringLiteral("increment"), 1);
     } else {
         options.naming = split::Naming::FirstLine;
     }
@@ -116,7 +110,7 @@ int splitIntoFiles(CliRun& run)
             throw CliError(QStringLiteral("Opcja --by-string wymaga niepustego tekstu."), 2);
         boundaries = split::byString(doc.lines, pattern, !a.has(QStringLiteral("match-case")));
     } else {
-        const int every = ranged(a, QStringLiteral("every"), 1, 1, 999999999);
+        const int every = a.integer(QStringLiteral("every"), 1);
         boundaries = split::byCount(doc.lines, every, a.has(QStringLiteral("ignore-empty")));
     }
 
@@ -125,6 +119,8 @@ int splitIntoFiles(CliRun& run)
         run.out << path << '\n';
     if (outcome.failure == split::SaveOutcome::Failure::Unencodable)
         throw CliError(QStringLiteral("Fragmentu nie można zapisać w kodowaniu dokumentu: %1").arg(outcome.failedPath));
+    if (outcome.failure == split::SaveOutcome::Failure::NotOurs)
+        throw CliError(split::saveFailedMessage() + QLatin1Char(' ') + split::notOursMessage(outcome.failedPath));
     if (outcome.failure == split::SaveOutcome::Failure::WriteFailed)
         throw CliError(split::saveFailedMessage() + QStringLiteral(" (") + outcome.failedPath + QLatin1Char(')'));
     return 0;
@@ -145,8 +141,8 @@ const CliRegistrar reg({
     { .name = QStringLiteral("figlet"),
         .caption = QStringLiteral("ASCII napis"),
         .usage = QStringLiteral("--font NAZWA [--spacing S] [--interline I] [PLIK]"),
-        .options = { { QStringLiteral("font"), true }, { QStringLiteral("spacing"), true },
-            { QStringLiteral("interline"), true } },
+        .options = { { QStringLiteral("font"), true }, integerOption("spacing", 1, 10),
+            integerOption("interline", 1, 10) },
         .custom = drawBanner },
     { .name = QStringLiteral("fonts"),
         .caption = QStringLiteral("ASCII napis: czcionki"),
@@ -157,7 +153,7 @@ const CliRegistrar reg({
     { .name = QStringLiteral("pic2ascii"),
         .caption = QStringLiteral("Obraz na ASCII"),
         .usage = QStringLiteral("--scale PROCENT OBRAZEK"),
-        .options = { { QStringLiteral("scale"), true } },
+        .options = { integerOption("scale", 5 * pic2ascii::kMinPosition, 5 * pic2ascii::kMaxPosition) },
         .custom = pictureToAscii },
     { .name = QStringLiteral("split"),
         .caption = QStringLiteral("Dzielenie plików"),
@@ -165,9 +161,9 @@ const CliRegistrar reg({
                                 "(--prefix P [--first-number N] [--increment K] | --first-line-names) "
                                 "[--extension ROZ] [PLIK]"),
         .options = { { QStringLiteral("by-string"), true }, { QStringLiteral("match-case"), false },
-            { QStringLiteral("every"), true }, { QStringLiteral("ignore-empty"), false },
+            integerOption("every", 1, 999999999), { QStringLiteral("ignore-empty"), false },
             { QStringLiteral("out-dir"), true }, { QStringLiteral("prefix"), true },
-            { QStringLiteral("first-number"), true }, { QStringLiteral("increment"), true },
+            integerOption("first-number", 0, 999999999), integerOption("increment", 1, 1000),
             { QStringLiteral("first-line-names"), false }, { QStringLiteral("extension"), true } },
         .custom = splitIntoFiles },
     { .name = QStringLiteral("stats"),

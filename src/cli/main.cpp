@@ -30,17 +30,39 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
-// Stored settings are read only when a store exists: the tool must not create one.
-int storedInteger(const char* name)
+// The options every operation takes besides its own.
+const std::vector<OptionDefinition>& commonOptions()
+{
+    static const std::vector<OptionDefinition> list = {
+        {QStringLiteral("encoding"), true},
+        integerOption("tab-width", 0, 100),
+        integerOption("line-length", 3, 300),
+    };
+    return list;
+}
+
+// Stored settings are read only when a store exists: the tool must not create one. A stored value
+// outside the option's range is brought into it, as the options dialog would.
+int storedInteger(const char* option, const char* name)
 {
     const QString n = QString::fromLatin1(name);
+    int value = Settings::defaultValue(n).toInt();
     if (settingsStoreExists()) {
         try {
-            return Settings::integer(n);
+            value = Settings::integer(n);
         } catch (const SettingsError&) {
         }
     }
-    return Settings::defaultValue(n).toInt();
+    const auto definition = std::find_if(commonOptions().begin(), commonOptions().end(),
+                                         [&](const OptionDefinition& d) { return d.name == QLatin1String(option); });
+    return std::clamp(value, definition->range->low, definition->range->high);
+}
+
+void writeOutput(const QString& path, const QByteArray& bytes)
+{
+    const SaveResult saved = saveFileAtomically(path, bytes);
+    if (!saved.ok)
+        throw CliError(QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr %1").arg(saved.error));
 }
 
 void printHelp(QTextStream& out)
@@ -56,8 +78,8 @@ void printHelp(QTextStream& out)
            "  -o PLIK                   zapisz wynik do PLIKU zamiast na standardowe wyjście\n"
            "  -i                        zapisz wynik z powrotem do pliku wejściowego (atomowo)\n"
            "  --encoding cp1250|utf-8|auto   kodowanie wejścia (domyślnie auto, jak w edytorze)\n"
-           "  --tab-width N             szerokość tabulatora (domyślnie z ustawień programu)\n"
-           "  --line-length N           długość linii (domyślnie z ustawień programu)\n"
+           "  --tab-width N             szerokość tabulatora, 0..100 (domyślnie z ustawień programu)\n"
+           "  --line-length N           długość linii, 3..300 (domyślnie z ustawień programu)\n"
            "  --list                    lista operacji z nazwami poleceń menu\n"
            "  --help                    ta pomoc\n"
            "\n"
@@ -94,43 +116,64 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     bool inPlace = false;
     for (int i = 2; i < argv.size(); ++i) {
         const QString& a = argv[i];
-        auto takeValue = [&](const QString& option) {
-            if (i + 1 >= argv.size())
-                throw CliError(QStringLiteral("Opcja %1 wymaga wartości.").arg(option), 2);
-            return argv[++i];
-        };
         if (a == QLatin1String("-o")) {
-            outputPath = takeValue(a);
+            if (i + 1 >= argv.size())
+                throw CliError(QStringLiteral("Opcja -o wymaga nazwy pliku."), 2);
+            outputPath = argv[++i];
         } else if (a == QLatin1String("-i")) {
             inPlace = true;
-        } else if (a == QLatin1String("--encoding")) {
-            args.encoding = takeValue(a);
-        } else if (a == QLatin1String("--tab-width")) {
-            args.values.insert(QStringLiteral("tab-width"), takeValue(a));
-        } else if (a == QLatin1String("--line-length")) {
-            args.values.insert(QStringLiteral("line-length"), takeValue(a));
         } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
             const QString optName = a.mid(2);
-            const auto definition = std::find_if(op.options.begin(), op.options.end(),
-                                           [&](const OptionDefinition& s) { return s.name == optName; });
-            if (definition == op.options.end())
-                throw CliError(QStringLiteral("Operacja %1 nie zna opcji %2.").arg(name, a), 2);
-            args.values.insert(optName, definition->takesValue ? takeValue(a) : QString());
+            const auto named = [&](const OptionDefinition& s) { return s.name == optName; };
+            auto definition = std::find_if(commonOptions().begin(), commonOptions().end(), named);
+            if (definition == commonOptions().end()) {
+                definition = std::find_if(op.options.begin(), op.options.end(), named);
+                if (definition == op.options.end())
+                    throw CliError(QStringLiteral("Operacja %1 nie zna opcji %2.").arg(name, a), 2);
+            }
+            QString value;
+            if (definition->takesValue) {
+                if (i + 1 >= argv.size())
+                    throw missingValue(*definition);
+                value = argv[++i];
+                checkOptionValue(*definition, value);
+            }
+            args.values.insert(optName, value);
         } else {
             args.positional << a;
         }
     }
     if (args.positional.size() > op.maxPositional)
         throw CliError(QStringLiteral("Za dużo argumentów: %1.").arg(args.positional.join(QLatin1Char(' '))), 2);
-    args.tabWidth = args.integer(QStringLiteral("tab-width"), storedInteger("Editor.TabLength"));
-    args.lineLength = args.integer(QStringLiteral("line-length"), storedInteger("Editor.LineLength"));
+    if (inPlace && !outputPath.isEmpty())
+        throw CliError(QStringLiteral("Podaj tylko jedną z opcji -i i -o."), 2);
+    // Custom operations write results of their own kind (a banner, a list, statistics), never a
+    // new version of their input.
+    if (inPlace && op.custom)
+        throw CliError(QStringLiteral("Operacja %1 nie zapisuje wyniku do pliku wejściowego: opcja -i jest dla niej "
+                                      "niedozwolona (użyj -o PLIK).")
+                           .arg(name),
+                       2);
+    args.encoding = args.value(QStringLiteral("encoding"), args.encoding);
+    args.tabWidth = args.integer(QStringLiteral("tab-width"), storedInteger("tab-width", "Editor.TabLength"));
+    args.lineLength = args.integer(QStringLiteral("line-length"), storedInteger("line-length", "Editor.LineLength"));
     const EncodingChoice choice = encodingChoice(args.encoding);
     const QString inputPath = args.positional.value(0);
 
     if (op.custom) {
-        CliRun r{args, out, err, [&] { return decodeEditorText(readAll(inputPath), choice).text; },
+        // With -o the operation's output is collected and written as one file once it succeeded.
+        QByteArray collected;
+        QTextStream toFile(&collected, QIODevice::WriteOnly);
+        toFile.setCodec("UTF-8");
+        QTextStream& target = outputPath.isEmpty() ? out : toFile;
+        CliRun r{args, target, err, [&] { return decodeEditorText(readAll(inputPath), choice).text; },
                  [&] { return readAll(inputPath); }};
-        return op.custom(r);
+        const int status = op.custom(r);
+        if (status != 0 || outputPath.isEmpty())
+            return status;
+        toFile.flush();
+        writeOutput(outputPath, collected);
+        return 0;
     }
 
     if (inPlace && (inputPath.isEmpty() || inputPath == QLatin1String("-")))
@@ -144,9 +187,7 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
                            .arg(encodingName(input.format.encoding)));
     const QString target = inPlace ? inputPath : outputPath;
     if (!target.isEmpty()) {
-        const SaveResult saved = saveFileAtomically(target, encoded.bytes);
-        if (!saved.ok)
-            throw CliError(QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr %1").arg(saved.error));
+        writeOutput(target, encoded.bytes);
         return 0;
     }
     out.flush();

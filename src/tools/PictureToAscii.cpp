@@ -121,6 +121,15 @@ int scaledSide(int side, int position)
     return int(q);
 }
 
+bool fitsLimit(const QSize& size, int position)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return true;
+    if (qint64(size.width()) * size.height() > kMaxPixels)
+        return false;
+    return qint64(scaledSide(size.width(), position)) * scaledSide(size.height(), position) <= kMaxPixels;
+}
+
 LoadedPicture loadPicture(const QString& path)
 {
     LoadedPicture loaded;
@@ -134,6 +143,11 @@ LoadedPicture loadPicture(const QString& path)
     }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    // The header's size, known before any pixel is decoded.
+    if (!fitsLimit(reader.size(), kDefaultPosition)) {
+        loaded.status = LoadStatus::TooLarge;
+        return loaded;
+    }
     loaded.image = reader.read();
     loaded.status = loaded.image.isNull() ? LoadStatus::NotAPicture : LoadStatus::Ok;
     return loaded;
@@ -150,8 +164,15 @@ QString loadMessage(LoadStatus status)
         return QStringLiteral("Wskazany plik ma nieprawidłowe rozszerzenie (nie jest plikiem graficznym) !!!");
     case LoadStatus::NotAPicture:
         return QStringLiteral("Wskazany plik nie jest plikiem graficznym !!!");
+    case LoadStatus::TooLarge:
+        return QStringLiteral("Wskazany obraz jest zbyt duży (ponad 32 miliony pikseli) !!!");
     }
     return {};
+}
+
+QString tooLargeMessage()
+{
+    return QStringLiteral("Obraz w tym rozmiarze jest zbyt duży do przekształcenia (ponad 32 miliony pikseli) !!!");
 }
 
 QString fileFilter()
@@ -162,13 +183,16 @@ QString fileFilter()
 
 QStringList convert(const QImage& image, int position, const std::function<bool(int, int)>& progress)
 {
-    if (image.isNull() || position <= 0)
+    if (image.isNull() || position <= 0 || !fitsLimit(image.size(), position))
         return {};
     const int w = image.width(), h = image.height();
     const int outW = scaledSide(w, position), outH = scaledSide(h, position);
     if (outW <= 0 || outH <= 0)
         return {};
+    // The conversion allocates a new picture; without memory for it Qt returns a null one.
     const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull())
+        return {};
 
     std::array<QChar, 256> glyph {};
     for (int i = 0; i < 256; ++i)

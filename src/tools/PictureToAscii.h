@@ -25,7 +25,14 @@ constexpr int kDefaultPosition = 20;
 /// A side of the picture shown at `position`: side * position / 20, halves to the even neighbour.
 int scaledSide(int side, int position);
 
-enum class LoadStatus { Ok, Missing, BadExtension, NotAPicture };
+/// The most pixels a picture may have, before and after scaling: a picture's decoded form takes
+/// four bytes a pixel and its result two characters, so a small file declaring a huge picture is
+/// refused before anything is allocated.
+constexpr qint64 kMaxPixels = 32'000'000;
+/// Whether `size` shown at `position` stays within kMaxPixels, before and after scaling.
+bool fitsLimit(const QSize& size, int position);
+
+enum class LoadStatus { Ok, Missing, BadExtension, NotAPicture, TooLarge };
 struct LoadedPicture {
     LoadStatus status = LoadStatus::Missing;
     QImage image;
@@ -34,11 +41,14 @@ struct LoadedPicture {
 LoadedPicture loadPicture(const QString& path);
 /// The message box text of a failed load ("" for Ok).
 QString loadMessage(LoadStatus status);
+/// The message for a picture too large to convert at the chosen size.
+QString tooLargeMessage();
 /// The open dialog's filter.
 QString fileFilter();
 
 /// Converts the picture shown at `position`: one line per row. Transparent parts are drawn on
 /// white. `progress` (optional) gets the rows done and the row count; returning false stops.
+/// Empty for an empty picture, one beyond fitsLimit, or when memory for its conversion runs out.
 QStringList convert(const QImage& image, int position, const std::function<bool(int done, int total)>& progress = {});
 
 /// The lines as "Wstaw" inserts them: each followed by CR LF.

@@ -1,7 +1,7 @@
 #include "tools/TextSplitter.h"
 
 #include "core/Cp1250.h"
-#include "documents/AtomicSave.h"
+#include "core/FolderFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -168,27 +168,39 @@ SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, c
     qint64 number = options.firstNumber;
     int unnamed = 0;
     for (int p = 0; p < total; ++p) {
-        QString path;
+        const EncodeResult bytes = encodeText(parts[size_t(p)], format);
+        QString name;
         if (options.naming == Naming::Iterative) {
-            path = folder.filePath(
-                options.prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0')) + options.extension);
+            name = options.prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0')) + options.extension;
             number += options.increment;
         } else {
-            QString name = firstLineName(parts[size_t(p)]);
+            name = firstLineName(parts[size_t(p)]);
             if (name.isEmpty())
                 name = QStringLiteral("Bez nazwy %1").arg(++unnamed);
-            while (QFileInfo::exists(folder.filePath(name + options.extension)))
-                name += QStringLiteral("_2");
-            path = folder.filePath(name + options.extension);
         }
-        const EncodeResult bytes = encodeText(parts[size_t(p)], format);
         if (!bytes.ok()) {
             outcome.failure = SaveOutcome::Failure::Unencodable;
-            outcome.failedPath = path;
+            outcome.failedPath = folder.filePath(options.naming == Naming::Iterative ? name : name + options.extension);
             return outcome;
         }
-        if (!saveFileAtomically(path, bytes.bytes).ok) {
-            outcome.failure = SaveOutcome::Failure::WriteFailed;
+        // First-line names never overwrite: "_2" is appended while the name is taken, by a file
+        // or by a link. Iterative names replace earlier pieces but never a link or a folder.
+        FolderWriteResult written;
+        QString path;
+        if (options.naming == Naming::Iterative) {
+            path = folder.filePath(name);
+            written = writeFileInFolder(options.folder, name, bytes.bytes, ExistingFile::Replace);
+        } else {
+            do {
+                path = folder.filePath(name + options.extension);
+                written = writeFileInFolder(options.folder, name + options.extension, bytes.bytes, ExistingFile::Keep);
+                name += QStringLiteral("_2");
+            } while (written.status == FolderWriteResult::Status::Exists);
+        }
+        if (!written.ok()) {
+            outcome.failure = written.status == FolderWriteResult::Status::NotOurs ? SaveOutcome::Failure::NotOurs
+                                                                                  : SaveOutcome::Failure::WriteFailed;
+            outcome.error = written.error;
             outcome.failedPath = path;
             return outcome;
         }
@@ -207,6 +219,11 @@ QString savedMessage()
 QString saveFailedMessage()
 {
     return QStringLiteral("Nie można zapisać pliku w podanej lokalizacji !!!");
+}
+
+QString notOursMessage(const QString& path)
+{
+    return QStringLiteral("Nie nadpisuję \"%1\": to dowiązanie symboliczne lub nie zwykły plik.").arg(path);
 }
 
 } // namespace kalmo::split

@@ -58,16 +58,23 @@ struct SaveOptions {
 };
 
 struct SaveOutcome {
-    enum class Failure { None, WriteFailed, Unencodable };
+    enum class Failure {
+        None,
+        WriteFailed,
+        Unencodable,
+        NotOurs, // an iterative name is taken by a symbolic link or something not a regular file
+    };
     QStringList written; // the files written, in order
     Failure failure = Failure::None;
+    int error = 0; // errno of WriteFailed
     QString failedPath;
     bool ok() const { return failure == Failure::None; }
 };
 
 /// Writes every piece (its lines, each followed by CR LF, in the encoding) and stops at the
 /// first file that cannot be written; the files already written stay. Iterative names
-/// overwrite; first-line names get "_2" appended while the file exists. `progress` gets the
+/// overwrite regular files; first-line names get "_2" appended while the name is taken. Nothing is
+/// written outside the folder: a symbolic link is never followed. `progress` gets the
 /// pieces written so far and their count.
 SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, const SaveOptions& options,
     const std::function<void(int done, int total)>& progress = {});
@@ -75,5 +82,7 @@ SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, c
 /// The message boxes of saving.
 QString savedMessage();
 QString saveFailedMessage();
+/// Why an iterative name was not overwritten.
+QString notOursMessage(const QString& path);
 
 } // namespace kalmo::split

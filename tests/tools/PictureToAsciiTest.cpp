@@ -243,3 +243,46 @@ TEST(PictureToAscii, LoadsPicturesWithTheWindowChecks)
         (QStringList { QStringLiteral("AAAAAA"), QStringLiteral("AAAAAA") }));
     EXPECT_EQ(loadMessage(LoadStatus::NotAPicture), QStringLiteral("Wskazany plik nie jest plikiem graficznym !!!"));
 }
+
+// A small file may declare a picture far too big to decode: it is refused from its header, before
+// any pixel is allocated, and a picture that fits only at a smaller size is refused at the larger.
+TEST(PictureToAscii, RefusesPicturesBeyondThePixelLimit)
+{
+    const QString corpus = QStringLiteral(KALMO_TEST_DIR "/../fuzz/corpus/picture/");
+    const struct {
+        const char* name;
+        LoadStatus status;
+    } files[] = {
+        { "huge-30000x30000-1bit.png", LoadStatus::TooLarge }, // 110 KB on disk, 3.6 GB decoded
+        { "huge-header-truncated.png", LoadStatus::TooLarge },
+        { "huge-header.bmp", LoadStatus::NotAPicture }, // Qt refuses this header itself
+        { "huge-header.gif", LoadStatus::TooLarge },
+        { "small-2x1.png", LoadStatus::Ok },
+    };
+    for (const auto& f : files)
+        EXPECT_EQ(loadPicture(corpus + QLatin1String(f.name)).status, f.status) << f.name;
+    EXPECT_TRUE(loadMessage(LoadStatus::TooLarge).contains(QStringLiteral("zbyt duży")));
+
+    const struct {
+        QSize size;
+        int position;
+        bool fits;
+    } sizes[] = {
+        { { 30000, 30000 }, 20, false },
+        { { 32000, 1000 }, 20, true },
+        { { 32001, 1000 }, 20, false },
+        { { 32000, 1000 }, 21, false },
+        { { 4000, 4000 }, 20, true },
+        { { 4000, 4000 }, 50, false }, // 10000 x 10000 once scaled
+        { { 4000, 4000 }, 1, true },
+        { { 0, 0 }, 50, true },
+        { { 2147483647, 2147483647 }, 50, false },
+    };
+    for (const auto& c : sizes)
+        EXPECT_EQ(fitsLimit(c.size, c.position), c.fits) << c.size.width() << "x" << c.size.height() << "@" << c.position;
+
+    QImage mono(4000, 4000, QImage::Format_Mono);
+    mono.fill(0);
+    EXPECT_TRUE(convert(mono, 50).isEmpty());
+    EXPECT_EQ(convert(mono, 1).size(), 200);
+}

@@ -209,11 +209,11 @@ TEST(TextSplitterSave, WritesInTheDocumentEncoding)
 TEST(TextSplitterSave, StopsAtTheFirstFileThatCannotBeWritten)
 {
     const QString dir = test::makeTempDir(QStringLiteral("split"));
-    // A folder in the way of the second name makes that write fail; the first file stays.
+    // A folder in the way of the second name is not overwritten; the first file stays.
     ASSERT_TRUE(QDir().mkpath(dir + "/p1.txt"));
     const SaveOptions o { .folder = dir, .extension = ".txt", .naming = Naming::Iterative, .prefix = "p" };
     const SaveOutcome out = savePieces({ "a", "b", "c" }, { 0, 1, 2, 3 }, o);
-    EXPECT_EQ(out.failure, SaveOutcome::Failure::WriteFailed);
+    EXPECT_EQ(out.failure, SaveOutcome::Failure::NotOurs);
     EXPECT_EQ(out.failedPath, dir + "/p1.txt");
     EXPECT_EQ(names(out.written), QStringList { "p0.txt" });
     EXPECT_EQ(readFile(dir + "/p0.txt"), QByteArray("a\r\n"));
@@ -230,4 +230,74 @@ TEST(TextSplitterSave, StopsAtTheFirstFileThatCannotBeWritten)
     EXPECT_EQ(failed.failure, SaveOutcome::Failure::WriteFailed);
     EXPECT_TRUE(failed.written.isEmpty());
     EXPECT_EQ(failed.failedPath, dir + "/none/p0.txt");
+}
+
+// A symbolic link where a piece would go belongs to somebody else: it is never followed, whether
+// it leads to a file outside the folder, to a folder outside it or nowhere.
+TEST(TextSplitterSave, NeverWritesThroughASymbolicLink)
+{
+    enum class Target { OutsideFile, OutsideFolder, Dangling };
+    const struct {
+        Naming naming;
+        Target target;
+    } cases[] = {
+        { Naming::Iterative, Target::OutsideFile },
+        { Naming::Iterative, Target::OutsideFolder },
+        { Naming::Iterative, Target::Dangling },
+        { Naming::FirstLine, Target::OutsideFile },
+        { Naming::FirstLine, Target::OutsideFolder },
+        { Naming::FirstLine, Target::Dangling },
+    };
+    for (const auto& c : cases) {
+        const QString outside = test::makeTempDir(QStringLiteral("outside"));
+        const QString dir = test::makeTempDir(QStringLiteral("split"));
+        const QString secret = outside + "/secret.txt";
+        {
+            QFile f(secret);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        const QString linkTarget = c.target == Target::OutsideFile ? secret
+            : c.target == Target::OutsideFolder                    ? outside
+                                                                   : outside + "/not-yet.txt";
+        ASSERT_TRUE(QFile::link(linkTarget, dir + "/p1.txt"));
+        const SaveOptions o { .folder = dir,
+            .extension = ".txt",
+            .naming = c.naming,
+            .prefix = "p",
+            .firstNumber = 1 };
+        const SaveOutcome out = savePieces({ "p1", "b" }, { 0, 1, 2 }, o);
+        const std::string what = std::to_string(int(c.naming)) + "/" + std::to_string(int(c.target));
+
+        EXPECT_EQ(readFile(secret), QByteArray("keep me")) << what;
+        EXPECT_FALSE(QFileInfo::exists(outside + "/not-yet.txt")) << what;
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList { "secret.txt" }) << what;
+        EXPECT_EQ(QFileInfo(dir + "/p1.txt").symLinkTarget(), QFileInfo(linkTarget).absoluteFilePath()) << what;
+        if (c.naming == Naming::Iterative) {
+            EXPECT_EQ(out.failure, SaveOutcome::Failure::NotOurs) << what;
+            EXPECT_EQ(out.failedPath, dir + "/p1.txt") << what;
+            EXPECT_TRUE(out.written.isEmpty()) << what;
+        } else {
+            ASSERT_TRUE(out.ok()) << what;
+            EXPECT_EQ(names(out.written), (QStringList { "p1_2.txt", "b.txt" })) << what;
+            EXPECT_EQ(readFile(dir + "/p1_2.txt"), QByteArray("p1\r\n")) << what;
+        }
+        // No temporary file is left behind.
+        EXPECT_TRUE(QDir(dir).entryList({ ".*kalmo*" }, QDir::Hidden | QDir::Files).isEmpty()) << what;
+    }
+}
+
+TEST(TextSplitterSave, ReplacesARegularFileKeepingItsMode)
+{
+    const QString dir = test::makeTempDir(QStringLiteral("split"));
+    {
+        QFile f(dir + "/p0");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+    const SaveOptions o { .folder = dir, .naming = Naming::Iterative, .prefix = "p" };
+    ASSERT_TRUE(savePieces({ "new" }, { 0, 1 }, o).ok());
+    EXPECT_EQ(readFile(dir + "/p0"), QByteArray("new\r\n"));
+    EXPECT_EQ(QFile(dir + "/p0").permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -118,9 +118,9 @@ TEST(KalmoTextBetweenTools, ErrorsGoToStandardErrorAndLeaveTheFile)
         {{"between", "--text", "X", "--mode", "from-string"}, "Podano nieprawidłowy znak (lub nie podano go wcale) !!!"},
         {{"between", "--text", "X", "--mode", "from-string", "--string", "a", "--direction", "left"}, "--direction"},
         {{"between", "--text", "X", "--mode", "sideways"}, "--mode"},
-        {{"remove-from-lines", "--leading", "-1"}, "Podano nieprawidłową ilość znaków !!!"},
+        {{"remove-from-lines", "--leading", "-1"}, "od 0 do 9999"},
         {{"remove-from-lines", "--leading", "1", "--trailing", "1"}, "dokładnie jedno"},
-        {{"cnc", "--step", "0"}, "Skok"},
+        {{"cnc", "--step", "0"}, "--step"},
     };
     for (const auto& c : cases) {
         const test::CliResult r = runKalmoText(c.args + QStringList{QStringLiteral("-i"), path});

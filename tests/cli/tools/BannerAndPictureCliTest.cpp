@@ -41,10 +41,10 @@ TEST(FigletCli, ReportsFontAndOptionErrors)
         const char* message;
     } cases[] = {
         { { "figlet", "--font", "no-such-font" }, 1, "Czcionka 'no-such-font' została usunięta !!!" },
-        { { "figlet" }, 1, "--font" },
+        { { "figlet" }, 2, "--font" },
         { { "figlet", "--font", "standard", "--spacing", "0" }, 2, "--spacing" },
         { { "figlet", "--font", "standard", "--interline", "11" }, 2, "--interline" },
-        { { "figlet", "--font", "standard", "--spacing", "x" }, 1, "--spacing" },
+        { { "figlet", "--font", "standard", "--spacing", "x" }, 2, "--spacing" },
     };
     for (const auto& c : cases) {
         const auto r = runKalmoText(c.args, "x");
@@ -101,10 +101,17 @@ TEST(PictureCli, ConvertsAtTheGivenScale)
         { { "pic2ascii", "--scale", "100", dir + "/none.png" }, 1, "Wskazany plik nie istnieje !!!" },
         { { "pic2ascii", "--scale", "100", dir + "/photo.jp" }, 1, "Wskazany plik nie jest plikiem graficznym !!!" },
         { { "pic2ascii", "--scale", "100", dir + "/p.txt" }, 1, "Wskazany plik nie istnieje !!!" },
+        { { "pic2ascii", "--scale", "100", QStringLiteral(KALMO_TEST_DIR "/../../fuzz/corpus/picture/huge-30000x30000-1bit.png") },
+            1, "Wskazany obraz jest zbyt duży" },
+        { { "pic2ascii", "--scale", "250", dir + "/wide.png" }, 1, "zbyt duży do przekształcenia" },
     };
+    QImage wide(4000, 4000, QImage::Format_Mono);
+    wide.fill(1);
+    ASSERT_TRUE(wide.save(dir + "/wide.png"));
     for (const auto& c : cases) {
         const auto r = runKalmoText(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.args.join(' ').toStdString();
     }
 }

@@ -85,3 +85,25 @@ TEST(SplitCli, RefusesBadOptionsAndStopsAtAWriteFailure)
     EXPECT_TRUE(r.err.contains(QStringLiteral("Nie można zapisać pliku w podanej lokalizacji !!!")));
     EXPECT_FALSE(QFileInfo::exists(out + "/p2"));
 }
+
+TEST(SplitCli, LeavesSymbolicLinksInTheFolderAlone)
+{
+    const QString outside = test::makeTempDir(QStringLiteral("outside"));
+    const QString out = test::makeTempDir(QStringLiteral("split-out"));
+    const QString secret = writeInput(outside, QStringLiteral("secret"), "keep me");
+    ASSERT_TRUE(QFile::link(secret, out + "/p1"));
+    ASSERT_TRUE(QFile::link(outside + "/nowhere", out + "/b"));
+
+    // Numbered pieces refuse to replace the link and stop there.
+    auto r = runKalmoText({ "split", "--every", "1", "--out-dir", out, "--prefix", "p" }, "a\nb\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.text(), out + "/p0\n");
+    EXPECT_TRUE(r.err.contains(QStringLiteral("dowiązanie symboliczne"))) << r.err.toStdString();
+
+    // Pieces named from their first lines step around both links.
+    r = runKalmoText({ "split", "--every", "1", "--out-dir", out, "--first-line-names" }, "p1\nb\n");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.text(), out + "/p1_2\n" + out + "/b_2\n");
+    EXPECT_EQ(readFile(secret), QByteArray("keep me"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList { "secret" });
+}

@@ -239,7 +239,11 @@ protected:
     void runCnc(const std::function<void(CncNumeratorWindow&)>& whileOpen)
     {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
+        // The timer lives on this stack frame: when the command returns without running a modal
+        // loop, the timer dies with the locals it refers to instead of firing later.
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<CncNumeratorWindow*>(toolWindow("Tf_CNCNumerator"));
             if (!dialog)
                 return;
@@ -248,6 +252,7 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
+        timer.start(0);
         window->commands().trigger(QStringLiteral("CNCNumerator1"));
         opened = ran;
     }

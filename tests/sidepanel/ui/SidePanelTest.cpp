@@ -1,0 +1,356 @@
+#include "app/MainWindow.h"
+#include "core/DataPaths.h"
+#include "settings/Catalogue.h"
+#include "sidepanel/ClipLibraries.h"
+#include "sidepanel/FolderFavourites.h"
+#include "sidepanel/ui/ColourTab.h"
+#include "sidepanel/ui/FileManagerTab.h"
+#include "sidepanel/ui/FolderOrganiser.h"
+#include "sidepanel/ui/SidePanel.h"
+#include "support/MainWindowFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+using namespace kalmo;
+
+namespace
+{
+
+class SidePanelTest : public test::MainWindowFixture
+{
+protected:
+    SidePanel& startWithPanel(const QSize& size = {})
+    {
+        Settings::setBoolean(QStringLiteral("Editor.HelpBar"), true);
+        startWindow({ QStringLiteral("kalmo") }, size);
+        SidePanel* panel = SidePanel::of(window.get());
+        EXPECT_NE(panel, nullptr);
+        return *panel;
+    }
+    template <typename T> T* find(const char* name)
+    {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Selects the row whose text is `text` (or row 0) and returns the row's text.
+    QString select(const char* list, const QString& text = {})
+    {
+        auto* l = find<QListWidget>(list);
+        const auto found
+            = text.isEmpty() ? QList<QListWidgetItem*> { l->item(0) } : l->findItems(text, Qt::MatchExactly);
+        if (found.isEmpty() || !found.first())
+            return {};
+        l->setCurrentItem(found.first());
+        return found.first()->text();
+    }
+};
+
+TEST_F(SidePanelTest, ElevenTabsInOrderAndTheLibrariesLoaded)
+{
+    SidePanel& panel = startWithPanel();
+    const QStringList captions { "Menedżer plików", "Linia", "Symbol", "ASCII Obrazek", "Kolor HTML", "Autotekst",
+        "Emotikony", "Data i godzina", "Elementy języków", "Moje kontakty", "Fragment kodu" };
+    ASSERT_EQ(panel.pages()->count(), captions.size());
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(panel.pages()->tabText(i), captions.at(i));
+    EXPECT_EQ(panel.pages()->currentIndex(), 0);
+    for (const char* list : { "lb_Linie", "lb_ASCIIArt", "lb_Autotekst", "lb_Emoty", "lb_DataDogzina",
+             "lb_ElementyJezyka", "lb_FragmentKodu" }) {
+        EXPECT_GT(find<QListWidget>(list)->count(), 0) << list;
+        EXPECT_TRUE(find<QListWidget>(list)->isEnabled()) << list;
+    }
+    EXPECT_EQ(find<QListWidget>("lb_DataDogzina")->count(), 15);
+    EXPECT_EQ(find<QComboBox>("cb_TypEmotow")->currentText(), QStringLiteral("Buźki"));
+    // The ASCII pictures also fill both "ASCII obrazek" sub-menus, once however often the window shows.
+    window->hide();
+    window->show();
+    QMenu* menu = window->commands().menu(QStringLiteral("&Wstaw/ASCII obrazek"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), find<QListWidget>("lb_ASCIIArt")->count());
+}
+
+TEST_F(SidePanelTest, EveryTabInsertsAtTheCaretAsOneUndoStep)
+{
+    SidePanel& panel = startWithPanel();
+    const QString art
+        = *asciiPictureText(DataPaths::readPath(QStringLiteral("Clip Library/ASCII Art/Zwierzęta/Kot.art")));
+    const struct {
+        const char* list;
+        const char* button;
+        QString item;
+        std::function<QString(const QString&)> expected;
+    } cases[] = {
+        { "lb_Linie", "sb_WstawLinie", QStringLiteral("«§»"),
+            [](const QString&) { return QStringLiteral("«§»").repeated(34).left(100) + QStringLiteral("\r\n"); } },
+        { "lb_ASCIIArt", "sb_WstawAsciiArt", QStringLiteral("Kot"), [&art](const QString&) { return art; } },
+        { "lb_Autotekst", "sb_WstawAutotekst", {}, [](const QString& item) { return item; } },
+        { "lb_Emoty", "sb_WstawEmoty", QStringLiteral(":-)  uśmiech"),
+            [](const QString&) { return QStringLiteral(":-)"); } },
+        { "lb_DataDogzina", "sb_WstawDataGodzina", {}, [](const QString& item) { return item; } },
+        { "lb_ElementyJezyka", "sb_WstawElementyJezyka", {}, [](const QString& item) { return item; } },
+        { "lb_FragmentKodu", "sb_FK_Wstaw", QStringLiteral("Pascal - program"),
+            [](const QString&) {
+                return QStringLiteral("program Nazwa;\r\n\r\nbegin\r\n  WriteLn('Witaj!');\r\nend.\r\n");
+            } },
+    };
+    for (const auto& c : cases) {
+        editor().loadText(QStringLiteral("<>"));
+        editor().setCaretOffset(1);
+        auto* button = find<QPushButton>(c.button);
+        const QString item = select(c.list, c.item);
+        ASSERT_FALSE(item.isEmpty()) << c.list;
+        ASSERT_TRUE(button->isEnabled()) << c.button;
+        button->click();
+        EXPECT_EQ(editor().text(), QStringLiteral("<") + c.expected(item) + QStringLiteral(">")) << c.list;
+        editor().undo();
+        EXPECT_EQ(editor().text(), QStringLiteral("<>")) << c.list << " undoes in one step";
+    }
+
+    // Symbol: code 65 sits in row 21, column 2.
+    editor().loadText(QString());
+    find<QTableWidget>("sg_Symbole")->setCurrentCell(21, 2);
+    EXPECT_EQ(find<QLabel>("l_Znak")->text(), QStringLiteral("Znak: \"A\"\nKod ASCII: 65"));
+    find<QPushButton>("sb_WstawSymbol")->click();
+    find<QTableWidget>("sg_Symbole")->setCurrentCell(0, 0);
+    EXPECT_FALSE(find<QPushButton>("sb_WstawSymbol")->isEnabled());
+    // Colour: a lower-case swatch is inserted as written.
+    find<QComboBox>("cb_Palety")->setCurrentText(QStringLiteral("Mieszanka"));
+    const int index = static_cast<int>(panel.colours()->swatches().indexOf(QStringLiteral("#ff3366")));
+    ASSERT_GE(index, 0);
+    panel.colours()->doubleClickSwatch(index);
+    EXPECT_EQ(editor().text(), QStringLiteral("A#ff3366"));
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+}
+
+TEST_F(SidePanelTest, ReadOnlyDocumentTakesNothingAndNothingIsShown)
+{
+    SidePanel& panel = startWithPanel();
+    editor().loadText(QStringLiteral("stały"));
+    editor().setReadOnly(true);
+    for (const char* list : { "lb_Linie", "lb_ASCIIArt", "lb_Autotekst", "lb_Emoty", "lb_DataDogzina",
+             "lb_ElementyJezyka", "lb_FragmentKodu" }) {
+        select(list);
+        QTest::keyClick(find<QListWidget>(list), Qt::Key_Return);
+    }
+    for (const char* button : { "sb_WstawLinie", "sb_WstawAsciiArt", "sb_WstawAutotekst", "sb_WstawEmoty",
+             "sb_WstawDataGodzina", "sb_WstawElementyJezyka", "sb_FK_Wstaw", "sb_WstawKolor" })
+        find<QPushButton>(button)->click();
+    find<QTableWidget>("sg_Symbole")->setCurrentCell(21, 2);
+    panel.insertSymbol();
+    panel.colours()->doubleClickSwatch(0);
+    panel.insertAsciiPicture(QStringLiteral("/nie/ma/takiego.art"));
+    EXPECT_EQ(editor().text(), QStringLiteral("stały"));
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+}
+
+TEST_F(SidePanelTest, EnterWithoutASelectedItemDoesNothing)
+{
+    startWithPanel();
+    editor().loadText(QString());
+    auto* lines = find<QListWidget>("lb_Linie");
+    lines->clearSelection();
+    lines->setCurrentItem(nullptr);
+    QTest::keyClick(lines, Qt::Key_Return);
+    EXPECT_TRUE(editor().text().isEmpty());
+    EXPECT_FALSE(find<QPushButton>("sb_WstawLinie")->isEnabled());
+}
+
+TEST_F(SidePanelTest, ContactsTypingRuleAddingAndSortedFile)
+{
+    startWithPanel();
+    auto* field = find<QLineEdit>("e_AddEmail");
+    auto* add = find<QToolButton>("sb_AddEmail");
+    QTest::keyClicks(field, QStringLiteral("ola"));
+    EXPECT_TRUE(add->isEnabled());
+    QTest::keyClicks(field, QStringLiteral("X"));
+    ASSERT_EQ(dialogs().messageTexts().size(), 1);
+    EXPECT_TRUE(
+        dialogs().messageTexts().first().startsWith(QStringLiteral("Podany adres e-mail zawiera nieprawidłowy")));
+    EXPECT_EQ(dialogs().shown.first().message.title, QStringLiteral("BŁĄD !!!"));
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(add->isEnabled());
+
+    dialogs().reset();
+    for (const char* address : { "zenon@x.pl", "adam", "adam@x.pl", "adam@x.pl" }) {
+        field->setText(QString::fromLatin1(address));
+        add->click();
+    }
+    EXPECT_EQ(dialogs().messageTexts(),
+        (QStringList { "Podano niepoprawny adres e-mail !!!", "Podany e-mail jest już dodany listy !!!" }));
+    auto* list = find<QListWidget>("lb_MojeKontakty");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("adam@x.pl"));
+    QFile file(DataPaths::userRoot() + QStringLiteral("/Clip Library/emails.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("adam@x.pl\r\nzenon@x.pl\r\n"));
+    file.remove();
+}
+
+TEST_F(SidePanelTest, PercentWidthGivesNoSplitter)
+{
+    Settings::setInteger(QStringLiteral("Editor.HelpBar.Width"), 0);
+    Settings::setInteger(QStringLiteral("Editor.HelpBar.Width.Proc"), 30);
+    startWithPanel(QSize(1000, 600));
+    EXPECT_EQ(window->helpBar()->width(), 300);
+    EXPECT_TRUE(find<QWidget>("Splitter1")->isHidden());
+    EXPECT_FALSE(find<QWidget>("P_Odstep")->isHidden());
+    run("Pasekpomocniczy1");
+    EXPECT_TRUE(find<QWidget>("P_Odstep")->isHidden());
+}
+
+// ---- File manager tab ----------------------------------------------------------------------------
+
+class FileManagerTest : public SidePanelTest
+{
+protected:
+    FileManagerTab& tab() { return *SidePanel::of(window.get())->fileManager(); }
+    QString folderWith(const QStringList& files)
+    {
+        const QString dir = test::makeTempDir(QStringLiteral("pliki"));
+        for (const QString& f : files) {
+            QFile file(dir + QLatin1Char('/') + f);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("zawartość " + f.toUtf8());
+        }
+        return dir;
+    }
+    bool showFolder(const QString& dir)
+    {
+        QSignalSpy listed(&tab(), &FileManagerTab::filesListed);
+        tab().selectFolder(dir);
+        return !tab().listedFiles().isEmpty() || listed.wait(5000);
+    }
+};
+
+TEST_F(FileManagerTest, ListsTheFolderSortedAndOpensAFileWithTheUnsavedQuestion)
+{
+    startWithPanel();
+    const QString dir = folderWith({ "b.txt", "a.txt", "C.txt" });
+    ASSERT_TRUE(showFolder(dir));
+    // The model sorts shortly after it has read the folder.
+    QTRY_COMPARE(tab().listedFiles(), (QStringList { dir + "/a.txt", dir + "/b.txt", dir + "/C.txt" }));
+
+    editor().loadText(QStringLiteral("niezapisany"));
+    editor().setModified(true);
+    ASSERT_TRUE(tab().selectFile(dir + "/b.txt"));
+    // Cancel stops; "Tak" with the save cancelled (untitled: Save As dialog closed) keeps the text.
+    for (Answer a : { Answer::Cancel, Answer::Yes }) {
+        dialogs().answers.enqueue(a);
+        tab().openSelected();
+        EXPECT_EQ(editor().text(), QStringLiteral("niezapisany"));
+        EXPECT_TRUE(window->fileName().isEmpty());
+    }
+    dialogs().answers.enqueue(Answer::No);
+    tab().openSelected();
+    EXPECT_EQ(window->fileName(), dir + "/b.txt");
+    EXPECT_EQ(editor().text(), QStringLiteral("zawartość b.txt"));
+
+    QFile::remove(dir + "/a.txt");
+    dialogs().reset();
+    if (tab().selectFile(dir + "/a.txt")) {
+        tab().openSelected();
+        EXPECT_EQ(dialogs().messageTexts().value(0),
+            QStringLiteral("Wskazany plik nie istnieje lub jest nieprawidłowym plikiem otwieranym za pomocą ")
+                + window->programCaption() + QStringLiteral(" !!!"));
+    }
+}
+
+TEST_F(FileManagerTest, MaskAndRememberedSettings)
+{
+    const QString dir = folderWith({ "a.txt", "b.cpp" });
+    Settings::setText(QStringLiteral("Editor.Directory"), dir);
+    Settings::setInteger(QStringLiteral("Editor.ShowFileTyp"), 7);
+    startWithPanel();
+    EXPECT_EQ(tab().selectedFolder(), dir);
+    EXPECT_EQ(tab().viewStyle(), 1);
+    auto* masks = find<QComboBox>("cbMaskaWyswietlanychPlikow");
+    int cpp = -1;
+    for (int i = 2; i < masks->count() && cpp < 0; ++i)
+        if (masks->itemText(i).contains(QStringLiteral("*.cpp")))
+            cpp = i;
+    ASSERT_GT(cpp, 1);
+    tab().applyMask(cpp);
+    QTRY_COMPARE(tab().listedFiles(), QStringList { dir + "/b.cpp" });
+    // "Editor.RimMask" is off: the choice is not stored.
+    EXPECT_EQ(Settings::integer(QStringLiteral("Editor.Mask")), 1);
+}
+
+TEST_F(FileManagerTest, FavouritesAddOrganiseAndCancel)
+{
+    startWithPanel();
+    const QString web = test::makeTempDir(QStringLiteral("Web"));
+    tab().selectFolder(web);
+    QMenu* menu = tab().addFavouriteMenu();
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Dodaj '") + QFileInfo(web).fileName() + "' do listy");
+    menu->actions().at(0)->trigger();
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { "Wskazany folder znajduje się już na liscie." });
+    EXPECT_EQ(dialogs().shown.first().message.title, QStringLiteral("INFORMACJA !!!"));
+    EXPECT_EQ(folderFavourites(), QStringList { web });
+    EXPECT_EQ(tab().favouritesMenu()->actions().at(0)->text(), QFileInfo(web).fileName());
+
+    // Cancel after adding and deleting writes nothing.
+    dialogs().reset();
+    const QString other = test::makeTempDir(QStringLiteral("Inny"));
+    FolderOrganiser* organiser = tab().showOrganiser();
+    EXPECT_FALSE(organiser->findChild<QPushButton*>(QStringLiteral("sb_Edytuj"))->isEnabled());
+    dialogs().files.enqueue({ true, { other }, {}, false });
+    dialogs().files.enqueue({ true, { web }, {}, false });
+    organiser->add();
+    organiser->add();
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { "Wskazany folder jest już na liście." });
+    EXPECT_EQ(organiser->rows(), (QStringList { web, other }));
+    organiser->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+    EXPECT_EQ(folderFavourites(), QStringList { web });
+
+    // Edit moves the entry to the end; delete asks first; OK replaces the whole list.
+    organiser = tab().showOrganiser();
+    auto* list = organiser->findChild<QTreeWidget*>(QStringLiteral("lv_ListaFolderow"));
+    dialogs().files.enqueue({ true, { other }, {}, false });
+    organiser->add();
+    list->setCurrentItem(list->topLevelItem(0));
+    const QString third = test::makeTempDir(QStringLiteral("Trzeci"));
+    dialogs().files.enqueue({ true, { third }, {}, false });
+    organiser->edit();
+    EXPECT_EQ(organiser->rows(), (QStringList { other, third }));
+    list->setCurrentItem(list->topLevelItem(0));
+    dialogs().answers.enqueue(Answer::Yes);
+    organiser->remove();
+    organiser->findChild<QPushButton*>(QStringLiteral("sb_OK"))->click();
+    EXPECT_EQ(folderFavourites(), QStringList { third });
+}
+
+TEST_F(FileManagerTest, LocationsSetTheRootAndArbitraryOneChecksNothing)
+{
+    startWithPanel();
+    tab().chooseLocation(QStringLiteral("Szablony1"));
+    EXPECT_EQ(tab().rootCaption(), QStringLiteral("Szablony"));
+    const QString dir = test::makeTempDir(QStringLiteral("Dowolny"));
+    dialogs().files.enqueue({ true, { dir }, {}, false });
+    tab().chooseLocation(QStringLiteral("Dowolnalokalizacja1"));
+    EXPECT_EQ(tab().rootPath(), dir);
+    dialogs().files.enqueue({ true, { dir + "/brak" }, {}, false });
+    tab().chooseLocation(QStringLiteral("Dowolnalokalizacja1"));
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { "Wskazany folder nie istnieje !!!" });
+    EXPECT_EQ(tab().rootPath(), dir);
+    for (QAction* a : tab().locationMenu()->actions())
+        EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
+}
+
+} // namespace
