@@ -467,7 +467,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        if (a == Answer::Yes && m_documents.save && m_documents.save() == SaveOutcome::Failed) {
+        if (a == Answer::Yes && m_documents.save && m_documents.save() != SaveOutcome::Saved) {
             event->ignore();
             return;
         }

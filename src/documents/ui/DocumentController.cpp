@@ -382,7 +382,7 @@ bool DocumentController::askUnsavedChanges()
                                    "doumentu zapisać dokonane zmiany ???"),
                     MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel});
     if (a == Answer::Yes)
-        return m_window.documents().save() != SaveOutcome::Failed;
+        return m_window.documents().save() == SaveOutcome::Saved;
     return a == Answer::No;
 }
 

@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, TheCloseQuestionAnswers)
     };
     const Case cases[] = {
         {Answer::Cancel, SaveOutcome::Saved, false, 0},   {Answer::No, SaveOutcome::Saved, true, 0},
-        {Answer::Yes, SaveOutcome::Saved, true, 1},       {Answer::Yes, SaveOutcome::NotWritten, true, 1},
+        {Answer::Yes, SaveOutcome::Saved, true, 1},       {Answer::Yes, SaveOutcome::NotWritten, false, 1},
         {Answer::Yes, SaveOutcome::Failed, false, 1},
     };
     for (const Case& c : cases) {

@@ -149,6 +149,15 @@ TEST_F(OpenSave, UnsavedChangesQuestionBeforeReplacingTheDocument)
     EXPECT_EQ(shownCount(question), 1);
     EXPECT_TRUE(editor().text().isEmpty());
     EXPECT_EQ(docs().defaultExtension(), QStringLiteral("txt"));
+
+    // Yes on an untitled document whose Save As is cancelled keeps the text: nothing was saved.
+    typeAtEnd(QStringLiteral("niezapisany tekst"));
+    dialogs().reset();
+    dialogs().answers.enqueue(Answer::Yes);
+    dialogs().files.enqueue(FileDialogResult{});
+    run("Dokument1");
+    EXPECT_EQ(editor().text(), QStringLiteral("niezapisany tekst"));
+    EXPECT_TRUE(editor().isModified());
 }
 
 TEST_F(OpenSave, HighlighterIsPickedFromTheOpenedFileName)
