@@ -84,6 +84,18 @@ private:
 
 bool g_columnMode = false;
 
+// UTF-16 units of UTF-8 text: one per character, two for those beyond the 16-bit range.
+long utf16Units(const char* text, long size)
+{
+    long units = 0;
+    for (long i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        units += (c & 0xC0) != 0x80;
+        units += c >= 0xF0;
+    }
+    return units;
+}
+
 bool tracing()
 {
     static const bool on = qEnvironmentVariableIsSet("KALMO_TRACE_IDLE");
@@ -238,10 +250,6 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_sci->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
                          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
 
-    // Offsets and counts in UTF-16 units come from the control's per-line index, not from counting
-    // the document.
-    send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
-
     for (int key : removedKeys())
         freeControlKey(m_sci, key);
     // Ctrl+B inserts a line break.
@@ -252,8 +260,22 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_changeTimer->setSingleShot(true);
     m_changeTimer->setInterval(0);
     connect(m_changeTimer, &QTimer::timeout, this, &Editor::textChanged);
-    connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int, const char*, int, int, int, int, int, int,
-                                                                  int) { m_changeTimer->start(); });
+    // The length in UTF-16 units follows each change from the changed text alone; the control's
+    // own per-line index would cost more than the whole load of a big file. The control tells us
+    // before an insert, so the inserted text is counted at the next look.
+    connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                settleLength();
+                if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
+                    m_pendingInsert = {position, length};
+                } else if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) {
+                    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+                    m_units -= position == 0 && length >= size ? m_units : unitsBetween(position, position + length);
+                }
+                if (position < m_column.position)
+                    m_column = {};
+                m_changeTimer->start();
+            });
     connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] { Q_EMIT caretMoved(); });
     connect(m_sci, &QsciScintilla::modificationChanged, this, &Editor::modificationChanged);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
@@ -379,7 +401,8 @@ int Editor::lineCount() const
 
 int Editor::length() const
 {
-    return offsetOfPosition(send(QsciScintillaBase::SCI_GETLENGTH));
+    settleLength();
+    return static_cast<int>(m_units);
 }
 
 bool Editor::isEmpty() const
@@ -387,42 +410,47 @@ bool Editor::isEmpty() const
     return send(QsciScintillaBase::SCI_GETLENGTH) == 0;
 }
 
-long Editor::utf16LineStart(long line) const
+long Editor::unitsBetween(long from, long to) const
 {
-    return send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
+    if (to <= from)
+        return 0;
+    const auto* data = reinterpret_cast<const char*>(
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return utf16Units(data, to - from);
+}
+
+void Editor::settleLength() const
+{
+    if (m_pendingInsert.length > 0)
+        m_units += unitsBetween(m_pendingInsert.position, m_pendingInsert.position + m_pendingInsert.length);
+    m_pendingInsert = {};
 }
 
 int Editor::offsetOfPosition(long position) const
 {
+    settleLength();
     const long len = send(QsciScintillaBase::SCI_GETLENGTH);
     position = qBound(0L, position, len);
-    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
-    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long next = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1));
-    const long end = next < start ? len : next;
-    // Counting is linear in the distance: count from the nearer end of the line.
-    if (position - start <= end - position)
-        return static_cast<int>(utf16LineStart(line) +
-                                send(QsciScintillaBase::SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), position));
-    const long lineEnd = next < start ? utf16LineStart(lineCount()) : utf16LineStart(line + 1);
-    return static_cast<int>(lineEnd -
-                            send(QsciScintillaBase::SCI_COUNTCODEUNITS, static_cast<unsigned long>(position), end));
+    // Counting is linear in the distance: count from the nearer end of the document.
+    if (position <= len - position)
+        return static_cast<int>(unitsBetween(0, position));
+    return static_cast<int>(m_units - unitsBetween(position, len));
 }
 
 long Editor::positionOfOffset(int offset) const
 {
+    settleLength();
     if (offset <= 0)
         return 0;
     const long len = send(QsciScintillaBase::SCI_GETLENGTH);
-    const long line = send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
-                           QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
-    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long rest = offset - utf16LineStart(line);
-    if (rest <= 0)
-        return start;
-    const long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(start), rest);
-    return (pos == 0 || pos > len) ? len : pos;
+    if (offset >= m_units)
+        return len;
+    if (offset <= m_units - offset) {
+        const long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+        return (pos == 0 || pos > len) ? len : pos;
+    }
+    return send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
+                offset - m_units);
 }
 
 int Editor::caretLine() const
@@ -435,7 +463,15 @@ int Editor::caretColumn() const
 {
     const long pos = send(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-    return offsetOfPosition(pos) - static_cast<int>(utf16LineStart(line)) + 1;
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    // On a long line the last answer is the starting point: typing at its end counts the new
+    // characters only.
+    if (m_column.line != line || m_column.position > pos) {
+        m_column = {line, start, 0};
+    }
+    m_column.units += unitsBetween(m_column.position, pos);
+    m_column.position = pos;
+    return static_cast<int>(m_column.units) + 1;
 }
 
 void Editor::setCaret(int line, int column)

@@ -146,7 +146,6 @@ private:
     void refreshLineNumbers();
     void beginLoad(qint64 size);
     void endLoad();
-    long utf16LineStart(long line) const;
     void applyLineBreakMarks();
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
 
@@ -161,6 +160,20 @@ private:
     LineBreak m_breakStyle = LineBreak::CrLf;
     bool m_showSpecial = false;
     int m_maxUndo = 1024;
+    long unitsBetween(long from, long to) const;
+    void settleLength() const;
+    mutable long m_units = 0;  // the document's length in UTF-16 units
+    struct PendingInsert {
+        long position = 0;
+        long length = 0;
+    };
+    mutable PendingInsert m_pendingInsert;
+    struct ColumnMark {
+        long line = -1;
+        long position = -1;
+        long units = 0;  // UTF-16 units from the line's start to position
+    };
+    mutable ColumnMark m_column;
     int m_undoDepth = 0;
 };
 

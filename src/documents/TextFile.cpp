@@ -26,8 +26,11 @@ public:
     {
         const auto* p = reinterpret_cast<const unsigned char*>(data);
         const unsigned char* end = p + size;
-        while (m_ok && p < end) {
-            if (m_need == 0) {
+        int need = m_need;
+        unsigned char low = m_low, high = m_high;
+        bool ok = m_ok;
+        while (ok && p < end) {
+            if (need == 0) {
                 // Plain ASCII runs are the common case: eight bytes at a time.
                 while (end - p >= 8) {
                     quint64 word;
@@ -40,38 +43,39 @@ public:
                     break;
             }
             const unsigned char c = *p++;
-            if (m_need > 0) {
-                if (c < m_low || c > m_high) {
-                    m_ok = false;
-                    break;
-                }
-                --m_need;
-                m_low = 0x80;
-                m_high = 0xBF;
+            if (need > 0) {
+                ok = c >= low && c <= high;
+                --need;
+                low = 0x80;
+                high = 0xBF;
                 continue;
             }
             if (c < 0x80)
                 continue;
-            m_low = 0x80;
-            m_high = 0xBF;
+            low = 0x80;
+            high = 0xBF;
             if (c >= 0xC2 && c <= 0xDF) {
-                m_need = 1;
+                need = 1;
             } else if (c >= 0xE0 && c <= 0xEF) {
-                m_need = 2;
+                need = 2;
                 if (c == 0xE0)
-                    m_low = 0xA0;
+                    low = 0xA0;
                 else if (c == 0xED)
-                    m_high = 0x9F;
+                    high = 0x9F;
             } else if (c >= 0xF0 && c <= 0xF4) {
-                m_need = 3;
+                need = 3;
                 if (c == 0xF0)
-                    m_low = 0x90;
+                    low = 0x90;
                 else if (c == 0xF4)
-                    m_high = 0x8F;
+                    high = 0x8F;
             } else {
-                m_ok = false;
+                ok = false;
             }
         }
+        m_need = need;
+        m_low = low;
+        m_high = high;
+        m_ok = ok;
     }
     bool valid() const { return m_ok && m_need == 0; }
 
@@ -252,6 +256,28 @@ QString toEditorBreaks(const QString& text, LineBreak style, bool& finalBreak)
     return out;
 }
 
+qint64 countByte(const char* data, qsizetype size, char byte)
+{
+    qint64 n = 0;
+    const char* end = data + size;
+    while (const auto* hit = static_cast<const char*>(std::memchr(data, byte, static_cast<size_t>(end - data)))) {
+        ++n;
+        data = hit + 1;
+    }
+    return n;
+}
+
+// How many more bytes a Windows-1250 byte takes in UTF-8.
+struct Cp1250Extra {
+    unsigned char bytes[256];
+    Cp1250Extra()
+    {
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = static_cast<unsigned char>(Cp1250::toUtf8(static_cast<unsigned char>(b)).size - 1);
+    }
+};
+const Cp1250Extra kCp1250Extra;
+
 // The first pass over a file: its encoding, its line-break style, whether it ends with a break,
 // and the exact size of its editor form.
 class FormatScan {
@@ -265,22 +291,32 @@ public:
         if (m_head.size() < 6)
             m_head.append(data, static_cast<int>(qMin<qsizetype>(6 - m_head.size(), size)));
         m_validator.feed(data, size);
+        m_lf += countByte(data, size, '\n');
+        m_cr += countByte(data, size, '\r');
         const auto* p = reinterpret_cast<const unsigned char*>(data);
-        for (qsizetype i = 0; i < size; ++i) {
+        for (qsizetype i = 0; !m_style && i < size; ++i) {
             const unsigned char c = p[i];
+            if (m_crPending)
+                m_style = c == '\n' ? LineBreak::CrLf : LineBreak::Cr;
+            else if (c == '\n')
+                m_style = LineBreak::Lf;
+            m_crPending = c == '\r';
+        }
+        // Bytes above 0x7F; plain ASCII runs are skipped eight at a time.
+        for (qsizetype i = 0; i < size;) {
+            if (size - i >= 8) {
+                quint64 word;
+                std::memcpy(&word, p + i, 8);
+                if (!(word & 0x8080808080808080ULL)) {
+                    i += 8;
+                    continue;
+                }
+            }
+            const unsigned char c = p[i++];
             if (c >= 0x80) {
                 m_multibyte = true;
-                m_cp1250Extra += Cp1250::toUtf8(c).size - 1;
-            } else if (c == '\n') {
-                ++m_lf;
-                if (!m_style)
-                    m_style = m_crBefore ? LineBreak::CrLf : LineBreak::Lf;
-            } else if (c == '\r') {
-                ++m_cr;
+                m_cp1250Extra += kCp1250Extra.bytes[c];
             }
-            if (!m_style && m_crBefore && c != '\n')
-                m_style = LineBreak::Cr;
-            m_crBefore = c == '\r';
         }
         m_beforeLast = size >= 2 ? data[size - 2] : m_last;
         m_last = data[size - 1];
@@ -304,7 +340,7 @@ public:
             else if (!bom && (m_choice == EncodingChoice::Utf8 || m_multibyte))
                 f.encoding = TextEncoding::Utf8;
         }
-        f.lineBreak = m_style.value_or(m_crBefore ? LineBreak::Cr : LineBreak::CrLf);
+        f.lineBreak = m_style.value_or(m_crPending ? LineBreak::Cr : LineBreak::CrLf);
         switch (f.lineBreak) {
         case LineBreak::CrLf: f.finalLineBreak = m_total >= 2 && m_beforeLast == '\r' && m_last == '\n'; break;
         case LineBreak::Lf: f.finalLineBreak = m_total >= 1 && m_last == '\n'; break;
@@ -332,7 +368,7 @@ private:
     bool m_multibyte = false;
     qint64 m_total = 0, m_lf = 0, m_cr = 0, m_cp1250Extra = 0;
     std::optional<LineBreak> m_style;
-    bool m_crBefore = false;
+    bool m_crPending = false;  // the first break character so far is a CR at the end of a piece
     char m_last = 0, m_beforeLast = 0;
 };
 

@@ -149,13 +149,13 @@ int countedOffset(const QByteArray& utf8, long position)
     return QString::fromUtf8(utf8.constData(), static_cast<int>(position)).size();
 }
 
-TEST_F(EditorAdapterTest, OffsetsFromTheLineIndexMatchCountingFromTheStart)
+TEST_F(EditorAdapterTest, OffsetsCountedFromTheNearerEndMatchCountingFromTheStart)
 {
     // Two-, three- and four-byte characters, empty lines and a long line, before and after edits.
     const QString longLine = QStringLiteral("żółw 😀 ").repeated(300);
     const QString text = QStringLiteral("ąb\r\n\r\n😀x\r\n") + longLine + QStringLiteral("\r\nkoniec€");
     editor.loadText(text);
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 4; ++round) {
         const QString now = editor.text();
         const QByteArray utf8 = now.toUtf8();
         EXPECT_EQ(editor.length(), now.size());
@@ -167,8 +167,16 @@ TEST_F(EditorAdapterTest, OffsetsFromTheLineIndexMatchCountingFromTheStart)
             ASSERT_EQ(editor.positionOfOffset(offset), pos) << offset;
         }
         EXPECT_EQ(editor.positionOfOffset(now.size() + 5), utf8.size());
-        editor.setCaretOffset(8);
-        editor.replaceSelection(QStringLiteral("ń\r\nę😀"));
+        // Inserts, a deletion across lines, and undo keep the length right.
+        if (round == 0) {
+            editor.setCaretOffset(8);
+            editor.replaceSelection(QStringLiteral("ń\r\nę😀"));
+        } else if (round == 1) {
+            editor.setSelection(2, 9);
+            editor.replaceSelection(QString());
+        } else {
+            editor.undo();
+        }
     }
     editor.setCaretOffset(editor.length());
     EXPECT_EQ(editor.caretLine(), editor.lineCount());
