@@ -143,7 +143,7 @@ def launch(editor, kalmo, path, home, trace_path):
     stderr = subprocess.DEVNULL
     if editor == "kalmo":
         env.update(KALMO_SETTINGS=f"{home}/settings.db", KALMO_DATA=f"{home}/data", KALMO_TRACE_IDLE="1")
-        cmd = [kalmo, path]
+        cmd = [kalmo, path] if path else [kalmo]
         stderr = open(trace_path, "w")
     elif editor == "kate":
         cmd = ["kate", "-n", path]
@@ -161,13 +161,32 @@ def stop(proc):
 
 
 def key(window, keys):
+    # Real key events (XTEST) to the active window; events sent to a window are ignored by some.
     subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
-    subprocess.run(["xdotool", "key", "--window", window, keys], capture_output=True)
+    subprocess.run(["xdotool", "key", keys], capture_output=True)
+
+
+def answer_first_run(kalmo, home, trace_path):
+    """kalmo asks on its very first start whether to open its options; answered once, unmeasured."""
+    proc = launch("kalmo", kalmo, "", home, trace_path)
+    try:
+        deadline = now() + 20
+        while now() < deadline:
+            dialog = window_with("UWAGA")
+            if dialog:
+                key(dialog, "Escape")
+                time.sleep(0.5)
+                break
+            time.sleep(0.1)
+    finally:
+        stop(proc)
 
 
 def measure(editor, kalmo, path, what):
     home = tempfile.mkdtemp(prefix=f"bench-{editor}-")
     trace = Trace(os.path.join(home, "trace.txt"))
+    if editor == "kalmo":
+        answer_first_run(kalmo, home, trace.path)
     name = os.path.basename(path)
     r = {}
     t0 = now()
@@ -186,7 +205,7 @@ def measure(editor, kalmo, path, what):
         if editor == "kalmo":
             loaded = trace.first("loaded", t0)
             paint = trace.first("paint", loaded) if loaded else None
-            idle = trace.idle(loaded) if loaded else None
+            idle = trace.idle(paint) if paint else None
             r["shown"] = paint - t0 if paint else None
             r["idle"] = idle - t0 if idle else None
         else:
@@ -198,9 +217,9 @@ def measure(editor, kalmo, path, what):
                 key(window, keys)
                 end = sampler.wait_idle(tk)
                 if editor == "kalmo":
-                    pressed = trace.first("key", tk - 0.05)
+                    pressed = trace.first("key", tk)
                     paint = trace.first("paint", pressed) if pressed else None
-                    idle = trace.idle(pressed) if pressed else None
+                    idle = trace.idle(paint) if paint else None
                     r[label + "_paint"] = (paint - pressed) * 1000 if paint else None
                     r[label + "_idle"] = (idle - pressed) * 1000 if idle else None
                 else:
