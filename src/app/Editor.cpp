@@ -4,12 +4,17 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
+#include <QDateTime>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
+#include <cstdio>
 
 namespace kalmo {
 
@@ -79,7 +84,137 @@ private:
 
 bool g_columnMode = false;
 
+// UTF-16 units of UTF-8 text: one per character, two for those beyond the 16-bit range.
+long utf16Units(const char* text, long size)
+{
+    long units = 0;
+    for (long i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        units += (c & 0xC0) != 0x80;
+        units += c >= 0xF0;
+    }
+    return units;
+}
+
+bool tracing()
+{
+    static const bool on = qEnvironmentVariableIsSet("KALMO_TRACE_IDLE");
+    return on;
+}
+
+// Keys and paints of the editor, for the trace.
+class TraceFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            traceEvent("key");
+        else if (event->type() == QEvent::Paint)
+            traceEvent("paint");
+        return false;
+    }
+};
+
+void installTrace(QsciScintilla* sci)
+{
+    static bool loopTraced = false;
+    if (!loopTraced) {
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] { traceEvent("block"); });
+            QObject::connect(d, &QAbstractEventDispatcher::awake, [] { traceEvent("wake"); });
+            loopTraced = true;
+        }
+    }
+    auto* filter = new TraceFilter(sci);
+    sci->installEventFilter(filter);
+    sci->viewport()->installEventFilter(filter);
+}
+
 }  // namespace
+
+namespace {
+
+// The control would draw "CR" and "LF" after every line of its CR LF text and cannot be told
+// otherwise (its representations do not reach line ends). For LF and CR documents its marks are
+// off and the document's own mark is painted here, after the control's painting, for the lines
+// in the painted area only.
+class LineBreakMarks : public QObject {
+public:
+    LineBreakMarks(QsciScintilla* sci, QObject* parent) : QObject(parent), m_sci(sci) {}
+
+    void setMark(const QString& mark)
+    {
+        if (mark == m_mark)
+            return;
+        m_mark = mark;
+        if (mark.isEmpty())
+            m_sci->viewport()->removeEventFilter(this);
+        else
+            m_sci->viewport()->installEventFilter(this);
+        m_sci->viewport()->update();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_painting)
+            return false;
+        m_painting = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_painting = false;
+        paintMarks(static_cast<QPaintEvent*>(event)->rect());
+        return true;
+    }
+
+private:
+    long send(unsigned msg, unsigned long w = 0, long l = 0) const { return m_sci->SendScintilla(msg, w, l); }
+
+    void paintMarks(const QRect& area)
+    {
+        QWidget* view = m_sci->viewport();
+        QPainter painter(view);
+        painter.setClipRect(area);
+        const QFont font = m_sci->lexer() ? m_sci->lexer()->font(0) : m_sci->font();
+        QFont small = font;
+        small.setPointSizeF(qMax(1.0, font.pointSizeF() * 0.8));
+        painter.setFont(small);
+        const QFontMetrics fm(small);
+        const int lineHeight = static_cast<int>(send(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+        const long lines = send(QsciScintillaBase::SCI_GETLINECOUNT);
+        const long firstVisible = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        const long onScreen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 2;
+        const QColor fore = m_sci->color();
+        const QColor back = m_sci->paper();
+        for (long v = firstVisible; v < firstVisible + onScreen; ++v) {
+            const long line = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(v));
+            if (line >= lines - 1)
+                break;  // the last line has no break
+            const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+            const int x = static_cast<int>(send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, end));
+            const int y = static_cast<int>(send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, end));
+            const QRect blob(x + 1, y + 1, fm.horizontalAdvance(m_mark) + 4, lineHeight - 2);
+            if (!blob.intersects(area))
+                continue;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fore);
+            painter.drawRoundedRect(blob, 2, 2);
+            painter.setPen(back);
+            painter.drawText(blob, Qt::AlignCenter, m_mark);
+        }
+    }
+
+    QsciScintilla* m_sci;
+    QString m_mark;
+    bool m_painting = false;
+};
+
+}  // namespace
+
+void traceEvent(const char* event)
+{
+    if (tracing())
+        std::fprintf(stderr, "%s %lld\n", event, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+}
 
 namespace {
 void freeControlKey(QsciScintilla* sci, int key)
@@ -125,8 +260,22 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_changeTimer->setSingleShot(true);
     m_changeTimer->setInterval(0);
     connect(m_changeTimer, &QTimer::timeout, this, &Editor::textChanged);
-    connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int, const char*, int, int, int, int, int, int,
-                                                                  int) { m_changeTimer->start(); });
+    // The length in UTF-16 units follows each change from the changed text alone; the control's
+    // own per-line index would cost more than the whole load of a big file. The control tells us
+    // before an insert, so the inserted text is counted at the next look.
+    connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                settleLength();
+                if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
+                    m_pendingInsert = {position, length};
+                } else if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) {
+                    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+                    m_units -= position == 0 && length >= size ? m_units : unitsBetween(position, position + length);
+                }
+                if (position < m_column.position)
+                    m_column = {};
+                m_changeTimer->start();
+            });
     connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] { Q_EMIT caretMoved(); });
     connect(m_sci, &QsciScintilla::modificationChanged, this, &Editor::modificationChanged);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
@@ -140,6 +289,8 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     });
     m_sci->viewport()->installEventFilter(new ColumnMouseFilter(this, &g_columnMode));
     applyCaretShape();
+    if (tracing())
+        installTrace(m_sci);
 }
 
 Editor::~Editor() = default;
@@ -153,7 +304,7 @@ QString Editor::text() const
 {
     const auto* data = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     const long len = send(QsciScintillaBase::SCI_GETLENGTH);
-    return QString::fromUtf8(data, static_cast<int>(len));
+    return editorTextFromUtf8(data, len);
 }
 
 void Editor::setText(const QString& text)
@@ -169,21 +320,54 @@ void Editor::setText(const QString& text)
     send(QsciScintillaBase::SCI_SETREADONLY, ro);
 }
 
-void Editor::loadText(const QString& text)
+void Editor::beginLoad(qint64 size)
 {
-    const QByteArray bytes = text.toUtf8();
-    const bool ro = isReadOnly();
     send(QsciScintillaBase::SCI_SETREADONLY, 0);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_CLEARALL);
-    m_sci->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                         bytes.constData());
+    // Room for the whole text up front: growing the buffer piece by piece copies it each time.
+    send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
+}
+
+void Editor::endLoad()
+{
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     send(QsciScintillaBase::SCI_GOTOPOS, 0);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
-    send(QsciScintillaBase::SCI_SETREADONLY, ro);
     m_changeTimer->start();
+}
+
+void Editor::loadText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const bool ro = isReadOnly();
+    beginLoad(bytes.size());
+    m_sci->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                         bytes.constData());
+    endLoad();
+    send(QsciScintillaBase::SCI_SETREADONLY, ro);
+    setLineBreakStyle(LineBreak::CrLf);
+}
+
+std::optional<TextFormat> Editor::loadFile(QIODevice& file, EncodingChoice choice)
+{
+    const bool ro = isReadOnly();
+    EditorTextSink sink;
+    sink.begin = [this](qint64 size) { beginLoad(size); };
+    sink.append = [this](const char* data, qsizetype size) {
+        m_sci->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(size), data);
+    };
+    const std::optional<TextFormat> format = readEditorText(file, choice, sink);
+    if (!format) {
+        beginLoad(0);
+        send(QsciScintillaBase::SCI_CLEARALL);
+    }
+    endLoad();
+    send(QsciScintillaBase::SCI_SETREADONLY, ro);
+    setLineBreakStyle(format ? format->lineBreak : LineBreak::CrLf);
+    traceEvent("loaded");
+    return format;
 }
 
 QStringList Editor::lines() const
@@ -217,7 +401,8 @@ int Editor::lineCount() const
 
 int Editor::length() const
 {
-    return offsetOfPosition(send(QsciScintillaBase::SCI_GETLENGTH));
+    settleLength();
+    return static_cast<int>(m_units);
 }
 
 bool Editor::isEmpty() const
@@ -225,18 +410,47 @@ bool Editor::isEmpty() const
     return send(QsciScintillaBase::SCI_GETLENGTH) == 0;
 }
 
+long Editor::unitsBetween(long from, long to) const
+{
+    if (to <= from)
+        return 0;
+    const auto* data = reinterpret_cast<const char*>(
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return utf16Units(data, to - from);
+}
+
+void Editor::settleLength() const
+{
+    if (m_pendingInsert.length > 0)
+        m_units += unitsBetween(m_pendingInsert.position, m_pendingInsert.position + m_pendingInsert.length);
+    m_pendingInsert = {};
+}
+
 int Editor::offsetOfPosition(long position) const
 {
-    return static_cast<int>(send(QsciScintillaBase::SCI_COUNTCODEUNITS, 0, position));
+    settleLength();
+    const long len = send(QsciScintillaBase::SCI_GETLENGTH);
+    position = qBound(0L, position, len);
+    // Counting is linear in the distance: count from the nearer end of the document.
+    if (position <= len - position)
+        return static_cast<int>(unitsBetween(0, position));
+    return static_cast<int>(m_units - unitsBetween(position, len));
 }
 
 long Editor::positionOfOffset(int offset) const
 {
+    settleLength();
     if (offset <= 0)
         return 0;
     const long len = send(QsciScintillaBase::SCI_GETLENGTH);
-    const long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
-    return (pos == 0 || pos > len) ? len : pos;
+    if (offset >= m_units)
+        return len;
+    if (offset <= m_units - offset) {
+        const long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+        return (pos == 0 || pos > len) ? len : pos;
+    }
+    return send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
+                offset - m_units);
 }
 
 int Editor::caretLine() const
@@ -250,7 +464,14 @@ int Editor::caretColumn() const
     const long pos = send(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
     const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    return static_cast<int>(send(QsciScintillaBase::SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), pos)) + 1;
+    // On a long line the last answer is the starting point: typing at its end counts the new
+    // characters only.
+    if (m_column.line != line || m_column.position > pos) {
+        m_column = {line, start, 0};
+    }
+    m_column.units += unitsBetween(m_column.position, pos);
+    m_column.position = pos;
+    return static_cast<int>(m_column.units) + 1;
 }
 
 void Editor::setCaret(int line, int column)
@@ -555,7 +776,27 @@ bool Editor::wordWrap() const
 void Editor::setShowSpecialChars(bool show)
 {
     m_sci->setWhitespaceVisibility(show ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
-    m_sci->setEolVisibility(show);
+    m_showSpecial = show;
+    applyLineBreakMarks();
+}
+
+void Editor::setLineBreakStyle(LineBreak style)
+{
+    m_breakStyle = style;
+    applyLineBreakMarks();
+}
+
+void Editor::applyLineBreakMarks()
+{
+    m_sci->setEolVisibility(m_showSpecial && m_breakStyle == LineBreak::CrLf);
+    if (!m_breakMarks && (!m_showSpecial || m_breakStyle == LineBreak::CrLf))
+        return;
+    if (!m_breakMarks)
+        m_breakMarks = new LineBreakMarks(m_sci, this);
+    QString mark;
+    if (m_showSpecial && m_breakStyle != LineBreak::CrLf)
+        mark = m_breakStyle == LineBreak::Lf ? QStringLiteral("LF") : QStringLiteral("CR");
+    static_cast<LineBreakMarks*>(m_breakMarks)->setMark(mark);
 }
 
 void Editor::setScrollBarsVisible(bool visible)

@@ -9,7 +9,11 @@
 #include <QStringList>
 #include <QColor>
 #include <QFont>
+#include <optional>
 
+#include "documents/TextFile.h"
+
+class QIODevice;
 class QsciScintilla;
 class QTimer;
 class QWidget;
@@ -30,6 +34,10 @@ struct GutterOptions {
     QColor fontColour;
 };
 
+/// With KALMO_TRACE_IDLE set, prints "<event> <milliseconds since the epoch>" to stderr, for the
+/// editor benchmark: the event loop going to sleep and waking, keys, paints, loads.
+void traceEvent(const char* event);
+
 enum class CaretShape { VerticalLine = 1, HorizontalLine = 2, Block = 3, HalfBlock = 4 };
 
 class Editor : public QObject {
@@ -46,6 +54,9 @@ public:
     void setText(const QString& text);
     /// Loads a document: no undo history, not modified. NUL characters are kept.
     void loadText(const QString& text);
+    /// Loads a file's text as loadText does, converted straight into the control piece by piece;
+    /// the file's format, or nullopt (and an empty document) when it cannot be read.
+    std::optional<TextFormat> loadFile(QIODevice& file, EncodingChoice choice = EncodingChoice::Auto);
     QStringList lines() const;
     QString line(int lineNumber) const;  // from 1, without its line break
     int lineCount() const;
@@ -104,6 +115,11 @@ public:
     void setWordWrap(bool wrap);
     bool wordWrap() const;
     void setShowSpecialChars(bool show);
+    bool showSpecialChars() const { return m_showSpecial; }
+    /// The line-break style whose marks "show special characters" draws: the loaded file's (the
+    /// control itself always holds CR LF). loadFile sets it, loadText resets it to CR LF.
+    void setLineBreakStyle(LineBreak style);
+    LineBreak lineBreakStyle() const { return m_breakStyle; }
     void setScrollBarsVisible(bool visible);
     void setEditorFont(const QFont& font, const QColor& colour);
     QFont editorFont() const { return m_font; }
@@ -128,6 +144,9 @@ Q_SIGNALS:
 private:
     void applyCaretShape();
     void refreshLineNumbers();
+    void beginLoad(qint64 size);
+    void endLoad();
+    void applyLineBreakMarks();
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
 
     QsciScintilla* m_sci;
@@ -137,7 +156,24 @@ private:
     CaretShape m_insertCaret = CaretShape::VerticalLine;
     CaretShape m_overwriteCaret = CaretShape::Block;
     bool m_overwrite = false;
+    QObject* m_breakMarks = nullptr;
+    LineBreak m_breakStyle = LineBreak::CrLf;
+    bool m_showSpecial = false;
     int m_maxUndo = 1024;
+    long unitsBetween(long from, long to) const;
+    void settleLength() const;
+    mutable long m_units = 0;  // the document's length in UTF-16 units
+    struct PendingInsert {
+        long position = 0;
+        long length = 0;
+    };
+    mutable PendingInsert m_pendingInsert;
+    struct ColumnMark {
+        long line = -1;
+        long position = -1;
+        long units = 0;  // UTF-16 units from the line's start to position
+    };
+    mutable ColumnMark m_column;
     int m_undoDepth = 0;
 };
 

@@ -66,7 +66,7 @@ KALMO_FEATURE(ViewCommands, 160)
         {"Lewymargines1", "Lewy margines", view, 40, "Editor.Gutter.Visible", [&e] { return e.gutter().visible; },
          [&e](bool on) { e.setGutterVisible(on); }},
         {"Pokawszystko1", "Pokaż wszystko", view, 50, "Editor.ShowSpecialChars",
-         [&e] { return e.widget()->eolVisibility(); }, [&e](bool on) { e.setShowSpecialChars(on); }},
+         [&e] { return e.showSpecialChars(); }, [&e](bool on) { e.setShowSpecialChars(on); }},
         {"Numerwiersza1", "Numer wiersza", view, 60, "Editor.Gutter.ShowLineNumbers",
          [&e] { return e.gutter().showLineNumbers; },
          [&e](bool on) {

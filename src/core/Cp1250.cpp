@@ -37,7 +37,42 @@ struct Reverse {
     }
 };
 constexpr Reverse kReverse;
+
+struct Utf8Table {
+    std::array<Utf8Form, 256> forms{};
+    constexpr Utf8Table()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = b < 0x80 ? static_cast<char16_t>(b) : kHigh[b - 0x80];
+            Utf8Form& f = forms[b];
+            if (u < 0x80) {
+                f = {1, {static_cast<char>(u), 0, 0}};
+            } else if (u < 0x800) {
+                f = {2, {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F)), 0}};
+            } else {
+                f = {3,
+                     {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (u & 0x3F))}};
+            }
+        }
+    }
+};
+constexpr Utf8Table kUtf8;
 }  // namespace
+
+const Utf8Form& toUtf8(unsigned char byte)
+{
+    return kUtf8.forms[byte];
+}
+
+int fromCodePoint(char32_t codePoint)
+{
+    if (codePoint < 0x80)
+        return static_cast<int>(codePoint);
+    if (codePoint < kReverseLimit && kReverse.bytes[codePoint] != 0)
+        return kReverse.bytes[codePoint];
+    return -1;
+}
 
 QChar toUnicode(unsigned char byte)
 {

@@ -18,4 +18,13 @@ QString decode(const char* data, int size);
 std::optional<QByteArray> encode(const QString& text, int* badIndex = nullptr);
 bool canEncode(QChar c);
 
+/// A byte's character as UTF-8 (one to three bytes), for converting without a 2-byte detour.
+struct Utf8Form {
+    unsigned char size;
+    char bytes[3];
+};
+const Utf8Form& toUtf8(unsigned char byte);
+/// The byte of a code point, or -1 when the code page has none.
+int fromCodePoint(char32_t codePoint);
+
 }  // namespace kalmo::Cp1250

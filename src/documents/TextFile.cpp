@@ -2,6 +2,10 @@
 
 #include "core/Cp1250.h"
 
+#include <QFileDevice>
+#include <QIODevice>
+#include <cstring>
+
 namespace kalmo {
 
 namespace {
@@ -14,15 +18,94 @@ bool hasMultibyte(const QByteArray& bytes)
     return false;
 }
 
-// Strict UTF-8: Qt's decoder replaces anything invalid, so a text that re-encodes to the same
-// bytes was valid.
+// Strict UTF-8 (RFC 3629: no overlong forms, surrogates or code points past U+10FFFF), fed piece
+// by piece. NUL is a character like any other.
+class Utf8Validator {
+public:
+    void feed(const char* data, qsizetype size)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
+        const unsigned char* end = p + size;
+        int need = m_need;
+        unsigned char low = m_low, high = m_high;
+        bool ok = m_ok;
+        while (ok && p < end) {
+            if (need == 0) {
+                // Plain ASCII runs are the common case: eight bytes at a time.
+                while (end - p >= 8) {
+                    quint64 word;
+                    std::memcpy(&word, p, 8);
+                    if (word & 0x8080808080808080ULL)
+                        break;
+                    p += 8;
+                }
+                if (p == end)
+                    break;
+            }
+            const unsigned char c = *p++;
+            if (need > 0) {
+                ok = c >= low && c <= high;
+                --need;
+                low = 0x80;
+                high = 0xBF;
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            low = 0x80;
+            high = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                need = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                need = 2;
+                if (c == 0xE0)
+                    low = 0xA0;
+                else if (c == 0xED)
+                    high = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                need = 3;
+                if (c == 0xF0)
+                    low = 0x90;
+                else if (c == 0xF4)
+                    high = 0x8F;
+            } else {
+                ok = false;
+            }
+        }
+        m_need = need;
+        m_low = low;
+        m_high = high;
+        m_ok = ok;
+    }
+    bool valid() const { return m_ok && m_need == 0; }
+
+private:
+    int m_need = 0;
+    unsigned char m_low = 0x80, m_high = 0xBF;
+    bool m_ok = true;
+};
+
+bool startsWithBom(const char* data, qsizetype size)
+{
+    return size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+}
+
+// Text after a byte-order mark that starts with another one is not taken as UTF-8: the character
+// would not survive the editor's conversions.
+bool validUtf8(const char* data, qsizetype size)
+{
+    if (startsWithBom(data, size))
+        return false;
+    Utf8Validator v;
+    v.feed(data, size);
+    return v.valid();
+}
+
 std::optional<QString> strictUtf8(const char* data, int size)
 {
-    const QByteArray raw = QByteArray::fromRawData(data, size);
-    QString s = QString::fromUtf8(raw);
-    if (s.toUtf8() != raw)
+    if (!validUtf8(data, size))
         return std::nullopt;
-    return s;
+    return QString::fromUtf8(data, size);
 }
 
 std::optional<QString> utf16(const char* data, int size, bool littleEndian)
@@ -147,19 +230,352 @@ DecodedText decodeText(const QByteArray& bytes, EncodingChoice choice)
     return result;
 }
 
-DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choice)
+namespace {
+
+// The editor's form of a line-break style's text (no final break), for text decoded as a whole.
+QString toEditorBreaks(const QString& text, LineBreak style, bool& finalBreak)
+{
+    const QString separator = lineBreakText(style);
+    finalBreak = text.endsWith(separator);
+    const int size = text.size() - (finalBreak ? separator.size() : 0);
+    if (style == LineBreak::CrLf)
+        return text.left(size);
+    const QChar key = separator.at(0);
+    QString out;
+    out.reserve(size + static_cast<int>(QStringView(text).left(size).count(key)));
+    const QChar* p = text.constData();
+    int start = 0;
+    for (int i = 0; i < size; ++i) {
+        if (p[i] != key)
+            continue;
+        out.append(p + start, i - start);
+        out.append(QLatin1String("\r\n"));
+        start = i + 1;
+    }
+    out.append(p + start, size - start);
+    return out;
+}
+
+qint64 countByte(const char* data, qsizetype size, char byte)
+{
+    qint64 n = 0;
+    const char* end = data + size;
+    while (const auto* hit = static_cast<const char*>(std::memchr(data, byte, static_cast<size_t>(end - data)))) {
+        ++n;
+        data = hit + 1;
+    }
+    return n;
+}
+
+// How many more bytes a Windows-1250 byte takes in UTF-8.
+struct Cp1250Extra {
+    unsigned char bytes[256];
+    Cp1250Extra()
+    {
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = static_cast<unsigned char>(Cp1250::toUtf8(static_cast<unsigned char>(b)).size - 1);
+    }
+};
+const Cp1250Extra kCp1250Extra;
+
+// The first pass over a file: its encoding, its line-break style, whether it ends with a break,
+// and the exact size of its editor form.
+class FormatScan {
+public:
+    explicit FormatScan(EncodingChoice choice) : m_choice(choice) {}
+
+    void feed(const char* data, qsizetype size)
+    {
+        if (size <= 0)
+            return;
+        if (m_head.size() < 6)
+            m_head.append(data, static_cast<int>(qMin<qsizetype>(6 - m_head.size(), size)));
+        m_validator.feed(data, size);
+        m_lf += countByte(data, size, '\n');
+        m_cr += countByte(data, size, '\r');
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
+        for (qsizetype i = 0; !m_style && i < size; ++i) {
+            const unsigned char c = p[i];
+            if (m_crPending)
+                m_style = c == '\n' ? LineBreak::CrLf : LineBreak::Cr;
+            else if (c == '\n')
+                m_style = LineBreak::Lf;
+            m_crPending = c == '\r';
+        }
+        // Bytes above 0x7F; plain ASCII runs are skipped eight at a time.
+        for (qsizetype i = 0; i < size;) {
+            if (size - i >= 8) {
+                quint64 word;
+                std::memcpy(&word, p + i, 8);
+                if (!(word & 0x8080808080808080ULL)) {
+                    i += 8;
+                    continue;
+                }
+            }
+            const unsigned char c = p[i++];
+            if (c >= 0x80) {
+                m_multibyte = true;
+                m_cp1250Extra += kCp1250Extra.bytes[c];
+            }
+        }
+        m_beforeLast = size >= 2 ? data[size - 2] : m_last;
+        m_last = data[size - 1];
+        m_total += size;
+    }
+
+    /// A UTF-16 candidate is decoded as a whole, by the character path.
+    bool utf16() const
+    {
+        return m_choice == EncodingChoice::Auto && (m_head.startsWith("\xFF\xFE") || m_head.startsWith("\xFE\xFF"));
+    }
+
+    TextFormat format() const
+    {
+        TextFormat f;
+        f.encoding = TextEncoding::Cp1250;
+        const bool bom = m_head.startsWith("\xEF\xBB\xBF");
+        if (m_choice != EncodingChoice::Cp1250 && m_validator.valid()) {
+            if (bom && !m_head.mid(3).startsWith("\xEF\xBB\xBF"))
+                f.encoding = TextEncoding::Utf8Bom;
+            else if (!bom && (m_choice == EncodingChoice::Utf8 || m_multibyte))
+                f.encoding = TextEncoding::Utf8;
+        }
+        f.lineBreak = m_style.value_or(m_crPending ? LineBreak::Cr : LineBreak::CrLf);
+        switch (f.lineBreak) {
+        case LineBreak::CrLf: f.finalLineBreak = m_total >= 2 && m_beforeLast == '\r' && m_last == '\n'; break;
+        case LineBreak::Lf: f.finalLineBreak = m_total >= 1 && m_last == '\n'; break;
+        case LineBreak::Cr: f.finalLineBreak = m_total >= 1 && m_last == '\r'; break;
+        }
+        return f;
+    }
+
+    qsizetype bomSize(const TextFormat& f) const { return f.encoding == TextEncoding::Utf8Bom ? 3 : 0; }
+
+    qint64 editorSize(const TextFormat& f) const
+    {
+        qint64 size = f.encoding == TextEncoding::Cp1250 ? m_total + m_cp1250Extra : m_total - bomSize(f);
+        if (f.lineBreak == LineBreak::Lf)
+            size += m_lf;
+        else if (f.lineBreak == LineBreak::Cr)
+            size += m_cr;
+        return f.finalLineBreak ? size - 2 : size;
+    }
+
+private:
+    EncodingChoice m_choice;
+    QByteArray m_head;
+    Utf8Validator m_validator;
+    bool m_multibyte = false;
+    qint64 m_total = 0, m_lf = 0, m_cr = 0, m_cp1250Extra = 0;
+    std::optional<LineBreak> m_style;
+    bool m_crPending = false;  // the first break character so far is a CR at the end of a piece
+    char m_last = 0, m_beforeLast = 0;
+};
+
+// The second pass: file bytes of a known encoding (Windows-1250 or UTF-8 after its mark) and
+// line-break style to the editor's UTF-8 with CR LF breaks. A break is written only once text
+// follows it, so the final one is dropped; a CR at the end of a piece waits for the next.
+class EditorTextConverter {
+public:
+    explicit EditorTextConverter(const TextFormat& format)
+        : m_cp1250(format.encoding == TextEncoding::Cp1250),
+          m_style(format.lineBreak),
+          m_key(format.lineBreak == LineBreak::Lf ? '\n' : '\r')
+    {
+    }
+
+    void convert(const char* data, qsizetype size, QByteArray& out)
+    {
+        const qsizetype before = out.size();
+        out.resize(static_cast<int>(before + (m_cp1250 ? 3 : 2) * size + 4));
+        char* w = out.data() + before;
+        qsizetype i = 0;
+        if (m_heldCr && size > 0) {
+            m_heldCr = false;
+            if (data[0] == '\n') {
+                lineBreak(w);
+                i = 1;
+            } else {
+                flush(w);
+                *w++ = '\r';
+            }
+        }
+        while (i < size) {
+            const auto* hit = static_cast<const char*>(std::memchr(data + i, m_key, static_cast<size_t>(size - i)));
+            const qsizetype stop = hit ? hit - data : size;
+            if (stop > i) {
+                flush(w);
+                w = copy(data + i, stop - i, w);
+            }
+            if (!hit)
+                break;
+            i = stop + 1;
+            if (m_style != LineBreak::CrLf) {
+                lineBreak(w);
+            } else if (i == size) {
+                m_heldCr = true;
+            } else if (data[i] == '\n') {
+                ++i;
+                lineBreak(w);
+            } else {
+                flush(w);
+                *w++ = '\r';
+            }
+        }
+        out.resize(static_cast<int>(w - out.constData()));
+    }
+
+    /// Ends the text; a break still waiting is the final one and is dropped.
+    void finish(QByteArray& out)
+    {
+        if (m_heldCr) {
+            m_heldCr = false;
+            if (m_pending)
+                out.append("\r\n", 2);
+            out.append('\r');
+        }
+        m_pending = false;
+    }
+
+private:
+    void flush(char*& w)
+    {
+        if (m_pending) {
+            *w++ = '\r';
+            *w++ = '\n';
+            m_pending = false;
+        }
+    }
+    void lineBreak(char*& w)
+    {
+        flush(w);
+        m_pending = true;
+    }
+    char* copy(const char* p, qsizetype n, char* w) const
+    {
+        if (!m_cp1250) {
+            std::memcpy(w, p, static_cast<size_t>(n));
+            return w + n;
+        }
+        for (qsizetype k = 0; k < n; ++k) {
+            const auto b = static_cast<unsigned char>(p[k]);
+            if (b < 0x80) {
+                *w++ = static_cast<char>(b);
+                continue;
+            }
+            const Cp1250::Utf8Form& f = Cp1250::toUtf8(b);
+            for (int j = 0; j < f.size; ++j)
+                *w++ = f.bytes[j];
+        }
+        return w;
+    }
+
+    bool m_cp1250;
+    LineBreak m_style;
+    char m_key;
+    bool m_pending = false;
+    bool m_heldCr = false;
+};
+
+DecodedEditorText decodeWholeText(const QByteArray& bytes, EncodingChoice choice)
 {
     DecodedEditorText result;
-    result.text = decodeCharacters(bytes, choice, result.format.encoding);
-    result.format.lineBreak = detectLineBreak(result.text);
-    const QString separator = lineBreakText(result.format.lineBreak);
-    if (result.text.endsWith(separator)) {
-        result.text.chop(separator.size());
-        result.format.finalLineBreak = true;
-    }
-    if (result.format.lineBreak != LineBreak::CrLf)
-        result.text.replace(separator, QStringLiteral("\r\n"));
+    const QString text = decodeCharacters(bytes, choice, result.format.encoding);
+    result.format.lineBreak = detectLineBreak(text);
+    result.text = toEditorBreaks(text, result.format.lineBreak, result.format.finalLineBreak);
     return result;
+}
+
+}  // namespace
+
+QString editorTextFromUtf8(const char* data, qsizetype size)
+{
+    // The UTF-8 conversion drops a leading byte-order mark; in the document it is a character.
+    if (startsWithBom(data, size))
+        return QChar(0xFEFF) + QString::fromUtf8(data + 3, static_cast<int>(size - 3));
+    return QString::fromUtf8(data, static_cast<int>(size));
+}
+
+DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice choice)
+{
+    DecodedEditorBytes result;
+    FormatScan scan(choice);
+    scan.feed(bytes.constData(), bytes.size());
+    if (scan.utf16()) {
+        const DecodedEditorText whole = decodeWholeText(bytes, choice);
+        result.utf8 = whole.text.toUtf8();
+        result.format = whole.format;
+        return result;
+    }
+    result.format = scan.format();
+    result.utf8.reserve(static_cast<int>(scan.editorSize(result.format)));
+    EditorTextConverter converter(result.format);
+    const qsizetype skip = scan.bomSize(result.format);
+    converter.convert(bytes.constData() + skip, bytes.size() - skip, result.utf8);
+    converter.finish(result.utf8);
+    return result;
+}
+
+DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choice)
+{
+    FormatScan scan(choice);
+    scan.feed(bytes.constData(), qMin<qsizetype>(bytes.size(), 6));
+    if (scan.utf16())
+        return decodeWholeText(bytes, choice);
+    const DecodedEditorBytes decoded = decodeEditorBytes(bytes, choice);
+    return {editorTextFromUtf8(decoded.utf8.constData(), decoded.utf8.size()), decoded.format};
+}
+
+std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice, const EditorTextSink& sink,
+                                         qint64 pieceSize)
+{
+    const qint64 kPiece = qMax<qint64>(1, pieceSize);
+    QByteArray piece(static_cast<int>(kPiece), Qt::Uninitialized);
+    if (!file.seek(0))
+        return std::nullopt;
+    FormatScan scan(choice);
+    for (;;) {
+        const qint64 n = file.read(piece.data(), kPiece);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        scan.feed(piece.constData(), n);
+    }
+    if (!file.seek(0))
+        return std::nullopt;
+    if (scan.utf16()) {
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != file.size())
+            return std::nullopt;
+        const DecodedEditorBytes decoded = decodeEditorBytes(bytes, choice);
+        sink.begin(decoded.utf8.size());
+        sink.append(decoded.utf8.constData(), decoded.utf8.size());
+        return decoded.format;
+    }
+    const TextFormat format = scan.format();
+    sink.begin(scan.editorSize(format));
+    EditorTextConverter converter(format);
+    QByteArray out;
+    qint64 skip = scan.bomSize(format);
+    for (;;) {
+        const qint64 n = file.read(piece.data(), kPiece);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        const qint64 from = qMin(skip, n);
+        skip -= from;
+        out.resize(0);
+        converter.convert(piece.constData() + from, n - from, out);
+        if (!out.isEmpty())
+            sink.append(out.constData(), out.size());
+    }
+    out.resize(0);
+    converter.finish(out);
+    if (!out.isEmpty())
+        sink.append(out.constData(), out.size());
+    return format;
 }
 
 EncodeResult encodeEditorText(const QString& text, const TextFormat& format)
@@ -174,14 +590,98 @@ EncodeResult encodeEditorText(const QString& text, const TextFormat& format)
                 return bad;
             }
     }
-    QString out = text;
-    if (format.lineBreak != LineBreak::CrLf)
-        out.replace(QStringLiteral("\r\n"), lineBreakText(format.lineBreak));
-    if (format.finalLineBreak)
-        out += lineBreakText(format.lineBreak);
     TextFormat joined = format;
     joined.finalLineBreak = false;
+    const QString separator = lineBreakText(format.lineBreak);
+    const QString ending = format.finalLineBreak ? separator : QString();
+    if (format.lineBreak == LineBreak::CrLf)
+        return encodeText(QStringList{text + ending}, joined);
+    // One pass into a new string: replacing inside the text would move its tail at every break.
+    QString out;
+    out.reserve(text.size() + ending.size());
+    const QChar* p = text.constData();
+    const int n = text.size();
+    int start = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (p[i] != QLatin1Char('\r') || p[i + 1] != QLatin1Char('\n'))
+            continue;
+        out.append(p + start, i - start);
+        out.append(separator);
+        start = i + 2;
+        ++i;
+    }
+    out.append(p + start, n - start);
+    out.append(ending);
     return encodeText(QStringList{out}, joined);
+}
+
+EncodeResult encodeEditorBytes(const char* data, qsizetype size, const TextFormat& format)
+{
+    if (format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE)
+        return encodeEditorText(editorTextFromUtf8(data, size), format);
+    const QByteArray separator = lineBreakText(format.lineBreak).toLatin1();
+    EncodeResult result;
+    QByteArray& out = result.bytes;
+    const bool cp1250 = format.encoding == TextEncoding::Cp1250;
+    out.resize(static_cast<int>(size + 3 + separator.size()));
+    char* w = out.data();
+    if (format.encoding == TextEncoding::Utf8Bom) {
+        std::memcpy(w, "\xEF\xBB\xBF", 3);
+        w += 3;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    int index = 0;  // UTF-16 units of the editor's text before p[i]
+    while (i < size) {
+        if (!cp1250) {
+            // Runs up to the next CR are copied as they are.
+            const auto* hit = static_cast<const unsigned char*>(std::memchr(p + i, '\r', static_cast<size_t>(size - i)));
+            const qsizetype stop = hit ? hit - p : size;
+            std::memcpy(w, p + i, static_cast<size_t>(stop - i));
+            w += stop - i;
+            i = stop;
+            if (i == size)
+                break;
+        }
+        const unsigned char c = p[i];
+        if (c == '\r' && i + 1 < size && p[i + 1] == '\n') {
+            std::memcpy(w, separator.constData(), static_cast<size_t>(separator.size()));
+            w += separator.size();
+            i += 2;
+            index += 2;
+            continue;
+        }
+        if (c < 0x80 || !cp1250) {
+            *w++ = static_cast<char>(c);
+            ++i;
+            ++index;
+            continue;
+        }
+        // One UTF-8 sequence to one Windows-1250 byte.
+        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        char32_t cp = length == 4 ? c & 0x07 : length == 3 ? c & 0x0F : c & 0x1F;
+        bool wellFormed = length > 1 && i + length <= size;
+        for (int k = 1; wellFormed && k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                wellFormed = false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        const int byte = wellFormed ? Cp1250::fromCodePoint(cp) : -1;
+        if (byte < 0) {
+            EncodeResult bad;
+            bad.unencodableAt = index;
+            return bad;
+        }
+        *w++ = static_cast<char>(byte);
+        i += length;
+        ++index;
+    }
+    if (format.finalLineBreak) {
+        std::memcpy(w, separator.constData(), static_cast<size_t>(separator.size()));
+        w += separator.size();
+    }
+    out.resize(static_cast<int>(w - out.constData()));
+    return result;
 }
 
 QStringList splitEditorText(const QString& text)

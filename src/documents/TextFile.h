@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace kalmo {
 
@@ -42,15 +45,45 @@ struct DecodedEditorText {
 };
 DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
 
-/// Splits the editor's whole text (lines joined by CR LF) back into lines.
-QStringList splitEditorText(const QString& text);
-
 struct EncodeResult {
     QByteArray bytes;
     /// Index in the joined text of the first character the encoding cannot hold; -1 when none.
     int unencodableAt = -1;
     bool ok() const { return unencodableAt < 0; }
 };
+
+/// The editor's whole text as the control holds it: UTF-8, lines joined by CR LF, no final break.
+/// Converted in one pass over the bytes (Windows-1250 through a byte table, line breaks in the same
+/// pass), with the same detection as decodeText.
+struct DecodedEditorBytes {
+    QByteArray utf8;
+    TextFormat format;
+};
+DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
+
+/// Where readEditorText puts the converted text: first the exact size of all that follows, then
+/// the pieces in order.
+struct EditorTextSink {
+    std::function<void(qint64 size)> begin;
+    std::function<void(const char* data, qsizetype size)> append;
+};
+
+/// Reads a file for the editor without holding it in memory: a first pass over the device finds
+/// the format and the size of the result, a second converts it piece by piece into the sink, as
+/// decodeEditorBytes would, reading `pieceSize` bytes at a time. The device must be open and
+/// seekable; nullopt on a read error.
+std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice, const EditorTextSink& sink,
+                                         qint64 pieceSize = qint64(1) << 20);
+
+/// Encodes the editor's UTF-8 text (lines joined by CR LF) in the format in one pass, as
+/// encodeEditorText does; an unencodable character's index counts UTF-16 units of that text.
+EncodeResult encodeEditorBytes(const char* data, qsizetype size, const TextFormat& format);
+
+/// The editor's UTF-8 text as a string; a leading U+FEFF stays a character.
+QString editorTextFromUtf8(const char* data, qsizetype size);
+
+/// Splits the editor's whole text (lines joined by CR LF) back into lines.
+QStringList splitEditorText(const QString& text);
 
 /// Encodes lines in the format: joined by its line break, a final break when it has one, with the
 /// byte-order mark of the encoding.

@@ -1,5 +1,6 @@
 #include "documents/TextFile.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace kalmo {
@@ -156,6 +157,140 @@ TEST(TextFile, UnencodableCharacterIsReportedNotDropped)
     EXPECT_EQ(r.unencodableAt, 4);
     f.encoding = TextEncoding::Utf8;
     EXPECT_EQ(encodeText({QStringLiteral("中")}, f).bytes, QByteArray("\xE4\xB8\xAD"));
+}
+
+// Files the byte-level paths must treat exactly as the character paths do.
+QList<QByteArray> byteLevelCases()
+{
+    const QByteArray body = allBytesExceptBreaks();
+    const QByteArray polish = QStringLiteral("Zażółć gęślą jaźń 😀 Łódź").toUtf8();
+    QList<QByteArray> files = {
+        QByteArray(),
+        "\r\n",
+        "\n",
+        "\r",
+        "\r\r",
+        "\n\n",
+        "\r\n\r\n",
+        "a\r",
+        "a\nb\r\nc\rd\n",
+        "a\r\nb\nc\rd",
+        "a\rb\nc\r\nd\r",
+        "a\rb\r\n",
+        "x\r\ny\r\r\n\nz",
+        "x\r\ny\r",
+        QByteArray("a\0b\nc\0", 7),
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF\xEF\xBB\xBFx",
+        "\xEF\xBB\xBF\xC3(",
+        "\xED\xA0\x80",
+        "\xC0\x80",
+        "\xF4\x90\x80\x80",
+        "\xE2\x82",
+        QByteArray("\xFF\xFE\x05\x01\r\0\n\0", 8),
+        QByteArray("\xFE\xFF\x01\x05\0\n", 6),
+        QByteArray("za\xC5\xBC\0ab", 7),
+    };
+    for (const char* br : {"\r\n", "\n", "\r"}) {
+        files << body + br + body + br << body + br + body;
+        files << polish + br + polish + br << QByteArray("\xEF\xBB\xBF") + polish + br + polish;
+        files << QByteArray(br) + "a" + br + br;
+    }
+    return files;
+}
+
+QByteArray readInPieces(const QByteArray& file, qint64 pieceSize, TextFormat* format, qint64* announced)
+{
+    QBuffer device;
+    device.setData(file);
+    device.open(QIODevice::ReadOnly);
+    QByteArray text;
+    EditorTextSink sink;
+    sink.begin = [&](qint64 size) { *announced = size; };
+    sink.append = [&](const char* data, qsizetype size) { text.append(data, static_cast<int>(size)); };
+    const std::optional<TextFormat> f = readEditorText(device, EncodingChoice::Auto, sink, pieceSize);
+    EXPECT_TRUE(f.has_value());
+    if (f)
+        *format = *f;
+    return text;
+}
+
+TEST(TextFile, ByteLevelDecodingAgreesWithTheCharacterPath)
+{
+    for (const QByteArray& file : byteLevelCases()) {
+        const DecodedText lines = decodeText(file);
+        const DecodedEditorBytes bytes = decodeEditorBytes(file);
+        const QString name = QString::fromLatin1(file.left(24).toHex());
+        EXPECT_EQ(bytes.utf8, lines.joined().toUtf8()) << name.toStdString();
+        EXPECT_EQ(bytes.format.encoding, lines.format.encoding) << name.toStdString();
+        EXPECT_EQ(bytes.format.lineBreak, lines.format.lineBreak) << name.toStdString();
+        EXPECT_EQ(bytes.format.finalLineBreak, lines.format.finalLineBreak) << name.toStdString();
+        EXPECT_EQ(decodeEditorText(file).text, lines.joined()) << name.toStdString();
+
+        const EncodeResult encoded = encodeEditorBytes(bytes.utf8.constData(), bytes.utf8.size(), bytes.format);
+        ASSERT_TRUE(encoded.ok()) << name.toStdString();
+        EXPECT_EQ(encoded.bytes, file) << name.toStdString();
+    }
+}
+
+TEST(TextFile, ReadingInPiecesGivesTheSameTextWhereverAPieceEnds)
+{
+    // Small pieces split UTF-8 sequences, CR LF pairs and the byte-order mark.
+    for (const QByteArray& file : byteLevelCases()) {
+        const DecodedEditorBytes whole = decodeEditorBytes(file);
+        for (qint64 piece : {1, 2, 3, 5, 7, 64}) {
+            TextFormat format;
+            qint64 announced = -1;
+            const QByteArray text = readInPieces(file, piece, &format, &announced);
+            const std::string name = file.left(24).toHex().toStdString() + " piece " + std::to_string(piece);
+            EXPECT_EQ(text, whole.utf8) << name;
+            EXPECT_EQ(announced, text.size()) << name;
+            EXPECT_EQ(format.encoding, whole.format.encoding) << name;
+            EXPECT_EQ(format.lineBreak, whole.format.lineBreak) << name;
+            EXPECT_EQ(format.finalLineBreak, whole.format.finalLineBreak) << name;
+        }
+    }
+}
+
+TEST(TextFile, AUtf8FileWithNulIsStillUtf8)
+{
+    const QByteArray file("za\xC5\xBC\0x\n", 7);
+    const DecodedEditorBytes d = decodeEditorBytes(file);
+    EXPECT_EQ(d.format.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(d.utf8, QByteArray("za\xC5\xBC\0x", 6));
+}
+
+TEST(TextFile, ByteLevelEncodingFindsTheSameUnencodableCharacter)
+{
+    TextFormat cp1250;
+    for (LineBreak style : {LineBreak::CrLf, LineBreak::Lf, LineBreak::Cr}) {
+        cp1250.lineBreak = style;
+        for (const QString& text : {QStringLiteral("ab\r\ncd\r\n\u4E2D"), QStringLiteral("😀x"),
+                                    QStringLiteral("ąę\r\n\r\nż😀"), QStringLiteral("\r\n\u0100")}) {
+            const QByteArray utf8 = text.toUtf8();
+            const EncodeResult bytes = encodeEditorBytes(utf8.constData(), utf8.size(), cp1250);
+            const EncodeResult chars = encodeEditorText(text, cp1250);
+            ASSERT_FALSE(chars.ok());
+            EXPECT_EQ(bytes.unencodableAt, chars.unencodableAt) << text.toStdString();
+        }
+    }
+}
+
+TEST(TextFile, ByteLevelEncodingWritesEachFormat)
+{
+    const QString text = QStringLiteral("Łódź\r\n\r\nżółw 😀\rx\ny");
+    const QByteArray utf8 = text.toUtf8();
+    for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
+                                  TextEncoding::Utf16BE}) {
+        for (LineBreak style : {LineBreak::CrLf, LineBreak::Lf, LineBreak::Cr}) {
+            for (bool finalBreak : {false, true}) {
+                const TextFormat f{encoding, style, finalBreak};
+                const EncodeResult bytes = encodeEditorBytes(utf8.constData(), utf8.size(), f);
+                EXPECT_EQ(bytes.bytes, encodeEditorText(text, f).bytes)
+                    << int(encoding) << ' ' << int(style) << ' ' << finalBreak;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -134,13 +134,10 @@ void DocumentController::openFile(const QString& path, bool readOnly)
     if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
         // Taken before reading: a change made while we read shows as a change afterwards.
         read = fileIdentity(file.handle());
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError) {
-            // Binary form files have no text form here; they load byte for byte like any file.
-            const DecodedEditorText decoded = decodeEditorText(bytes);
-            m_editor.setReadOnly(false);
-            m_editor.loadText(decoded.text);
-            setFormat(decoded.format);
+        // Binary form files have no text form here; they load byte for byte like any file.
+        m_editor.setReadOnly(false);
+        if (const std::optional<TextFormat> format = m_editor.loadFile(file)) {
+            setFormat(*format);
             m_window.setFileName(path);
             loaded = true;
         }

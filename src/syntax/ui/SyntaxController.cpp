@@ -68,6 +68,15 @@ SyntaxController* SyntaxController::of(const QObject* window)
     return window ? window->findChild<SyntaxController*>(kObjectName, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+bool SyntaxController::isLineLocal(const QString& component)
+{
+    // Our own definitions (weblinks, nfo, registry, galaxy) whose every context but the first
+    // ends at the line end; a test reads the files to keep this list true.
+    static const QStringList components { kUrlComponent, kNfoComponent, kRegComponent,
+        QStringLiteral("SynGalaxySyn1") };
+    return components.contains(component);
+}
+
 void SyntaxController::registerCommands(CommandRegistry& commands)
 {
     commands.add({ .name = kNoColouringItem,
@@ -138,6 +147,7 @@ void SyntaxController::attach(const QString& component)
         }
     } else {
         auto* lexer = new SyntaxLexer(m_set.styles(component), m_editor.editorFont(), sci->color(), sci->paper(), this);
+        lexer->setLineLocal(isLineLocal(component));
         sci->setLexer(lexer);
         m_lexer = lexer;
         if (component == kUrlComponent) {

@@ -34,6 +34,9 @@ public:
 
     /// The controller of a main window; nullptr when it has none.
     static SyntaxController* of(const QObject* window);
+    /// Components whose definitions keep no engine state from one line to the next, so their
+    /// lexer needs no pass over the whole text.
+    static bool isLineLocal(const QString& component);
 
     void registerCommands(CommandRegistry& commands);
 

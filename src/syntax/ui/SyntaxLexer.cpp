@@ -187,7 +187,10 @@ void SyntaxLexer::onModified(int position, int type)
     m_pending = PendingEdit { line, static_cast<int>(m_states.size()), std::max(m_exact, m_staleUntil) };
     m_quality[static_cast<size_t>(line)] = 0;
     m_exact = std::min(m_exact, line);
-    m_background->start();
+    if (m_lineLocal)
+        m_exact = m_staleUntil = static_cast<int>(m_states.size());
+    else
+        m_background->start();
 }
 
 void SyntaxLexer::syncLineCount()
@@ -216,14 +219,16 @@ void SyntaxLexer::syncLineCount()
             m_staleUntil = std::max(frontier, m_exact);
         }
     }
-    if (static_cast<int>(m_states.size()) == lines)
-        return;
-    // Out of step (a lexer attached to a changed document): keep only what is certainly right.
-    const int keep = std::min(static_cast<int>(m_states.size()), lines) - 1;
-    m_states.resize(static_cast<size_t>(lines));
-    m_quality.resize(static_cast<size_t>(lines), 0);
-    m_exact = std::clamp(std::min(m_exact, keep), 0, lines);
-    m_staleUntil = m_exact;
+    if (static_cast<int>(m_states.size()) != lines) {
+        // Out of step (a lexer attached to a changed document): keep only what is certainly right.
+        const int keep = std::min(static_cast<int>(m_states.size()), lines) - 1;
+        m_states.resize(static_cast<size_t>(lines));
+        m_quality.resize(static_cast<size_t>(lines), 0);
+        m_exact = std::clamp(std::min(m_exact, keep), 0, lines);
+        m_staleUntil = m_exact;
+    }
+    if (m_lineLocal)
+        m_exact = m_staleUntil = lines;
 }
 
 KSyntaxHighlighting::State SyntaxLexer::stateBefore(int line) const

@@ -53,6 +53,10 @@ public:
     bool backgroundDone() const;
     /// Lines from the top whose engine state is exact.
     int exactLines() const { return m_exact; }
+    /// For definitions whose state never crosses a line break (one context that stays at the line
+    /// end): every line is styled exactly on its own, and no background pass runs. Set before the
+    /// lexer is given to the control.
+    void setLineLocal(bool lineLocal) { m_lineLocal = lineLocal; }
 
 private:
     void onModified(int position, int type);
@@ -83,6 +87,7 @@ private:
         int frontier; // how far states were known before it
     };
     std::optional<PendingEdit> m_pending;
+    bool m_lineLocal = false;
     std::vector<StyledRun> m_runs;
     QTimer* m_background;
     QMetaObject::Connection m_modified, m_updated;

@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QWidget>
@@ -140,6 +141,109 @@ TEST_F(EditorAdapterTest, ALargeDocumentLoadsAndAnswersQuickly)
     // Far below what a per-keystroke cost proportional to the document would take.
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(editor.lineCount(), 200001);
+}
+
+// What a character offset is, counted the slow way: UTF-16 units of the text before the position.
+int countedOffset(const QByteArray& utf8, long position)
+{
+    return QString::fromUtf8(utf8.constData(), static_cast<int>(position)).size();
+}
+
+TEST_F(EditorAdapterTest, OffsetsCountedFromTheNearerEndMatchCountingFromTheStart)
+{
+    // Two-, three- and four-byte characters, empty lines and a long line, before and after edits.
+    const QString longLine = QStringLiteral("żółw 😀 ").repeated(300);
+    const QString text = QStringLiteral("ąb\r\n\r\n😀x\r\n") + longLine + QStringLiteral("\r\nkoniec€");
+    editor.loadText(text);
+    for (int round = 0; round < 4; ++round) {
+        const QString now = editor.text();
+        const QByteArray utf8 = now.toUtf8();
+        EXPECT_EQ(editor.length(), now.size());
+        for (long pos = 0; pos <= utf8.size(); ++pos) {
+            if (pos < utf8.size() && (static_cast<unsigned char>(utf8[static_cast<int>(pos)]) & 0xC0) == 0x80)
+                continue;  // inside a character
+            const int offset = countedOffset(utf8, pos);
+            ASSERT_EQ(editor.offsetOfPosition(pos), offset) << pos;
+            ASSERT_EQ(editor.positionOfOffset(offset), pos) << offset;
+        }
+        EXPECT_EQ(editor.positionOfOffset(now.size() + 5), utf8.size());
+        // Inserts, a deletion across lines, and undo keep the length right.
+        if (round == 0) {
+            editor.setCaretOffset(8);
+            editor.replaceSelection(QStringLiteral("ń\r\nę😀"));
+        } else if (round == 1) {
+            editor.setSelection(2, 9);
+            editor.replaceSelection(QString());
+        } else {
+            editor.undo();
+        }
+    }
+    editor.setCaretOffset(editor.length());
+    EXPECT_EQ(editor.caretLine(), editor.lineCount());
+    EXPECT_EQ(editor.caretColumn(), QStringLiteral("koniec€").size() + 1);
+}
+
+TEST_F(EditorAdapterTest, LoadsAFileStraightIntoTheControl)
+{
+    const struct {
+        QByteArray bytes;
+        LineBreak style;
+    } cases[] = {
+        {QByteArray("a\xB9\nb\0c\n\n", 8), LineBreak::Lf},
+        {"\xEF\xBB\xBF\xC5\xBC\xC3\xB3\r\n\xF0\x9F\x98\x80", LineBreak::CrLf},
+        {"x\ry\r", LineBreak::Cr},
+        {QByteArray(), LineBreak::CrLf},
+    };
+    for (const auto& c : cases) {
+        QBuffer file;
+        file.setData(c.bytes);
+        file.open(QIODevice::ReadOnly);
+        editor.setText(QStringLiteral("old"));
+        const std::optional<TextFormat> format = editor.loadFile(file);
+        ASSERT_TRUE(format.has_value());
+        const DecodedEditorText expected = decodeEditorText(c.bytes);
+        EXPECT_EQ(editor.text(), expected.text) << c.bytes.toHex().constData();
+        EXPECT_EQ(format->encoding, expected.format.encoding);
+        EXPECT_EQ(format->lineBreak, c.style);
+        EXPECT_EQ(format->finalLineBreak, expected.format.finalLineBreak);
+        EXPECT_EQ(editor.lineBreakStyle(), c.style);
+        EXPECT_FALSE(editor.isModified());
+        EXPECT_FALSE(editor.canUndo());
+        EXPECT_EQ(editor.caretOffset(), 0);
+    }
+}
+
+TEST_F(EditorAdapterTest, AnUnreadableFileLeavesAnEmptyDocument)
+{
+    editor.loadText(QStringLiteral("old"));
+    QBuffer closed;  // never opened: every read fails
+    EXPECT_FALSE(editor.loadFile(closed).has_value());
+    EXPECT_TRUE(editor.isEmpty());
+    EXPECT_FALSE(editor.isModified());
+}
+
+TEST_F(EditorAdapterTest, ShowAllMarksTheDocumentsOwnLineBreaks)
+{
+    // The control's marks say "CR" "LF" after every line of its CR LF text: right for CR LF
+    // documents only.
+    const struct {
+        QByteArray bytes;
+        bool controlMarks;
+    } cases[] = {{"a\r\nb", true}, {"a\nb", false}, {"a\rb", false}};
+    for (const auto& c : cases) {
+        QBuffer file;
+        file.setData(c.bytes);
+        file.open(QIODevice::ReadOnly);
+        editor.setShowSpecialChars(false);
+        editor.loadFile(file);
+        EXPECT_FALSE(editor.widget()->eolVisibility());
+        editor.setShowSpecialChars(true);
+        EXPECT_TRUE(editor.showSpecialChars());
+        EXPECT_EQ(editor.widget()->eolVisibility(), c.controlMarks) << c.bytes.constData();
+    }
+    editor.loadText(QStringLiteral("new\r\ndocument"));
+    EXPECT_EQ(editor.lineBreakStyle(), LineBreak::CrLf);
+    EXPECT_TRUE(editor.widget()->eolVisibility());
 }
 
 }  // namespace

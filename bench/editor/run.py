@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Opens big files in kalmo, kate and geany under a virtual X server with a window manager, in one
+interleaved run, and prints the figures and kalmo's ratios against each peer.
+
+Per editor and file: launch -> file shown -> editor idle, and the peak memory from the kernel
+(VmHWM). For kalmo, "shown" is the first paint after the text is loaded and "idle" the moment the
+event loop goes to sleep for good (KALMO_TRACE_IDLE trace); for the peers "shown" is their window
+with the file's name in the title and "idle" the last moment their CPU time grew. The same CPU rule
+is printed for kalmo too. After the open, Ctrl+End and one key are sent: kalmo reports the first
+paint after each key and its idle point; the peers their idle point.
+
+usage: run.py KALMO [--work DIR] [--rounds N] [--only NAME ...] [--editors kalmo,kate,geany]
+"""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MB = 1000 * 1000
+# name -> generate.py arguments, and what is measured on it
+FILES = {
+    "text50-lf.txt": (["text", 50 * MB, "utf-8", "lf"], {"keys"}),
+    "text200-lf.txt": (["text", 200 * MB, "utf-8", "lf"], set()),
+    "text200-crlf.txt": (["text", 200 * MB, "utf-8", "crlf"], set()),
+    "text200-cp1250-lf.txt": (["text", 200 * MB, "cp1250", "lf"], set()),
+    "text200-cp1250-crlf.txt": (["text", 200 * MB, "cp1250", "crlf"], set()),
+    "code20.cpp": (["cpp", 20 * MB], {"keys"}),
+    "oneline5.txt": (["oneline", 5 * MB], {"keys"}),
+}
+QUIET = 1.5  # seconds without CPU growth that count as idle
+TIMEOUT = 120
+
+
+def now():
+    return time.time()
+
+
+def cpu_ticks(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except (OSError, IndexError):
+        return None
+
+
+def peak_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def window_with(name):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], capture_output=True, text=True)
+    ids = r.stdout.split()
+    return ids[0] if ids else None
+
+
+class CpuSampler(threading.Thread):
+    """Samples a process's CPU time every 10 ms from its launch on."""
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.pid, self.samples, self.running = pid, [], True
+        self.start()
+
+    def run(self):
+        while self.running:
+            c = cpu_ticks(self.pid)
+            if c is None:
+                break
+            self.samples.append((now(), c))
+            time.sleep(0.01)
+
+    def last_busy(self, since):
+        """The last moment after `since` at which CPU time grew by more than one tick in 100 ms."""
+        busy, window = since, []
+        for t, c in list(self.samples):
+            window.append((t, c))
+            while window[0][0] < t - 0.1:
+                window.pop(0)
+            if t >= since and window[-1][1] - window[0][1] > 1:
+                busy = t
+        return busy
+
+    def wait_idle(self, since):
+        deadline = since + TIMEOUT
+        while now() < deadline:
+            if now() - self.last_busy(since) > QUIET:
+                break
+            time.sleep(0.1)
+        return self.last_busy(since)
+
+
+class Trace:
+    """kalmo's KALMO_TRACE_IDLE lines: (event, seconds)."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def events(self):
+        out = []
+        with open(self.path, errors="replace") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 2 and parts[1].isdigit():
+                    out.append((parts[0], int(parts[1]) / 1000.0))
+        return out
+
+    def first(self, event, after):
+        for e, t in self.events():
+            if e == event and t >= after:
+                return t
+        return None
+
+    def idle(self, after):
+        """The first sleep after `after` that lasted at least 0.2 s (or did not end)."""
+        ev = [(e, t) for e, t in self.events() if t >= after]
+        for i, (e, t) in enumerate(ev):
+            if e != "block":
+                continue
+            nxt = next((t2 for e2, t2 in ev[i + 1:] if e2 == "wake"), None)
+            if nxt is None or nxt - t >= 0.2:
+                return t
+        return None
+
+
+def launch(editor, kalmo, path, home, trace_path):
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
+               XDG_CACHE_HOME=f"{home}/.cache")
+    stderr = subprocess.DEVNULL
+    if editor == "kalmo":
+        env.update(KALMO_SETTINGS=f"{home}/settings.db", KALMO_DATA=f"{home}/data", KALMO_TRACE_IDLE="1")
+        cmd = [kalmo, path] if path else [kalmo]
+        stderr = open(trace_path, "w")
+    elif editor == "kate":
+        cmd = ["kate", "-n", path]
+    else:
+        cmd = ["geany", "-i", "-c", f"{home}/geany", path]
+    return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
+
+
+def stop(proc):
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
+
+
+def key(window, keys):
+    # Real key events (XTEST) to the active window; events sent to a window are ignored by some.
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
+    subprocess.run(["xdotool", "key", keys], capture_output=True)
+
+
+def answer_first_run(kalmo, home, trace_path):
+    """kalmo asks on its very first start whether to open its options; answered once, unmeasured."""
+    proc = launch("kalmo", kalmo, "", home, trace_path)
+    try:
+        deadline = now() + 20
+        while now() < deadline:
+            dialog = window_with("UWAGA")
+            if dialog:
+                key(dialog, "Escape")
+                time.sleep(0.5)
+                break
+            time.sleep(0.1)
+    finally:
+        stop(proc)
+
+
+def measure(editor, kalmo, path, what):
+    home = tempfile.mkdtemp(prefix=f"bench-{editor}-")
+    trace = Trace(os.path.join(home, "trace.txt"))
+    if editor == "kalmo":
+        answer_first_run(kalmo, home, trace.path)
+    name = os.path.basename(path)
+    r = {}
+    t0 = now()
+    proc = launch(editor, kalmo, path, home, trace.path)
+    sampler = CpuSampler(proc.pid)
+    try:
+        window = None
+        while now() < t0 + TIMEOUT and window is None:
+            window = window_with(name)
+            if window is None:
+                time.sleep(0.01)
+        shown_title = now() - t0
+        cpu_idle = sampler.wait_idle(t0) - t0
+        r["cpu_idle"] = cpu_idle
+        r["peak_mb"] = (peak_kb(proc.pid) or 0) / 1024
+        if editor == "kalmo":
+            loaded = trace.first("loaded", t0)
+            paint = trace.first("paint", loaded) if loaded else None
+            idle = trace.idle(paint) if paint else None
+            r["shown"] = paint - t0 if paint else None
+            r["idle"] = idle - t0 if idle else None
+        else:
+            r["shown"] = shown_title
+            r["idle"] = cpu_idle
+        if "keys" in what and window:
+            for label, keys in (("ctrl_end", "ctrl+End"), ("key", "x")):
+                tk = now()
+                key(window, keys)
+                end = sampler.wait_idle(tk)
+                if editor == "kalmo":
+                    pressed = trace.first("key", tk)
+                    paint = trace.first("paint", pressed) if pressed else None
+                    idle = trace.idle(paint) if paint else None
+                    r[label + "_paint"] = (paint - pressed) * 1000 if paint else None
+                    r[label + "_idle"] = (idle - pressed) * 1000 if idle else None
+                else:
+                    r[label + "_idle"] = (end - tk) * 1000
+    finally:
+        sampler.running = False
+        stop(proc)
+        shutil.rmtree(home, ignore_errors=True)
+    return r
+
+
+def start_display():
+    display = ":47"
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["DISPLAY"] = display
+    os.environ.pop("QT_QPA_PLATFORM", None)
+    time.sleep(1.0)
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    return [wm, xvfb]
+
+
+def fmt(v, unit=""):
+    return "-" if v is None else f"{v:.2f}{unit}" if unit == " s" else f"{v:.0f}{unit}"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("kalmo")
+    ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "kalmo-editor-bench"))
+    ap.add_argument("--rounds", type=int, default=2)
+    ap.add_argument("--only", nargs="*")
+    ap.add_argument("--editors", default="kalmo,kate,geany")
+    args = ap.parse_args()
+    editors = args.editors.split(",")
+    os.makedirs(args.work, exist_ok=True)
+    names = args.only or list(FILES)
+    for name in names:
+        path = os.path.join(args.work, name)
+        if not os.path.exists(path):
+            gen = [str(a) for a in FILES[name][0]]
+            subprocess.run([sys.executable, os.path.join(HERE, "generate.py"), gen[0], path] + gen[1:], check=True)
+    procs = start_display()
+    results = {}
+    try:
+        for rnd in range(args.rounds):
+            for name in names:
+                for editor in editors:
+                    r = measure(editor, os.path.abspath(args.kalmo), os.path.join(args.work, name), FILES[name][1])
+                    results.setdefault((name, editor), []).append(r)
+                    print(f"round {rnd + 1} {name} {editor}: " +
+                          ", ".join(f"{k}={fmt(v)}" if k.endswith(("_paint", "_idle")) or k == "peak_mb"
+                                    else f"{k}={fmt(v, ' s')}" for k, v in r.items()), flush=True)
+    finally:
+        for p in procs:
+            p.terminate()
+            p.wait()
+
+    def med(name, editor, key):
+        vals = [r[key] for r in results.get((name, editor), []) if r.get(key) is not None]
+        return statistics.median(vals) if vals else None
+
+    print()
+    print("| file | editor | shown s | idle s | CPU idle s | peak MB | Ctrl+End paint/idle ms | key paint/idle ms |")
+    print("|---|---|---|---|---|---|---|---|")
+    for name in names:
+        for editor in editors:
+            m = lambda k: med(name, editor, k)
+            print(f"| {name} | {editor} | {fmt(m('shown'), ' s')} | {fmt(m('idle'), ' s')} | "
+                  f"{fmt(m('cpu_idle'), ' s')} | {fmt(m('peak_mb'))} | {fmt(m('ctrl_end_paint'))} / "
+                  f"{fmt(m('ctrl_end_idle'))} | {fmt(m('key_paint'))} / {fmt(m('key_idle'))} |")
+    print()
+    print("kalmo / peer (below 1 is faster or smaller):")
+    for name in names:
+        for peer in [e for e in editors if e != "kalmo"]:
+            parts = []
+            for key, label in (("idle", "idle"), ("cpu_idle", "CPU idle"), ("peak_mb", "peak memory"),
+                               ("key_idle", "key idle")):
+                a, b = med(name, "kalmo", key), med(name, peer, key)
+                if a is not None and b:
+                    parts.append(f"{label} {a / b:.2f}")
+            print(f"  {name} vs {peer}: " + ", ".join(parts))
+    if "kalmo" in editors and all(n in names for n in ("text50-lf.txt", "text200-lf.txt")):
+        a, b = med("text50-lf.txt", "kalmo", "idle"), med("text200-lf.txt", "kalmo", "idle")
+        if a and b:
+            print(f"  kalmo 200 MB / 50 MB idle time: {b / a:.2f}")
+
+
+if __name__ == "__main__":
+    main()
