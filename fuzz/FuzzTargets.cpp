@@ -66,10 +66,11 @@ void libraryIni(const QByteArray& bytes)
     const std::optional<QByteArray> rewritten = LibraryIni::fromBytes(*written).toBytes();
     require(rewritten == written, "writing what was read changes the file");
 
+    // Lower case only: upper-casing may change a name's length ("ß" becomes "SS").
     for (const QString& section : ini.sections()) {
-        require(ini.hasSection(section.toUpper()) && ini.hasSection(section.toLower()), "section case matters");
+        require(ini.hasSection(section.toLower()), "section case matters");
         for (const QString& name : ini.entryNames(section))
-            require(ini.value(section, name.toUpper()).has_value(), "an entry listed cannot be read");
+            require(ini.value(section.toLower(), name.toLower()).has_value(), "an entry listed cannot be read");
     }
     const QString section = ini.sections().value(0, QStringLiteral("Nazwy"));
     require(ini.setValue(section, QStringLiteral("Żółw"), QStringLiteral(" = \u0098")), "a plain entry was refused");
