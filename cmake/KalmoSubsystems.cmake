@@ -41,6 +41,9 @@ function(kalmo_add_test_folder rel)
   add_dependencies(${target} kalmo-text kalmo_data)
   target_compile_definitions(${target} PRIVATE KALMO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${rel}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${target}."
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALMO_BUILD_DIR=${PROJECT_BINARY_DIR}" TIMEOUT 600
-               LABELS ${label})
+    # One value per property: a list value would be flattened into the property list, and
+    # everything after its first element taken as property names.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "KALMO_BUILD_DIR=set:${PROJECT_BINARY_DIR}"
+               TIMEOUT 600 LABELS ${label})
 endfunction()

@@ -14,7 +14,9 @@ if [ "${KALMO_SANITIZE_TESTS:-1}" != 0 ]; then
   checked=${KALMO_SANITIZE_BUILD_DIR:-$build-sanitize}
   echo "== Headless tests under AddressSanitizer and UBSan ($checked)"
   start=$(date +%s)
-  cmake -S "$root" -B "$checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALMO_SANITIZE=address,undefined >/dev/null
+  # -O1 -g1: about a third less compile time than -O2 -g, with line numbers in the reports.
+  cmake -S "$root" -B "$checked" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DKALMO_SANITIZE=address,undefined >/dev/null
   cmake --build "$checked" --target kalmo_headless_tests
   cd "$checked"
   ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0:detect_stack_use_after_return=1 \
