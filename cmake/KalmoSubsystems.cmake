@@ -19,7 +19,8 @@ function(kalmo_collect_sources out_core out_ui)
 endfunction()
 
 # One GoogleTest executable per test folder: tests/<path>/*.cpp links kalmo_core and becomes
-# test_<path>; a folder named ui links kalmo_ui and runs with the offscreen platform.
+# test_<path>, labelled "headless"; a folder named ui links kalmo_ui, runs with the offscreen
+# platform and is labelled "gui".
 function(kalmo_add_test_folder rel)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${rel}/*.cpp)
   if(NOT sources)
@@ -30,12 +31,19 @@ function(kalmo_add_test_folder rel)
   get_filename_component(leaf ${rel} NAME)
   if(leaf STREQUAL "ui")
     target_link_libraries(${target} PRIVATE kalmo_ui_whole kalmo_test_ui)
+    set(label gui)
   else()
     target_link_libraries(${target} PRIVATE kalmo_core kalmo_test_core)
+    set(label headless)
+    set_property(GLOBAL APPEND PROPERTY KALMO_HEADLESS_TESTS ${target})
   endif()
   # Tests may run the executables and read the shipped data beside them.
   add_dependencies(${target} kalmo-text kalmo_data)
   target_compile_definitions(${target} PRIVATE KALMO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${rel}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${target}."
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALMO_BUILD_DIR=${PROJECT_BINARY_DIR}" TIMEOUT 600)
+    # One value per property: a list value would be flattened into the property list, and
+    # everything after its first element taken as property names.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "KALMO_BUILD_DIR=set:${PROJECT_BINARY_DIR}"
+               TIMEOUT 600 LABELS ${label})
 endfunction()

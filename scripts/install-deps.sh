@@ -10,6 +10,8 @@ packages=(
   libkf5syntaxhighlighting-dev libsqlite3-dev libhpdf-dev libcurl4-openssl-dev libx11-dev
   # data and platform
   figlet shared-mime-info qttranslations5-l10n
+  # fuzzing (libFuzzer harnesses, KALMO_FUZZ)
+  clang
   # tests
   libgtest-dev libgmock-dev qpdf poppler-utils python3 python3-aiosmtpd python3-pyftpdlib
   xvfb xauth openbox

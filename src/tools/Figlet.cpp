@@ -83,7 +83,9 @@ FontParse parseFont(const QByteArray& bytes)
     }
     if (f.dataStart == 0)
         f.dataStart = f.commentCount + 1;
-    if (f.dataStart >= count - 1) {
+    // A height beyond the lines left cannot hold even the first character; drawing with it would
+    // allocate that many rows per glyph.
+    if (f.dataStart >= count - 1 || f.height > count - f.dataStart) {
         result.error = FontError::NoCharacterData;
         return result;
     }

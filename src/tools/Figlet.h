@@ -18,7 +18,8 @@ enum class FontError {
     ShortHeader, // the header line has 10 characters or fewer
     FewFields, // fewer than six space-separated header fields, or no hard blank
     BadNumber, // the height or the comment count is not a usable decimal integer
-    NoCharacterData, // the character data would start too near the end of the file
+    NoCharacterData, // the character data would start too near the end of the file, or the
+                     // height is larger than the lines left for it
 };
 
 struct Font {

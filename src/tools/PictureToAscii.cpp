@@ -3,6 +3,7 @@
 #include "core/Cp1250.h"
 #include "core/LineBreaks.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <vector>
@@ -66,6 +67,26 @@ bool acceptedExtension(const QString& path)
     if (dot < 0)
         return false;
     return QStringLiteral(".jpg.jpeg.bmp.ico.emf.wmf.gif.png.").contains(name.mid(dot).toLower());
+}
+
+// Decodes with the pixel limit: the header's size is known before any pixel is decoded.
+LoadedPicture read(QImageReader& reader)
+{
+    LoadedPicture loaded;
+    reader.setDecideFormatFromContent(true);
+    if (!fitsLimit(reader.size(), kDefaultPosition)) {
+        loaded.status = LoadStatus::TooLarge;
+        return loaded;
+    }
+    loaded.image = reader.read();
+    // A header may understate what the decoder then builds.
+    if (!loaded.image.isNull() && !fitsLimit(loaded.image.size(), kDefaultPosition)) {
+        loaded.image = QImage();
+        loaded.status = LoadStatus::TooLarge;
+        return loaded;
+    }
+    loaded.status = loaded.image.isNull() ? LoadStatus::NotAPicture : LoadStatus::Ok;
+    return loaded;
 }
 
 QRgb onWhite(QRgb p)
@@ -142,15 +163,15 @@ LoadedPicture loadPicture(const QString& path)
         return loaded;
     }
     QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    // The header's size, known before any pixel is decoded.
-    if (!fitsLimit(reader.size(), kDefaultPosition)) {
-        loaded.status = LoadStatus::TooLarge;
-        return loaded;
-    }
-    loaded.image = reader.read();
-    loaded.status = loaded.image.isNull() ? LoadStatus::NotAPicture : LoadStatus::Ok;
-    return loaded;
+    return read(reader);
+}
+
+LoadedPicture decodePicture(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return read(reader);
 }
 
 QString loadMessage(LoadStatus status)

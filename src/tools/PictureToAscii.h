@@ -37,8 +37,11 @@ struct LoadedPicture {
     LoadStatus status = LoadStatus::Missing;
     QImage image;
 };
-/// Loads a picture file with the window's checks (existence, extension, a readable picture).
+/// Loads a picture file with the window's checks (existence, extension, a readable picture, the
+/// pixel limit).
 LoadedPicture loadPicture(const QString& path);
+/// Decodes a picture from its bytes with the pixel limit (Ok, NotAPicture or TooLarge).
+LoadedPicture decodePicture(const QByteArray& bytes);
 /// The message box text of a failed load ("" for Ok).
 QString loadMessage(LoadStatus status);
 /// The message for a picture too large to convert at the chosen size.

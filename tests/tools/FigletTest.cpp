@@ -63,6 +63,8 @@ TEST(FigletFont, RefusesMalformedFiles)
         { "negative comment count", "flf2a$ 2 5 16 0 -1\n" + body, FontError::BadNumber },
         { "data start at the last line", "flf2a$ 2 1 8 0 1\ncomment\n$@\n", FontError::NoCharacterData },
         { "comments beyond the end", "flf2a$ 2 1 8 0 40\n" + body, FontError::NoCharacterData },
+        { "height beyond the file", "flf2a$2 147483647 1 10 -1 0\n@\n@@\n", FontError::NoCharacterData },
+        { "height one more than the lines", "flf2a$ 7 1 8 0 0\n" + body, FontError::NoCharacterData },
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseFont(c.bytes).error, c.error) << c.what;
