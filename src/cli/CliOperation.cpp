@@ -34,6 +34,18 @@ CliRegistrar::CliRegistrar(std::vector<CliOperation> ops)
         operations().push_back(std::move(op));
 }
 
+std::vector<ByteOperation>& byteOperations()
+{
+    static std::vector<ByteOperation> list;
+    return list;
+}
+
+ByteRegistrar::ByteRegistrar(std::vector<ByteOperation> ops)
+{
+    for (auto& op : ops)
+        byteOperations().push_back(std::move(op));
+}
+
 int CliArgs::integer(const QString& name, int def) const
 {
     if (!values.contains(name))
