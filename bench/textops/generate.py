@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes a Windows-1250 text of about SIZE bytes with CR LF (default) or LF line breaks: Polish
+"""Writes a Windows-1250 text of about SIZE bytes with CR LF (default), LF or CR line breaks: Polish
 words, tabs and some empty lines, the same bytes on every run.
-Usage: generate.py PATH SIZE [crlf|lf]"""
+Usage: generate.py PATH SIZE [crlf|lf|cr]"""
 import random
 import sys
 
 path, size = sys.argv[1], int(sys.argv[2])
-break_text = {"crlf": "\r\n", "lf": "\n"}[sys.argv[3] if len(sys.argv) > 3 else "crlf"]
+break_text = {"crlf": "\r\n", "lf": "\n", "cr": "\r"}[sys.argv[3] if len(sys.argv) > 3 else "crlf"]
 words = ("zażółć gęślą jaźń Łódź Kraków źdźbło ćma żaba Ala ma kota oraz psa i rybki "
          "tekst linia 123 4,5 C:\\plik\\nazwa.txt Ósemka Śląsk Źródło Żółw").split()
 rng = random.Random(1250)
