@@ -4,9 +4,11 @@
 #include "cli/CliOperation.h"
 #include "tools/TextStatistics.h"
 
-namespace kalmo::cli {
+namespace kalmo::cli
+{
 
-namespace {
+namespace
+{
 
 bool printStatistics(const textops::ByteDocument& doc, textops::ByteSink& sink, const CliArgs& args)
 {
@@ -21,8 +23,8 @@ bool printStatistics(const textops::ByteDocument& doc, textops::ByteSink& sink, 
     return true;
 }
 
-const ByteRegistrar bytePaths({{.name = QStringLiteral("stats"), .run = printStatistics, .report = true}});
+const ByteRegistrar bytePaths({ { .name = QStringLiteral("stats"), .run = printStatistics, .report = true } });
 
-}  // namespace
+} // namespace
 
-}  // namespace kalmo::cli
+} // namespace kalmo::cli

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace kalmo::textops {
+namespace kalmo::textops
+{
 
-namespace {
+namespace
+{
 
 bool hasLineBreak(std::string_view bytes)
 {
@@ -23,7 +25,7 @@ int sequenceLength(unsigned char lead)
 
 char32_t decodeSequence(const unsigned char* p, int length)
 {
-    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static constexpr unsigned char kLeadMask[] = { 0, 0x7F, 0x1F, 0x0F, 0x07 };
     char32_t c = p[0] & kLeadMask[length];
     for (int k = 1; k < length; ++k)
         c = (c << 6) | (p[k] & 0x3F);
@@ -39,14 +41,15 @@ QString characterText(char32_t c)
 // them; built once.
 struct FoldTable {
     struct Folded {
-        std::array<char16_t, 3> units{};
+        std::array<char16_t, 3> units {};
         quint8 count = 0;
     };
     std::vector<Folded> bmp;
-    std::array<char16_t, 256> cp1250{};  // valid when every byte folds to one unit
+    std::array<char16_t, 256> cp1250 {}; // valid when every byte folds to one unit
     bool cp1250Single = true;
 
-    FoldTable() : bmp(0x10000)
+    FoldTable()
+        : bmp(0x10000)
     {
         for (char32_t u = 0; u < 0x10000; ++u) {
             const QString folded = QString(QChar(static_cast<char16_t>(u))).toCaseFolded();
@@ -71,10 +74,14 @@ const FoldTable& foldTable()
 }
 
 // The case-folded UTF-16 units of a line, one at a time; -1 at the end.
-class FoldedUnits {
+class FoldedUnits
+{
 public:
     FoldedUnits(std::string_view line, bool utf8, const FoldTable& folds)
-        : m_p(reinterpret_cast<const unsigned char*>(line.data())), m_end(m_p + line.size()), m_utf8(utf8), m_folds(folds)
+        : m_p(reinterpret_cast<const unsigned char*>(line.data()))
+        , m_end(m_p + line.size())
+        , m_utf8(utf8)
+        , m_folds(folds)
     {
     }
 
@@ -112,7 +119,7 @@ private:
     size_t m_pending = 0;
 };
 
-}  // namespace
+} // namespace
 
 void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<void()>& body)
 {
@@ -135,7 +142,7 @@ std::optional<CharacterTable> CharacterTable::build(const Convert& convert, Text
         const std::string_view bytes(out.constData(), static_cast<size_t>(out.size()));
         if (hasLineBreak(key) ? bytes != key : hasLineBreak(bytes))
             return false;
-        table.m_entries.push_back({static_cast<quint32>(table.m_bytes.size()), static_cast<quint32>(bytes.size())});
+        table.m_entries.push_back({ static_cast<quint32>(table.m_bytes.size()), static_cast<quint32>(bytes.size()) });
         table.m_bytes.append(bytes);
         table.m_maxLength = std::max(table.m_maxLength, bytes.size());
         return true;
@@ -288,8 +295,8 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
     return true;
 }
 
-std::optional<PlainReplace> PlainReplace::build(const QString& find, const QString& with, bool matchCase,
-                                                TextEncoding encoding)
+std::optional<PlainReplace> PlainReplace::build(
+    const QString& find, const QString& with, bool matchCase, TextEncoding encoding)
 {
     if (find.isEmpty() || encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
         return std::nullopt;
@@ -312,15 +319,21 @@ std::optional<PlainReplace> PlainReplace::build(const QString& find, const QStri
     r.m_exact = matchCase;
     if (!matchCase) {
         // Which bytes each character of the search text matches, asked of the search engine.
+        std::unordered_map<char, std::array<bool, 256>> asked;
         r.m_accepts.reserve(r.m_find.size());
         for (const char f : r.m_find) {
-            const SearchPattern pattern(QString(Cp1250::toUnicode(static_cast<unsigned char>(f))), {.matchCase = false});
-            std::array<bool, 256> accepts{};
-            for (int b = 0; b < 256; ++b) {
-                const QString text(Cp1250::toUnicode(static_cast<unsigned char>(b)));
-                accepts[static_cast<size_t>(b)] = pattern.findForward(text, 0, 1).has_value();
+            auto found = asked.find(f);
+            if (found == asked.end()) {
+                const SearchPattern pattern(
+                    QString(Cp1250::toUnicode(static_cast<unsigned char>(f))), { .matchCase = false });
+                std::array<bool, 256> accepts {};
+                for (int b = 0; b < 256; ++b) {
+                    const QString text(Cp1250::toUnicode(static_cast<unsigned char>(b)));
+                    accepts[static_cast<size_t>(b)] = pattern.findForward(text, 0, 1).has_value();
+                }
+                found = asked.emplace(f, accepts).first;
             }
-            r.m_accepts.push_back(accepts);
+            r.m_accepts.push_back(found->second);
         }
     }
     return r;
@@ -357,4 +370,4 @@ void PlainReplace::apply(const ByteDocument& doc, ByteSink& sink) const
     });
 }
 
-}  // namespace kalmo::textops
+} // namespace kalmo::textops

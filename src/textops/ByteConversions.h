@@ -16,13 +16,15 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kalmo::textops {
+namespace kalmo::textops
+{
 
 /// A per-character conversion (one whose result for a text is the concatenation of its results
 /// for each character, keeping CR and LF and making no line break of anything else) as a table:
 /// the output bytes of every byte of Windows-1250, or of every character of UTF-8. The table is
 /// filled by running the QString conversion on each character, so both give the same text.
-class CharacterTable {
+class CharacterTable
+{
 public:
     using Convert = std::function<QString(const QString&)>;
 
@@ -39,7 +41,7 @@ private:
         quint32 offset = 0;
         quint32 length = 0;
     };
-    std::string_view output(const Entry& e) const { return {m_bytes.data() + e.offset, e.length}; }
+    std::string_view output(const Entry& e) const { return { m_bytes.data() + e.offset, e.length }; }
     std::string_view supplementary(char32_t c) const;
     void fillDirect(int count);
 
@@ -48,10 +50,10 @@ private:
     bool m_utf8 = false;
     std::vector<Entry> m_entries;
     std::string m_bytes;
-    size_t m_maxLength = 0;  // the longest output of an entry
+    size_t m_maxLength = 0; // the longest output of an entry
     // Bytes below 256 (Windows-1250) or below 128 (UTF-8) whose output is one byte.
-    std::array<unsigned char, 256> m_direct{};
-    std::array<bool, 256> m_isDirect{};
+    std::array<unsigned char, 256> m_direct {};
+    std::array<bool, 256> m_isDirect {};
     bool m_allDirect = false;
 };
 
@@ -67,10 +69,11 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale = 
 /// match: a search and a replacement without line breaks that the encoding can hold, matched
 /// case-sensitively, or without regard to case in Windows-1250 (the per-byte case classes are
 /// taken from the search engine itself).
-class PlainReplace {
+class PlainReplace
+{
 public:
-    static std::optional<PlainReplace> build(const QString& find, const QString& with, bool matchCase,
-                                             TextEncoding encoding);
+    static std::optional<PlainReplace> build(
+        const QString& find, const QString& with, bool matchCase, TextEncoding encoding);
     void apply(const ByteDocument& doc, ByteSink& sink) const;
 
 private:
@@ -84,4 +87,4 @@ private:
 /// Writes the byte-order mark, then `body`, then the final line break when the format has one.
 void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<void()>& body);
 
-}  // namespace kalmo::textops
+} // namespace kalmo::textops

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kalmo::textops {
+namespace kalmo::textops
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
@@ -46,21 +48,24 @@ LineBreak firstLineBreak(std::string_view text)
     const size_t at = text.find_first_of("\r\n");
     if (at == std::string_view::npos || text[at] == '\r')
         return at != std::string_view::npos && (at + 1 >= text.size() || text[at + 1] != '\n') ? LineBreak::Cr
-                                                                                                : LineBreak::CrLf;
+                                                                                               : LineBreak::CrLf;
     return LineBreak::Lf;
 }
 
 std::string_view separatorOf(LineBreak style)
 {
     switch (style) {
-    case LineBreak::CrLf: return "\r\n";
-    case LineBreak::Lf: return "\n";
-    case LineBreak::Cr: return "\r";
+    case LineBreak::CrLf:
+        return "\r\n";
+    case LineBreak::Lf:
+        return "\n";
+    case LineBreak::Cr:
+        return "\r";
     }
     return "\r\n";
 }
 
-}  // namespace
+} // namespace
 
 std::string_view ByteDocument::separator() const
 {
@@ -130,7 +135,7 @@ std::optional<ByteDocument> byteDocument(const QByteArray& bytes, EncodingChoice
                 decided = true;
             }
         } else if (choice == EncodingChoice::Auto && all.size() >= 2
-                   && (all.substr(0, 2) == "\xFF\xFE" || all.substr(0, 2) == "\xFE\xFF")) {
+            && (all.substr(0, 2) == "\xFF\xFE" || all.substr(0, 2) == "\xFE\xFF")) {
             if (isLoadableUtf16(all.substr(2), all[0] == '\xFF'))
                 return std::nullopt;
         }
@@ -149,7 +154,9 @@ std::optional<ByteDocument> byteDocument(const QByteArray& bytes, EncodingChoice
 }
 
 ByteSink::ByteSink(Flush flush, qsizetype chunkSize)
-    : m_flush(std::move(flush)), m_chunkSize(static_cast<size_t>(std::max<qsizetype>(1, chunkSize))), m_buffer(m_chunkSize, '\0')
+    : m_flush(std::move(flush))
+    , m_chunkSize(static_cast<size_t>(std::max<qsizetype>(1, chunkSize)))
+    , m_buffer(m_chunkSize, '\0')
 {
 }
 
@@ -190,7 +197,7 @@ QString editorText(const ByteDocument& doc)
 {
     const std::string_view body = doc.body;
     const bool crlf = doc.format.lineBreak == LineBreak::CrLf;
-    const char sep = doc.separator()[0];  // LF or CR; unused for CR LF
+    const char sep = doc.separator()[0]; // LF or CR; unused for CR LF
     if (!doc.isUtf8()) {
         const auto extra = crlf ? 0 : std::count(body.begin(), body.end(), sep);
         QString out(static_cast<qsizetype>(body.size()) + extra, Qt::Uninitialized);
@@ -276,4 +283,4 @@ std::optional<QByteArray> editorTextBytes(const QString& text, const TextFormat&
     return out;
 }
 
-}  // namespace kalmo::textops
+} // namespace kalmo::textops

@@ -15,12 +15,13 @@
 #include <string>
 #include <string_view>
 
-namespace kalmo::textops {
+namespace kalmo::textops
+{
 
 /// The bytes of a Windows-1250 or UTF-8 file with the format the loader gives them.
 struct ByteDocument {
     TextFormat format;
-    std::string_view prefix;  // the byte-order mark, if any
+    std::string_view prefix; // the byte-order mark, if any
     /// The text after the prefix, without the final line break when the format has one.
     std::string_view body;
     std::string_view separator() const;
@@ -37,8 +38,7 @@ bool isStrictUtf8(std::string_view bytes);
 
 /// Calls `line(text)` for every line of the body, split at the document's own line break, as
 /// the editor's text has them (an empty body is one empty line).
-template <typename Line>
-void forEachLine(const ByteDocument& doc, Line&& line)
+template <typename Line> void forEachLine(const ByteDocument& doc, Line&& line)
 {
     const std::string_view body = doc.body;
     const std::string_view sep = doc.separator();
@@ -49,7 +49,7 @@ void forEachLine(const ByteDocument& doc, Line&& line)
         if (hit == std::string_view::npos)
             break;
         if (sep.size() == 2 && (hit == start || body[hit - 1] != sep[0])) {
-            from = hit + 1;  // an LF without its CR belongs to the line
+            from = hit + 1; // an LF without its CR belongs to the line
             continue;
         }
         line(body.substr(start, hit + 1 - sep.size() - start));
@@ -60,7 +60,8 @@ void forEachLine(const ByteDocument& doc, Line&& line)
 
 /// Output in chunks of at most a given size: the byte paths never hold a second whole copy of a
 /// file that goes to a stream.
-class ByteSink {
+class ByteSink
+{
 public:
     using Flush = std::function<void(const char* data, qsizetype size)>;
     explicit ByteSink(Flush flush, qsizetype chunkSize = 1 << 20);
@@ -97,4 +98,4 @@ QString editorText(const ByteDocument& doc);
 /// nothing when a character has no byte in the encoding.
 std::optional<QByteArray> editorTextBytes(const QString& text, const TextFormat& format);
 
-}  // namespace kalmo::textops
+} // namespace kalmo::textops

@@ -21,7 +21,8 @@
 using namespace kalmo;
 using namespace kalmo::textops;
 
-namespace {
+namespace
+{
 
 struct Input {
     std::string name;
@@ -61,29 +62,29 @@ std::vector<Input> inputs()
     const QByteArray longLine = QByteArray(100000, 'a') + "\tĄ\n" + QByteArray(70000, 'B');
 
     std::vector<Input> list;
-    for (const auto& [style, sep] : {std::pair{"crlf", "\r\n"}, {"lf", "\n"}, {"cr", "\r"}}) {
+    for (const auto& [style, sep] : { std::pair { "crlf", "\r\n" }, { "lf", "\n" }, { "cr", "\r" } }) {
         const std::string s = style;
-        list.push_back({"polish-" + s, withBreaks(polish, sep)});
-        list.push_back({"polish-no-final-" + s, withBreaks(polish.chopped(1), sep)});
-        list.push_back({"utf8-" + s, withBreaks(polishUtf8, sep)});
-        list.push_back({"utf8-bom-" + s, "\xEF\xBB\xBF" + withBreaks(polishUtf8.chopped(1), sep)});
-        list.push_back({"every-byte-in-lines-" + s, withBreaks(everyByteInLines, sep)});
-        list.push_back({"nul-" + s, withBreaks(nul, sep)});
-        list.push_back({"long-lines-" + s, withBreaks(longLine, sep)});
-        list.push_back({"only-breaks-" + s, withBreaks("\n\n\n", sep)});
-        list.push_back({"one-break-" + s, withBreaks("\n", sep)});
+        list.push_back({ "polish-" + s, withBreaks(polish, sep) });
+        list.push_back({ "polish-no-final-" + s, withBreaks(polish.chopped(1), sep) });
+        list.push_back({ "utf8-" + s, withBreaks(polishUtf8, sep) });
+        list.push_back({ "utf8-bom-" + s, "\xEF\xBB\xBF" + withBreaks(polishUtf8.chopped(1), sep) });
+        list.push_back({ "every-byte-in-lines-" + s, withBreaks(everyByteInLines, sep) });
+        list.push_back({ "nul-" + s, withBreaks(nul, sep) });
+        list.push_back({ "long-lines-" + s, withBreaks(longLine, sep) });
+        list.push_back({ "only-breaks-" + s, withBreaks("\n\n\n", sep) });
+        list.push_back({ "one-break-" + s, withBreaks("\n", sep) });
     }
-    list.push_back({"every-byte", everyByte});
-    list.push_back({"every-byte-as-cp1250", everyByte, EncodingChoice::Cp1250});
-    list.push_back({"utf8-as-cp1250", polishUtf8, EncodingChoice::Cp1250});
-    list.push_back({"ascii-as-utf8", "ab\ncd\n", EncodingChoice::Utf8});
-    list.push_back({"empty", ""});
-    list.push_back({"lf-then-crlf-inside", "a\nb\r\nc\r\n\r\n\n"});
-    list.push_back({"crlf-then-stray-lf-and-cr", "a\r\n\nb\rc\r\r\n\r\n"});
-    list.push_back({"cr-then-lf-inside", "a\rb\nc\r\n\r\r"});
-    list.push_back({"invalid-utf8-is-cp1250", "\xC4\x85 ok \xC4\n"});
-    list.push_back({"double-bom", "\xEF\xBB\xBF\xEF\xBB\xBFx\n"});
-    list.push_back({"bom-then-invalid", "\xEF\xBB\xBF\xFF\n"});
+    list.push_back({ "every-byte", everyByte });
+    list.push_back({ "every-byte-as-cp1250", everyByte, EncodingChoice::Cp1250 });
+    list.push_back({ "utf8-as-cp1250", polishUtf8, EncodingChoice::Cp1250 });
+    list.push_back({ "ascii-as-utf8", "ab\ncd\n", EncodingChoice::Utf8 });
+    list.push_back({ "empty", "" });
+    list.push_back({ "lf-then-crlf-inside", "a\nb\r\nc\r\n\r\n\n" });
+    list.push_back({ "crlf-then-stray-lf-and-cr", "a\r\n\nb\rc\r\r\n\r\n" });
+    list.push_back({ "cr-then-lf-inside", "a\rb\nc\r\n\r\r" });
+    list.push_back({ "invalid-utf8-is-cp1250", "\xC4\x85 ok \xC4\n" });
+    list.push_back({ "double-bom", "\xEF\xBB\xBF\xEF\xBB\xBFx\n" });
+    list.push_back({ "bom-then-invalid", "\xEF\xBB\xBF\xFF\n" });
     return list;
 }
 
@@ -105,13 +106,14 @@ std::optional<QByteArray> editorRoute(const Input& in, const std::function<QStri
     return encoded.ok() ? std::optional(encoded.bytes) : std::nullopt;
 }
 
-class BytePaths : public ::testing::TestWithParam<Input> {
+class BytePaths : public ::testing::TestWithParam<Input>
+{
 protected:
     ByteDocument document() const
     {
         const auto doc = byteDocument(GetParam().bytes, GetParam().choice);
         EXPECT_TRUE(doc.has_value());
-        return doc.value_or(ByteDocument{});
+        return doc.value_or(ByteDocument {});
     }
 };
 
@@ -122,7 +124,7 @@ std::string nameOf(const ::testing::TestParamInfo<Input>& info)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 TEST_P(BytePaths, ReadTheFileAsTheLoaderDoes)
 {
@@ -139,20 +141,20 @@ TEST_P(BytePaths, PerCharacterTablesGiveTheConversionsBytes)
 {
     using Convert = std::function<QString(const QString&)>;
     const std::pair<const char*, Convert> conversions[] = {
-        {"upper", [](const QString& t) { return toUpper(t); }},
-        {"lower", [](const QString& t) { return toLower(t); }},
-        {"invert-case", [](const QString& t) { return invertCase(t); }},
-        {"tabs-to-spaces 3", [](const QString& t) { return tabsToSpaces(t, 3); }},
-        {"tabs-to-spaces 0", [](const QString& t) { return tabsToSpaces(t, 0); }},
-        {"spaces-to-tab-width 2", [](const QString& t) { return spacesToTabWidth(t, 2); }},
-        {"backslashes-to-slashes", [](const QString& t) { return backslashesToSlashes(t); }},
-        {"commas-to-dots", [](const QString& t) { return commasToDots(t); }},
-        {"remove-spaces", [](const QString& t) { return removeSpaces(t); }},
-        {"remove-upper", [](const QString& t) { return removeUpper(t); }},
-        {"remove-lower", [](const QString& t) { return removeLower(t); }},
-        {"remove-digits", [](const QString& t) { return removeDigits(t); }},
-        {"remove-diacritics", [](const QString& t) { return removeDiacritics(t); }},
-        {"remove-punctuation", [](const QString& t) { return removePunctuation(t); }},
+        { "upper", [](const QString& t) { return toUpper(t); } },
+        { "lower", [](const QString& t) { return toLower(t); } },
+        { "invert-case", [](const QString& t) { return invertCase(t); } },
+        { "tabs-to-spaces 3", [](const QString& t) { return tabsToSpaces(t, 3); } },
+        { "tabs-to-spaces 0", [](const QString& t) { return tabsToSpaces(t, 0); } },
+        { "spaces-to-tab-width 2", [](const QString& t) { return spacesToTabWidth(t, 2); } },
+        { "backslashes-to-slashes", [](const QString& t) { return backslashesToSlashes(t); } },
+        { "commas-to-dots", [](const QString& t) { return commasToDots(t); } },
+        { "remove-spaces", [](const QString& t) { return removeSpaces(t); } },
+        { "remove-upper", [](const QString& t) { return removeUpper(t); } },
+        { "remove-lower", [](const QString& t) { return removeLower(t); } },
+        { "remove-digits", [](const QString& t) { return removeDigits(t); } },
+        { "remove-diacritics", [](const QString& t) { return removeDiacritics(t); } },
+        { "remove-punctuation", [](const QString& t) { return removePunctuation(t); } },
     };
     const ByteDocument doc = document();
     for (const auto& [name, convert] : conversions) {
@@ -167,10 +169,10 @@ TEST_P(BytePaths, LineCommandsGiveTheEditorsBytes)
 {
     const ByteDocument doc = document();
     EXPECT_EQ(collect([&](ByteSink& sink) { removeEmptyLines(doc, sink); }),
-              editorRoute(GetParam(), [](const QString& t) { return textops::removeEmptyLines(t); }));
+        editorRoute(GetParam(), [](const QString& t) { return textops::removeEmptyLines(t); }));
     const QLocale c(QLocale::C);
     EXPECT_EQ(collect([&](ByteSink& sink) { EXPECT_TRUE(sortLines(doc, sink, c)); }),
-              editorRoute(GetParam(), [&](const QString& t) { return textops::sortLines(t, c); }));
+        editorRoute(GetParam(), [&](const QString& t) { return textops::sortLines(t, c); }));
 }
 
 TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
@@ -181,9 +183,17 @@ TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
         bool matchCase;
     };
     const Replace replaces[] = {
-        {"a", "b", true},       {"a", "b", false},   {"ą", "ę", true},      {"Ą", "", false},
-        {"ała", "X", false},    {"k", "kk", false},  {"s", "§", false},     {"aa", "a", true},
-        {"\xC2\x81", "x", true}, {"ź", "ż", true},   {"łódź", "Łódź", false},
+        { "a", "b", true },
+        { "a", "b", false },
+        { "ą", "ę", true },
+        { "Ą", "", false },
+        { "ała", "X", false },
+        { "k", "kk", false },
+        { "s", "§", false },
+        { "aa", "a", true },
+        { "\xC2\x81", "x", true },
+        { "ź", "ż", true },
+        { "łódź", "Łódź", false },
     };
     const ByteDocument doc = document();
     for (const Replace& r : replaces) {
@@ -196,9 +206,9 @@ TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
             EXPECT_TRUE((doc.isUtf8() && !r.matchCase) || !Cp1250::encode(find) || !Cp1250::encode(with));
             continue;
         }
-        const SearchPattern pattern(find, {.matchCase = r.matchCase});
+        const SearchPattern pattern(find, { .matchCase = r.matchCase });
         EXPECT_EQ(collect([&](ByteSink& sink) { replace->apply(doc, sink); }),
-                  editorRoute(GetParam(), [&](const QString& t) { return pattern.replaceAll(t, 0, t.size(), with).text; }));
+            editorRoute(GetParam(), [&](const QString& t) { return pattern.replaceAll(t, 0, t.size(), with).text; }));
     }
 }
 
@@ -218,7 +228,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BytePaths, ::testing::ValuesIn(inputs()), nameO
 
 TEST(BytePaths, Utf16FilesAndOtherLocalesTakeTheGeneralPath)
 {
-    EXPECT_FALSE(byteDocument(QByteArray("\xFF\xFE" "a\0\n\0", 6), EncodingChoice::Auto).has_value());
+    EXPECT_FALSE(byteDocument(QByteArray("\xFF\xFE"
+                                         "a\0\n\0",
+                                  6),
+        EncodingChoice::Auto)
+                     .has_value());
     const auto doc = byteDocument("b\na\n", EncodingChoice::Auto);
     ASSERT_TRUE(doc.has_value());
     bool wrote = false;
@@ -233,10 +247,32 @@ TEST(BytePaths, Utf16FilesAndOtherLocalesTakeTheGeneralPath)
 TEST(BytePaths, StrictUtf8IsWhatQtGivesBackUnchanged)
 {
     const QByteArray samples[] = {
-        "", "abc", "\xC4\x85", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\xA0\x80", "\xED\x9F\xBF",
-        "\xED\xA0\x80", "\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80",
-        "\xF5\x80\x80\x80", "\x80", "\xC4", "a\xC4", "\xE2\x82", "\xEF\xBB\xBF" "a", "a\xEF\xBB\xBF", "\xFF\xFE",
-        "12345678\xC4\x85", "1234567\xC4\x85", "\xF0\x9F\x98\x80 ok",
+        "",
+        "abc",
+        "\xC4\x85",
+        "\xC0\x80",
+        "\xC1\xBF",
+        "\xE0\x80\x80",
+        "\xE0\xA0\x80",
+        "\xED\x9F\xBF",
+        "\xED\xA0\x80",
+        "\xEF\xBF\xBE",
+        "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80",
+        "\xF4\x8F\xBF\xBF",
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\x80",
+        "\xC4",
+        "a\xC4",
+        "\xE2\x82",
+        "\xEF\xBB\xBF"
+        "a",
+        "a\xEF\xBB\xBF",
+        "\xFF\xFE",
+        "12345678\xC4\x85",
+        "1234567\xC4\x85",
+        "\xF0\x9F\x98\x80 ok",
     };
     for (const QByteArray& s : samples) {
         const bool qtKeepsIt = QString::fromUtf8(s).toUtf8() == s;
