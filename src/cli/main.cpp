@@ -201,10 +201,11 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     out.flush();
     if (const auto status = runBytePath(name, args, choice, input, target, false))
         return *status;
-    const DecodedEditorText decoded = editorTextOf(input(), choice);
+    DecodedEditorText decoded = editorTextOf(input(), choice);
     inputBytes.reset();
     args.documentEncoding = decoded.format.encoding;
     const QString result = op.transform(decoded.text, args);
+    decoded.text = QString();  // one whole text less in memory while encoding
     const std::optional<QByteArray> encoded = textops::editorTextBytes(result, decoded.format);
     if (!encoded)
         throw CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")

@@ -45,7 +45,9 @@ struct FoldTable {
         quint8 count = 0;
     };
     std::vector<Folded> bmp;
-    std::array<char16_t, 256> cp1250 {}; // valid when every byte folds to one unit
+    // Valid when every byte folds to one unit and fewer than 256 units occur: the rank of a
+    // byte's folded unit among them, from 1.
+    std::array<unsigned char, 256> cp1250Rank {};
     bool cp1250Single = true;
 
     FoldTable()
@@ -59,11 +61,19 @@ struct FoldTable {
             f.count = static_cast<quint8>(folded.size());
             std::copy(folded.utf16(), folded.utf16() + folded.size(), f.units.begin());
         }
-        for (int b = 0; b < 256; ++b) {
+        std::array<char16_t, 256> units {};
+        for (size_t b = 0; b < 256; ++b) {
             const Folded& f = bmp[Cp1250::toUnicode(static_cast<unsigned char>(b)).unicode()];
             cp1250Single = cp1250Single && f.count == 1;
-            cp1250[b] = f.units[0];
+            units[b] = f.units[0];
         }
+        std::array<char16_t, 256> distinct = units;
+        std::sort(distinct.begin(), distinct.end());
+        const auto last = std::unique(distinct.begin(), distinct.end());
+        cp1250Single = cp1250Single && last - distinct.begin() < 256;
+        for (size_t b = 0; b < 256; ++b)
+            cp1250Rank[b]
+                = static_cast<unsigned char>(std::lower_bound(distinct.begin(), last, units[b]) - distinct.begin() + 1);
     }
 };
 
@@ -260,17 +270,42 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
         lines.pop_back();
     const FoldTable& folds = foldTable();
     if (!doc.isUtf8() && folds.cp1250Single) {
-        const auto& fold = folds.cp1250;
-        std::stable_sort(lines.begin(), lines.end(), [&fold](std::string_view a, std::string_view b) {
+        // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
+        // make one integer (0 marks the end of a shorter line), so most comparisons never touch
+        // the lines themselves.
+        const auto& rank = folds.cp1250Rank;
+        struct Keyed {
+            quint64 prefix;
+            std::string_view line;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(lines.size());
+        for (const std::string_view line : lines) {
+            quint64 prefix = 0;
+            for (size_t i = 0; i < 8; ++i)
+                prefix = (prefix << 8) | (i < line.size() ? rank[static_cast<unsigned char>(line[i])] : 0u);
+            keyed.push_back({ prefix, line });
+        }
+        std::vector<std::string_view>().swap(lines);
+        // Lines of equal text keep their order by their place in the file: a plain sort then
+        // gives the stable order.
+        std::sort(keyed.begin(), keyed.end(), [&rank](const Keyed& ka, const Keyed& kb) {
+            if (ka.prefix != kb.prefix)
+                return ka.prefix < kb.prefix;
+            const std::string_view a = ka.line;
+            const std::string_view b = kb.line;
             const size_t n = std::min(a.size(), b.size());
-            for (size_t i = 0; i < n; ++i) {
-                const char16_t x = fold[static_cast<unsigned char>(a[i])];
-                const char16_t y = fold[static_cast<unsigned char>(b[i])];
+            for (size_t i = std::min<size_t>(8, n); i < n; ++i) {
+                const unsigned char x = rank[static_cast<unsigned char>(a[i])];
+                const unsigned char y = rank[static_cast<unsigned char>(b[i])];
                 if (x != y)
                     return x < y;
             }
-            return a.size() < b.size();
+            return a.size() != b.size() ? a.size() < b.size() : a.data() < b.data();
         });
+        lines.reserve(keyed.size());
+        for (const Keyed& k : keyed)
+            lines.push_back(k.line);
     } else {
         const bool utf8 = doc.isUtf8();
         std::stable_sort(lines.begin(), lines.end(), [&](std::string_view a, std::string_view b) {

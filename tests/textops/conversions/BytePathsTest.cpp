@@ -74,6 +74,21 @@ std::vector<Input> inputs()
         list.push_back({ "only-breaks-" + s, withBreaks("\n\n\n", sep) });
         list.push_back({ "one-break-" + s, withBreaks("\n", sep) });
     }
+    // Lines equal without regard to case keep their order when sorted; some differ only after
+    // their first eight characters.
+    const char* ties = "b\nB\nä\nA\na\nÄ\nb\nZażółć gęślą\nZAŻÓŁĆ GĘŚLĄ\nzażółć gęśla\nzażółć gęślą\n";
+    list.push_back({ "case-ties", cp(ties) });
+    QByteArray manyTies; // more than a sort handles by simple insertion
+    for (int i = 0; i < 200; ++i) {
+        const char* word = i % 3 == 0 ? "łódź i kraków" : i % 3 == 1 ? "ąb" : "ala ma kota i psa";
+        QString line = QString::fromUtf8(word);
+        for (int k = 0; k < line.size(); ++k)
+            if ((i >> (k % 8)) & 1)
+                line[k] = line[k].toUpper();
+        manyTies += Cp1250::encode(line).value() + "\n";
+    }
+    list.push_back({ "many-case-ties", manyTies });
+    list.push_back({ "case-ties-utf8", QByteArray(ties) });
     list.push_back({ "every-byte", everyByte });
     list.push_back({ "every-byte-as-cp1250", everyByte, EncodingChoice::Cp1250 });
     list.push_back({ "utf8-as-cp1250", polishUtf8, EncodingChoice::Cp1250 });
