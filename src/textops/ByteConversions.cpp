@@ -97,11 +97,13 @@ public:
 
     int next()
     {
-        if (m_pending < m_units.size())
+        if (m_pending < m_count)
             return m_units[m_pending++];
         if (m_p == m_end)
             return -1;
-        char32_t c;
+        char32_t c = *m_p;
+        if (c < 0x80)
+            return m_folds.bmp[*m_p++].units[0];
         if (m_utf8) {
             const int length = sequenceLength(*m_p);
             c = decodeSequence(m_p, length);
@@ -111,10 +113,15 @@ public:
         }
         if (c < 0x10000) {
             const FoldTable::Folded& f = m_folds.bmp[c];
-            m_units.assign(f.units.begin(), f.units.begin() + f.count);
+            if (f.count == 1)
+                return f.units[0];
+            std::copy_n(f.units.begin(), f.count, m_units.begin());
+            m_count = f.count;
         } else {
+            // Beyond the basic plane a character folds to one character: a surrogate pair.
             const QString folded = characterText(c).toCaseFolded();
-            m_units.assign(folded.utf16(), folded.utf16() + folded.size());
+            m_count = std::min<size_t>(m_units.size(), static_cast<size_t>(folded.size()));
+            std::copy_n(folded.utf16(), m_count, m_units.begin());
         }
         m_pending = 0;
         return next();
@@ -125,7 +132,8 @@ private:
     const unsigned char* m_end;
     bool m_utf8;
     const FoldTable& m_folds;
-    std::u16string m_units;
+    std::array<char16_t, 4> m_units {};
+    size_t m_count = 0;
     size_t m_pending = 0;
 };
 
@@ -307,19 +315,44 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
         for (const Keyed& k : keyed)
             lines.push_back(k.line);
     } else {
+        // The first six folded units, each one more than its value in 17 bits (0 marks the end
+        // of a shorter line), three to an integer, decide most comparisons; ties compare the
+        // whole lines.
         const bool utf8 = doc.isUtf8();
-        std::stable_sort(lines.begin(), lines.end(), [&](std::string_view a, std::string_view b) {
-            FoldedUnits x(a, utf8, folds);
-            FoldedUnits y(b, utf8, folds);
+        struct Keyed {
+            quint64 first;
+            quint64 second;
+            std::string_view line;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(lines.size());
+        for (const std::string_view line : lines) {
+            FoldedUnits units(line, utf8, folds);
+            quint64 key[2] = { 0, 0 };
+            for (int i = 0; i < 6; ++i)
+                key[i / 3] = (key[i / 3] << 17) | static_cast<quint64>(units.next() + 1);
+            keyed.push_back({ key[0], key[1], line });
+        }
+        std::vector<std::string_view>().swap(lines);
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& ka, const Keyed& kb) {
+            if (ka.first != kb.first)
+                return ka.first < kb.first;
+            if (ka.second != kb.second)
+                return ka.second < kb.second;
+            FoldedUnits x(ka.line, utf8, folds);
+            FoldedUnits y(kb.line, utf8, folds);
             for (;;) {
                 const int u = x.next();
                 const int v = y.next();
                 if (u != v)
                     return u < v;
                 if (u < 0)
-                    return false;
+                    return ka.line.data() < kb.line.data();
             }
         });
+        lines.reserve(keyed.size());
+        for (const Keyed& k : keyed)
+            lines.push_back(k.line);
     }
     writeDocument(doc, sink, [&] {
         for (const std::string_view line : lines) {

@@ -79,6 +79,7 @@ std::vector<Input> inputs()
     const char* ties = "b\nB\nä\nA\na\nÄ\nb\nZażółć gęślą\nZAŻÓŁĆ GĘŚLĄ\nzażółć gęśla\nzażółć gęślą\n";
     list.push_back({ "case-ties", cp(ties) });
     QByteArray manyTies; // more than a sort handles by simple insertion
+    QByteArray manyTiesUtf8;
     for (int i = 0; i < 200; ++i) {
         const char* word = i % 3 == 0 ? "łódź i kraków" : i % 3 == 1 ? "ąb" : "ala ma kota i psa";
         QString line = QString::fromUtf8(word);
@@ -86,8 +87,10 @@ std::vector<Input> inputs()
             if ((i >> (k % 8)) & 1)
                 line[k] = line[k].toUpper();
         manyTies += Cp1250::encode(line).value() + "\n";
+        manyTiesUtf8 += line.toUtf8() + "\n";
     }
     list.push_back({ "many-case-ties", manyTies });
+    list.push_back({ "many-case-ties-utf8", manyTiesUtf8 });
     list.push_back({ "case-ties-utf8", QByteArray(ties) });
     list.push_back({ "every-byte", everyByte });
     list.push_back({ "every-byte-as-cp1250", everyByte, EncodingChoice::Cp1250 });
