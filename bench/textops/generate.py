@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes a Windows-1250 text with CR LF line breaks of about SIZE bytes: Polish words, tabs
-and some empty lines, the same bytes on every run."""
+"""Writes a Windows-1250 text of about SIZE bytes with CR LF (default), LF or CR line breaks: Polish
+words, tabs and some empty lines, the same bytes on every run.
+Usage: generate.py PATH SIZE [crlf|lf|cr]"""
 import random
 import sys
 
 path, size = sys.argv[1], int(sys.argv[2])
+break_text = {"crlf": "\r\n", "lf": "\n", "cr": "\r"}[sys.argv[3] if len(sys.argv) > 3 else "crlf"]
 words = ("zażółć gęślą jaźń Łódź Kraków źdźbło ćma żaba Ala ma kota oraz psa i rybki "
          "tekst linia 123 4,5 C:\\plik\\nazwa.txt Ósemka Śląsk Źródło Żółw").split()
 rng = random.Random(1250)
@@ -19,7 +21,7 @@ with open(path, "wb") as out:
             line = " ".join(rng.choice(words) for _ in range(n))
             if rng.random() < 0.3:
                 line = "\t" + line.replace(" ", "\t", 1)
-        data = (line + "\r\n").encode("cp1250")
+        data = (line + break_text).encode("cp1250")
         chunk.append(data)
         written += len(data)
         if len(chunk) >= 10000:

@@ -68,6 +68,18 @@ CliError missingValue(const OptionDefinition& option)
     return CliError(QStringLiteral("Opcja --%1 wymaga wartości.").arg(option.name), 2);
 }
 
+std::vector<ByteOperation>& byteOperations()
+{
+    static std::vector<ByteOperation> list;
+    return list;
+}
+
+ByteRegistrar::ByteRegistrar(std::vector<ByteOperation> ops)
+{
+    for (auto& op : ops)
+        byteOperations().push_back(std::move(op));
+}
+
 int CliArgs::integer(const QString& name, int def) const
 {
     if (!values.contains(name))

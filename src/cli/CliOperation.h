@@ -6,8 +6,13 @@
 // exactly as the editor's command does with nothing selected; main reads FILE or standard input
 // with the editor's encoding detection and writes the bytes the editor would save. A Custom
 // operation does its own input and output.
+//
+// Beside them, an operation may have a byte path (ByteOperation): for Windows-1250 and UTF-8
+// input it works on the file's bytes and writes its whole output in chunks, giving the same bytes
+// as the operation itself; main tries it first and falls back to the operation when it declines.
 
 #include "documents/TextFile.h"
+#include "textops/ByteDocument.h"
 
 #include <QHash>
 #include <QString>
@@ -103,6 +108,21 @@ bool settingsStoreExists();
 
 struct CliRegistrar {
     explicit CliRegistrar(std::vector<CliOperation> ops);
+};
+
+struct ByteOperation {
+    QString name;  // the operation it speeds up
+    /// Writes the whole output to the sink and returns true, or returns false having written
+    /// nothing when the options or the encoding need the operation's general path.
+    std::function<bool(const textops::ByteDocument& doc, textops::ByteSink& sink, const CliArgs& args)> run;
+    /// A report is printed to standard output only; with -o or -i the operation itself decides.
+    bool report = false;
+};
+
+std::vector<ByteOperation>& byteOperations();
+
+struct ByteRegistrar {
+    explicit ByteRegistrar(std::vector<ByteOperation> ops);
 };
 
 }  // namespace kalmo::cli

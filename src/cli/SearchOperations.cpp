@@ -2,6 +2,7 @@
 
 #include "cli/CliOperation.h"
 #include "textops/DateFormat.h"
+#include "textops/ByteConversions.h"
 #include "textops/SearchEngine.h"
 
 #include <QDateTime>
@@ -22,6 +23,21 @@ QString replaceAll(const QString& text, const CliArgs& args)
         throw CliError(pattern.errorString());
     return pattern.replaceAll(text, 0, text.size(), args.value(QStringLiteral("with"))).text;
 }
+
+// Plain searches without whole words go over the bytes where the bytes alone decide a match.
+bool replaceBytes(const textops::ByteDocument& doc, textops::ByteSink& sink, const CliArgs& args)
+{
+    if (args.has(QStringLiteral("regex")) || args.has(QStringLiteral("whole-words")))
+        return false;
+    const auto replace = textops::PlainReplace::build(args.value(QStringLiteral("find")), args.value(QStringLiteral("with")),
+                                                      args.has(QStringLiteral("match-case")), doc.format.encoding);
+    if (!replace)
+        return false;
+    replace->apply(doc, sink);
+    return true;
+}
+
+const ByteRegistrar bytePaths({{QStringLiteral("replace"), replaceBytes}});
 
 int printDateForms(CliRun& run)
 {

@@ -1,8 +1,11 @@
 // kalmo-text operations of the "Konwertuj" menu and the every-line commands.
 
 #include "cli/CliOperation.h"
+#include "textops/ByteConversions.h"
 #include "textops/Conversions.h"
 #include "textops/LineOperations.h"
+
+#include <algorithm>
 
 using namespace kalmo;
 using namespace kalmo::textops;
@@ -47,6 +50,46 @@ QString removeCharOperation(const QString& text, const CliArgs& args)
                                       "usunięcia, sprawdź czy nie jest to ciąg znaków lub czy wprowadziłeś jakikolwiek znak."));
     return removeChar(text, character).text;
 }
+
+// The conversions that work on each character alone: their byte paths run a table that the
+// operation's own transform fills.
+ByteOperation byTable(const char* name)
+{
+    return {QString::fromLatin1(name), [name](const ByteDocument& doc, ByteSink& sink, const CliArgs& args) {
+                const auto& ops = operations();
+                const auto op = std::find_if(ops.begin(), ops.end(),
+                                             [&](const CliOperation& o) { return o.name == QLatin1String(name); });
+                const auto table = CharacterTable::build([&](const QString& t) { return op->transform(t, args); },
+                                                         doc.format.encoding);
+                if (!table)
+                    return false;
+                table->apply(doc, sink);
+                return true;
+            }};
+}
+
+const ByteRegistrar bytePaths({
+    byTable("upper"),
+    byTable("lower"),
+    byTable("invert-case"),
+    byTable("spaces-to-tab-width"),
+    byTable("tabs-to-spaces"),
+    byTable("backslashes-to-slashes"),
+    byTable("commas-to-dots"),
+    byTable("remove-spaces"),
+    byTable("remove-upper"),
+    byTable("remove-lower"),
+    byTable("remove-digits"),
+    byTable("remove-diacritics"),
+    byTable("remove-punctuation"),
+    {QStringLiteral("remove-empty-lines"),
+     [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) {
+         textops::removeEmptyLines(doc, sink);
+         return true;
+     }},
+    {QStringLiteral("sort-lines"),
+     [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); }},
+});
 
 const CliRegistrar reg({
     simple("upper", "DUŻE LITERY", toUpper),

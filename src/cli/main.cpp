@@ -5,11 +5,14 @@
 #include "documents/TextFile.h"
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"
+#include "textops/ByteDocument.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 using namespace kalmo;
 using namespace kalmo::cli;
@@ -41,6 +44,55 @@ const std::vector<OptionDefinition>& commonOptions()
     return list;
 }
 
+void writeOutput(const QString& path, const QByteArray& bytes)
+{
+    const SaveResult saved = saveFileAtomically(path, bytes);
+    if (!saved.ok)
+        throw CliError(saveErrorMessage(saved).replace(QStringLiteral("\r\r"), QStringLiteral("\n")));
+}
+
+using InputBytes = std::function<const QByteArray&()>;
+
+// The editor's text of the input, in one linear pass (UTF-16 files through their lines).
+DecodedEditorText editorTextOf(const QByteArray& bytes, EncodingChoice choice)
+{
+    if (const auto doc = textops::byteDocument(bytes, choice))
+        return {textops::editorText(*doc), doc->format};
+    const DecodedText lines = decodeText(bytes, choice);
+    return {lines.joined(), lines.format};
+}
+
+// Runs the operation's byte path when it has one that takes this input; gives the exit status.
+// Output goes to standard output in chunks, or to `target` in one atomic save.
+std::optional<int> runBytePath(const QString& name, const CliArgs& args, EncodingChoice choice,
+                               const InputBytes& input, const QString& target, bool report)
+{
+    const auto found = std::find_if(byteOperations().begin(), byteOperations().end(),
+                                    [&](const ByteOperation& op) { return op.name == name; });
+    if (found == byteOperations().end() || found->report != report)
+        return std::nullopt;
+    const auto doc = textops::byteDocument(input(), choice);
+    if (!doc)
+        return std::nullopt;
+    QByteArray result;
+    if (!target.isEmpty())
+        result.reserve(input().size());
+    textops::ByteSink sink([&](const char* data, qsizetype size) {
+        if (target.isEmpty())
+            std::fwrite(data, 1, static_cast<size_t>(size), stdout);
+        else
+            result.append(data, static_cast<int>(size));
+    });
+    if (!found->run(*doc, sink, args))
+        return std::nullopt;
+    sink.flush();
+    if (target.isEmpty())
+        std::fflush(stdout);
+    else
+        writeOutput(target, result);
+    return 0;
+}
+
 // Stored settings are read only when a store exists: the tool must not create one. A stored value
 // outside the option's range is brought into it, as the options dialog would.
 int storedInteger(const char* option, const char* name)
@@ -56,13 +108,6 @@ int storedInteger(const char* option, const char* name)
     const auto definition = std::find_if(commonOptions().begin(), commonOptions().end(),
                                          [&](const OptionDefinition& d) { return d.name == QLatin1String(option); });
     return std::clamp(value, definition->range->low, definition->range->high);
-}
-
-void writeOutput(const QString& path, const QByteArray& bytes)
-{
-    const SaveResult saved = saveFileAtomically(path, bytes);
-    if (!saved.ok)
-        throw CliError(QStringLiteral("Nie mogę zapisać pliku. Wystąpił błąd nr %1").arg(saved.error));
 }
 
 void printHelp(QTextStream& out)
@@ -160,14 +205,24 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     const EncodingChoice choice = encodingChoice(args.encoding);
     const QString inputPath = args.positional.value(0);
 
+    // Read at most once, and only by an operation that reads: standard input cannot be read again.
+    std::optional<QByteArray> inputBytes;
+    const InputBytes input = [&]() -> const QByteArray& {
+        if (!inputBytes)
+            inputBytes = readAll(inputPath);
+        return *inputBytes;
+    };
+
     if (op.custom) {
+        if (outputPath.isEmpty() && !inPlace)
+            if (const auto status = runBytePath(name, args, choice, input, {}, true))
+                return *status;
         // With -o the operation's output is collected and written as one file once it succeeded.
         QByteArray collected;
         QTextStream toFile(&collected, QIODevice::WriteOnly);
         toFile.setCodec("UTF-8");
         QTextStream& target = outputPath.isEmpty() ? out : toFile;
-        CliRun r{args, target, err, [&] { return decodeEditorText(readAll(inputPath), choice).text; },
-                 [&] { return readAll(inputPath); }};
+        CliRun r{args, target, err, [&] { return editorTextOf(input(), choice).text; }, [&] { return input(); }};
         const int status = op.custom(r);
         if (status != 0 || outputPath.isEmpty())
             return status;
@@ -178,20 +233,24 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
 
     if (inPlace && (inputPath.isEmpty() || inputPath == QLatin1String("-")))
         throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
-    const DecodedEditorText input = decodeEditorText(readAll(inputPath), choice);
-    args.documentEncoding = input.format.encoding;
-    const QString result = op.transform(input.text, args);
-    const EncodeResult encoded = encodeEditorText(result, input.format);
-    if (!encoded.ok())
-        throw CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
-                           .arg(encodingName(input.format.encoding)));
     const QString target = inPlace ? inputPath : outputPath;
+    out.flush();
+    if (const auto status = runBytePath(name, args, choice, input, target, false))
+        return *status;
+    DecodedEditorText decoded = editorTextOf(input(), choice);
+    inputBytes.reset();
+    args.documentEncoding = decoded.format.encoding;
+    const QString result = op.transform(decoded.text, args);
+    decoded.text = QString();  // one whole text less in memory while encoding
+    const std::optional<QByteArray> encoded = textops::editorTextBytes(result, decoded.format);
+    if (!encoded)
+        throw CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
+                           .arg(encodingName(decoded.format.encoding)));
     if (!target.isEmpty()) {
-        writeOutput(target, encoded.bytes);
+        writeOutput(target, *encoded);
         return 0;
     }
-    out.flush();
-    std::fwrite(encoded.bytes.constData(), 1, static_cast<size_t>(encoded.bytes.size()), stdout);
+    std::fwrite(encoded->constData(), 1, static_cast<size_t>(encoded->size()), stdout);
     std::fflush(stdout);
     return 0;
 }

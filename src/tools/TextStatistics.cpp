@@ -1,6 +1,9 @@
 #include "tools/TextStatistics.h"
 
+#include "core/Cp1250.h"
+
 #include <QFileInfo>
+#include <array>
 #include <cmath>
 
 namespace kalmo::stats
@@ -15,6 +18,44 @@ bool isPolishLetter(char16_t c)
         if (p != 0 && p == c)
             return true;
     return false;
+}
+
+// Line breaks inside a line (another style than the document's) count in its length only.
+enum class CharClass { Space, Letter, Digit, Other, LineBreak };
+
+CharClass classOf(char16_t c)
+{
+    if (c == u' ')
+        return CharClass::Space;
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isPolishLetter(c))
+        return CharClass::Letter;
+    if (c >= u'0' && c <= u'9')
+        return CharClass::Digit;
+    return c == u'\r' || c == u'\n' ? CharClass::LineBreak : CharClass::Other;
+}
+
+void count(TextStatistics& s, CharClass c)
+{
+    switch (c) {
+    case CharClass::Space: ++s.spaces; break;
+    case CharClass::Letter: ++s.letters; break;
+    case CharClass::Digit: ++s.digits; break;
+    case CharClass::Other: ++s.others; break;
+    case CharClass::LineBreak: break;
+    }
+}
+
+void addLine(TextStatistics& s, int line, qint64 length)
+{
+    s.lengthSum += length;
+    if (length == 0) {
+        ++s.emptyLines;
+    } else {
+        if (s.longest.line == 0 || length > s.longest.length)
+            s.longest = { line, length };
+        if (s.shortest.line == 0 || length < s.shortest.length)
+            s.shortest = { line, length };
+    }
 }
 
 QString lineFigureText(const LineFigure& f)
@@ -39,27 +80,56 @@ TextStatistics compute(const QStringList& lines, const std::function<void(int, i
                 && QChar::isHighSurrogate(p[-1]))
                 continue;
             ++length;
-            if (c == u' ')
-                ++s.spaces;
-            else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isPolishLetter(c))
-                ++s.letters;
-            else if (c >= u'0' && c <= u'9')
-                ++s.digits;
-            else if (c != u'\r' && c != u'\n')
-                ++s.others;
+            count(s, classOf(c));
         }
-        s.lengthSum += length;
-        if (length == 0) {
-            ++s.emptyLines;
-        } else {
-            if (s.longest.line == 0 || length > s.longest.length)
-                s.longest = { i + 1, length };
-            if (s.shortest.line == 0 || length < s.shortest.length)
-                s.shortest = { i + 1, length };
-        }
+        addLine(s, i + 1, length);
         if (progress && ((i + 1) % step == 0 || i + 1 == s.lineCount))
             progress(i + 1, s.lineCount);
     }
+    return s;
+}
+
+TextStatistics compute(const textops::ByteDocument& doc)
+{
+    // One class per Windows-1250 byte, or per ASCII byte of UTF-8; a UTF-8 sequence is one
+    // character, and one beyond the basic plane counts as "other" as its surrogate pair does.
+    std::array<CharClass, 256> classes;
+    for (int b = 0; b < 256; ++b)
+        classes[size_t(b)] = classOf(doc.isUtf8() ? char16_t(b) : Cp1250::toUnicode(uchar(b)).unicode());
+    TextStatistics s;
+    std::array<qint64, 5> counts {};
+    textops::forEachLine(doc, [&](std::string_view line) {
+        qint64 length = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        const auto* end = p + line.size();
+        if (!doc.isUtf8()) {
+            length = qint64(line.size());
+            for (; p != end; ++p)
+                ++counts[size_t(classes[*p])];
+        } else {
+            while (p != end) {
+                const unsigned char lead = *p;
+                ++length;
+                if (lead < 0x80) {
+                    ++counts[size_t(classes[lead])];
+                    ++p;
+                    continue;
+                }
+                const int n = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                char32_t c = lead & (0x7F >> n);
+                for (int k = 1; k < n; ++k)
+                    c = (c << 6) | (p[k] & 0x3F);
+                p += n;
+                ++counts[size_t(c < 0x10000 ? classOf(char16_t(c)) : CharClass::Other)];
+            }
+        }
+        ++s.lineCount;
+        addLine(s, s.lineCount, length);
+    });
+    s.spaces = counts[size_t(CharClass::Space)];
+    s.letters = counts[size_t(CharClass::Letter)];
+    s.digits = counts[size_t(CharClass::Digit)];
+    s.others = counts[size_t(CharClass::Other)];
     return s;
 }
 

@@ -2,6 +2,8 @@
 // The figures of the statistics window: character classes, line lengths and their texts.
 // Computed from the editor's line list; kalmo-text prints the same rows.
 
+#include "textops/ByteDocument.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,9 @@ struct TextStatistics {
 /// Counts the lines. Characters are counted as the user sees them (a pair of UTF-16 surrogates
 /// is one character); line breaks are not counted. `progress` gets the lines done and their count.
 TextStatistics compute(const QStringList& lines, const std::function<void(int done, int total)>& progress = {});
+
+/// The same figures from a document's bytes (Windows-1250 or UTF-8), without decoding it.
+TextStatistics compute(const textops::ByteDocument& doc);
 
 /// A bar's percentage of the total, rounded; 0 when the total is 0.
 int percentOf(qint64 part, qint64 total);

@@ -137,6 +137,38 @@ TEST(KalmoTextOperations, WritesInPlaceAndToAnotherFile)
     EXPECT_EQ(readFile(path), cp("AlA\nmA\n"));  // the break counts in the alternation
 }
 
+// Windows-1250 and UTF-8 files go over their bytes, UTF-16 files and case-insensitive UTF-8
+// searches through the decoded text: the user sees the same results either way.
+TEST(KalmoTextOperations, EveryEncodingAndLineBreakGivesTheEditorsBytes)
+{
+    const QByteArray utf16 = QByteArray("\xFF\xFE" "a\0\x05\x01\n\0\t\0", 10);  // "aą\n\t"
+    const Case cases[] = {
+        {{"upper"}, utf16, QByteArray("\xFF\xFE" "A\0\x04\x01\n\0\t\0", 10)},
+        {{"tabs-to-spaces", "--tab-width", "2"}, utf16, QByteArray("\xFF\xFE" "a\0\x05\x01\n\0 \0 \0", 12)},
+        {{"sort-lines"}, cp("b\nĄ\na\n"), cp("a\nb\nĄ\n\n")},
+        {{"sort-lines"}, utf8("b\rą\rA"), utf8("A\rb\rą\r")},
+        {{"remove-empty-lines"}, utf8("\xEF\xBB\xBFą\n\n\r\n"), utf8("\xEF\xBB\xBFą\n\r\n\n")},
+        {{"replace", "--find", "Ą", "--with", "o"}, cp("ąĄa\r\n"), cp("ooa\r\n")},
+        {{"replace", "--find", "Ą", "--with", "o"}, utf8("ąĄa\n"), utf8("ooa\n")},
+        {{"replace", "--find", "a", "--with", "ę", "--match-case"}, utf8("aAą\n"), utf8("ęAą\n")},
+        {{"replace", "--find", "a.", "--with", "-", "--regex"}, cp("ab\nac"), cp("-\n-")},
+    };
+    for (const Case& c : cases) {
+        // Sorting follows the locale's collation; these rows expect the C locale's order.
+        const test::CliResult r = runKalmoText(c.args, c.input, {QStringLiteral("LC_ALL=C")});
+        EXPECT_EQ(r.status, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, c.expected) << c.args.join(' ').toStdString();
+    }
+    const QString path = writeFile(cp("Ala ma kota\nala\n"));
+    const test::CliResult r = runKalmoText({QStringLiteral("replace"), QStringLiteral("--find"), QStringLiteral("ALA"),
+                                            QStringLiteral("--with"), QStringLiteral("Ola"), QStringLiteral("-i"), path});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(path), cp("Ola ma kota\nOla\n"));
+    const test::CliResult stats = runKalmoText({QStringLiteral("stats")}, cp("ab 1\n\nż"));
+    EXPECT_TRUE(stats.text().contains(QStringLiteral("Liczba wszystkich znaków: 5\n"))) << stats.text().toStdString();
+    EXPECT_TRUE(stats.text().contains(QStringLiteral("Ilość pustych linii: 1\n"))) << stats.text().toStdString();
+}
+
 TEST(KalmoTextOperations, TabWidthComesFromTheStoredSettings)
 {
     test::freshSettings();

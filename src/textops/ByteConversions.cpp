@@ -1,0 +1,441 @@
+#include "textops/ByteConversions.h"
+
+#include "core/Cp1250.h"
+#include "textops/SearchEngine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kalmo::textops
+{
+
+namespace
+{
+
+bool hasLineBreak(std::string_view bytes)
+{
+    return bytes.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The length of a UTF-8 sequence from its lead byte (the input is valid UTF-8).
+int sequenceLength(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+char32_t decodeSequence(const unsigned char* p, int length)
+{
+    static constexpr unsigned char kLeadMask[] = { 0, 0x7F, 0x1F, 0x0F, 0x07 };
+    char32_t c = p[0] & kLeadMask[length];
+    for (int k = 1; k < length; ++k)
+        c = (c << 6) | (p[k] & 0x3F);
+    return c;
+}
+
+QString characterText(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+// Case-folded UTF-16 units of each character of the basic plane, as QString::toCaseFolded gives
+// them; built once.
+struct FoldTable {
+    struct Folded {
+        std::array<char16_t, 3> units {};
+        quint8 count = 0;
+    };
+    std::vector<Folded> bmp;
+    // Valid when every byte folds to one unit and fewer than 256 units occur: the rank of a
+    // byte's folded unit among them, from 1.
+    std::array<unsigned char, 256> cp1250Rank {};
+    bool cp1250Single = true;
+
+    FoldTable()
+        : bmp(0x10000)
+    {
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            const QString folded = QString(QChar(static_cast<char16_t>(u))).toCaseFolded();
+            if (folded.size() > 3)
+                throw std::logic_error("case folding longer than three units");
+            Folded& f = bmp[u];
+            f.count = static_cast<quint8>(folded.size());
+            std::copy(folded.utf16(), folded.utf16() + folded.size(), f.units.begin());
+        }
+        std::array<char16_t, 256> units {};
+        for (size_t b = 0; b < 256; ++b) {
+            const Folded& f = bmp[Cp1250::toUnicode(static_cast<unsigned char>(b)).unicode()];
+            cp1250Single = cp1250Single && f.count == 1;
+            units[b] = f.units[0];
+        }
+        std::array<char16_t, 256> distinct = units;
+        std::sort(distinct.begin(), distinct.end());
+        const auto last = std::unique(distinct.begin(), distinct.end());
+        cp1250Single = cp1250Single && last - distinct.begin() < 256;
+        for (size_t b = 0; b < 256; ++b)
+            cp1250Rank[b]
+                = static_cast<unsigned char>(std::lower_bound(distinct.begin(), last, units[b]) - distinct.begin() + 1);
+    }
+};
+
+const FoldTable& foldTable()
+{
+    static const std::unique_ptr<FoldTable> table = std::make_unique<FoldTable>();
+    return *table;
+}
+
+// The case-folded UTF-16 units of a line, one at a time; -1 at the end.
+class FoldedUnits
+{
+public:
+    FoldedUnits(std::string_view line, bool utf8, const FoldTable& folds)
+        : m_p(reinterpret_cast<const unsigned char*>(line.data()))
+        , m_end(m_p + line.size())
+        , m_utf8(utf8)
+        , m_folds(folds)
+    {
+    }
+
+    int next()
+    {
+        if (m_pending < m_count)
+            return m_units[m_pending++];
+        if (m_p == m_end)
+            return -1;
+        char32_t c = *m_p;
+        if (c < 0x80)
+            return m_folds.bmp[*m_p++].units[0];
+        if (m_utf8) {
+            const int length = sequenceLength(*m_p);
+            c = decodeSequence(m_p, length);
+            m_p += length;
+        } else {
+            c = Cp1250::toUnicode(*m_p++).unicode();
+        }
+        if (c < 0x10000) {
+            const FoldTable::Folded& f = m_folds.bmp[c];
+            if (f.count == 1)
+                return f.units[0];
+            std::copy_n(f.units.begin(), f.count, m_units.begin());
+            m_count = f.count;
+        } else {
+            // Beyond the basic plane a character folds to one character: a surrogate pair.
+            const QString folded = characterText(c).toCaseFolded();
+            m_count = std::min<size_t>(m_units.size(), static_cast<size_t>(folded.size()));
+            std::copy_n(folded.utf16(), m_count, m_units.begin());
+        }
+        m_pending = 0;
+        return next();
+    }
+
+private:
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    bool m_utf8;
+    const FoldTable& m_folds;
+    std::array<char16_t, 4> m_units {};
+    size_t m_count = 0;
+    size_t m_pending = 0;
+};
+
+} // namespace
+
+void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<void()>& body)
+{
+    sink.write(doc.prefix);
+    body();
+    if (doc.format.finalLineBreak)
+        sink.write(doc.separator());
+}
+
+std::optional<CharacterTable> CharacterTable::build(const Convert& convert, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
+        return std::nullopt;
+    CharacterTable table;
+    table.m_convert = convert;
+    table.m_utf8 = encoding != TextEncoding::Cp1250;
+    // Every key gets its output bytes; CR and LF must stay themselves and nothing else may
+    // become a line break, or the document's line breaks would not survive.
+    auto add = [&table](const QByteArray& out, std::string_view key) {
+        const std::string_view bytes(out.constData(), static_cast<size_t>(out.size()));
+        if (hasLineBreak(key) ? bytes != key : hasLineBreak(bytes))
+            return false;
+        table.m_entries.push_back({ static_cast<quint32>(table.m_bytes.size()), static_cast<quint32>(bytes.size()) });
+        table.m_bytes.append(bytes);
+        table.m_maxLength = std::max(table.m_maxLength, bytes.size());
+        return true;
+    };
+    if (!table.m_utf8) {
+        table.m_entries.reserve(256);
+        for (int b = 0; b < 256; ++b) {
+            const QString in(Cp1250::toUnicode(static_cast<unsigned char>(b)));
+            const auto out = Cp1250::encode(convert(in));
+            const char key = static_cast<char>(b);
+            if (!out || !add(*out, std::string_view(&key, 1)))
+                return std::nullopt;
+        }
+        table.fillDirect(256);
+        return table;
+    }
+    table.m_entries.reserve(0x10000);
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        const QString in(QChar(static_cast<char16_t>(u)));
+        const QByteArray key = in.toUtf8();
+        if (!add(convert(in).toUtf8(), std::string_view(key.constData(), static_cast<size_t>(key.size()))))
+            return std::nullopt;
+    }
+    table.fillDirect(128);
+    return table;
+}
+
+void CharacterTable::fillDirect(int count)
+{
+    m_allDirect = count == 256;
+    for (int b = 0; b < count; ++b) {
+        const Entry& e = m_entries[static_cast<size_t>(b)];
+        m_isDirect[static_cast<size_t>(b)] = e.length == 1;
+        m_direct[static_cast<size_t>(b)] = static_cast<unsigned char>(m_bytes[e.offset]);
+        m_allDirect = m_allDirect && e.length == 1;
+    }
+}
+
+std::string_view CharacterTable::supplementary(char32_t c) const
+{
+    auto found = m_supplementary.find(c);
+    if (found == m_supplementary.end())
+        found = m_supplementary.emplace(c, m_convert(characterText(c)).toUtf8().toStdString()).first;
+    return found->second;
+}
+
+void CharacterTable::apply(const ByteDocument& doc, ByteSink& sink) const
+{
+    writeDocument(doc, sink, [&] {
+        const auto* p = reinterpret_cast<const unsigned char*>(doc.body.data());
+        const auto* end = p + doc.body.size();
+        const char* bytes = m_bytes.data();
+        const Entry* entries = m_entries.data();
+        // Blocks of input whose output fits one request for room in the sink.
+        const size_t block = std::max<size_t>(1, (size_t(1) << 18) / std::max<size_t>(1, m_maxLength));
+        while (p < end) {
+            const auto* blockEnd = p + std::min(block, static_cast<size_t>(end - p));
+            char* const start = sink.space(block * m_maxLength);
+            char* d = start;
+            char32_t beyondPlane = 0;
+            if (m_allDirect) {
+                // One byte for one byte: a plain table lookup.
+                for (; p < blockEnd; ++p)
+                    *d++ = static_cast<char>(m_direct[*p]);
+            }
+            while (p < blockEnd) {
+                if (m_isDirect[*p] && (*p < 0x80 || !m_utf8)) {
+                    *d++ = static_cast<char>(m_direct[*p++]);
+                    continue;
+                }
+                if (*p < 0x80 || !m_utf8) {
+                    const Entry& e = entries[*p++];
+                    if (e.length == 1)
+                        *d++ = bytes[e.offset];
+                    else
+                        d = std::copy_n(bytes + e.offset, e.length, d);
+                    continue;
+                }
+                const int length = sequenceLength(*p);
+                const char32_t c = decodeSequence(p, length);
+                p += length;
+                if (c >= 0x10000) {
+                    beyondPlane = c;
+                    break;
+                }
+                const Entry& e = entries[c];
+                d = std::copy_n(bytes + e.offset, e.length, d);
+            }
+            sink.advance(static_cast<size_t>(d - start));
+            if (beyondPlane != 0)
+                sink.write(supplementary(beyondPlane));
+        }
+    });
+}
+
+void removeEmptyLines(const ByteDocument& doc, ByteSink& sink)
+{
+    writeDocument(doc, sink, [&] {
+        forEachLine(doc, [&](std::string_view line) {
+            if (!line.empty()) {
+                sink.write(line);
+                sink.write(doc.separator());
+            }
+        });
+    });
+}
+
+bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
+{
+    if (locale.language() != QLocale::C)
+        return false;
+    std::vector<std::string_view> lines;
+    forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
+    if (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    const FoldTable& folds = foldTable();
+    if (!doc.isUtf8() && folds.cp1250Single) {
+        // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
+        // make one integer (0 marks the end of a shorter line), so most comparisons never touch
+        // the lines themselves.
+        const auto& rank = folds.cp1250Rank;
+        struct Keyed {
+            quint64 prefix;
+            std::string_view line;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(lines.size());
+        for (const std::string_view line : lines) {
+            quint64 prefix = 0;
+            for (size_t i = 0; i < 8; ++i)
+                prefix = (prefix << 8) | (i < line.size() ? rank[static_cast<unsigned char>(line[i])] : 0u);
+            keyed.push_back({ prefix, line });
+        }
+        std::vector<std::string_view>().swap(lines);
+        // Lines of equal text keep their order by their place in the file: a plain sort then
+        // gives the stable order.
+        std::sort(keyed.begin(), keyed.end(), [&rank](const Keyed& ka, const Keyed& kb) {
+            if (ka.prefix != kb.prefix)
+                return ka.prefix < kb.prefix;
+            const std::string_view a = ka.line;
+            const std::string_view b = kb.line;
+            const size_t n = std::min(a.size(), b.size());
+            for (size_t i = std::min<size_t>(8, n); i < n; ++i) {
+                const unsigned char x = rank[static_cast<unsigned char>(a[i])];
+                const unsigned char y = rank[static_cast<unsigned char>(b[i])];
+                if (x != y)
+                    return x < y;
+            }
+            return a.size() != b.size() ? a.size() < b.size() : a.data() < b.data();
+        });
+        lines.reserve(keyed.size());
+        for (const Keyed& k : keyed)
+            lines.push_back(k.line);
+    } else {
+        // The first six folded units, each one more than its value in 17 bits (0 marks the end
+        // of a shorter line), three to an integer, decide most comparisons; ties compare the
+        // whole lines.
+        const bool utf8 = doc.isUtf8();
+        struct Keyed {
+            quint64 first;
+            quint64 second;
+            std::string_view line;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(lines.size());
+        for (const std::string_view line : lines) {
+            FoldedUnits units(line, utf8, folds);
+            quint64 key[2] = { 0, 0 };
+            for (int i = 0; i < 6; ++i)
+                key[i / 3] = (key[i / 3] << 17) | static_cast<quint64>(units.next() + 1);
+            keyed.push_back({ key[0], key[1], line });
+        }
+        std::vector<std::string_view>().swap(lines);
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& ka, const Keyed& kb) {
+            if (ka.first != kb.first)
+                return ka.first < kb.first;
+            if (ka.second != kb.second)
+                return ka.second < kb.second;
+            FoldedUnits x(ka.line, utf8, folds);
+            FoldedUnits y(kb.line, utf8, folds);
+            for (;;) {
+                const int u = x.next();
+                const int v = y.next();
+                if (u != v)
+                    return u < v;
+                if (u < 0)
+                    return ka.line.data() < kb.line.data();
+            }
+        });
+        lines.reserve(keyed.size());
+        for (const Keyed& k : keyed)
+            lines.push_back(k.line);
+    }
+    writeDocument(doc, sink, [&] {
+        for (const std::string_view line : lines) {
+            sink.write(line);
+            sink.write(doc.separator());
+        }
+    });
+    return true;
+}
+
+std::optional<PlainReplace> PlainReplace::build(
+    const QString& find, const QString& with, bool matchCase, TextEncoding encoding)
+{
+    if (find.isEmpty() || encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
+        return std::nullopt;
+    PlainReplace r;
+    if (encoding == TextEncoding::Cp1250) {
+        const auto f = Cp1250::encode(find);
+        const auto w = Cp1250::encode(with);
+        if (!f || !w)
+            return std::nullopt;
+        r.m_find = f->toStdString();
+        r.m_with = w->toStdString();
+    } else {
+        if (!matchCase)
+            return std::nullopt;
+        r.m_find = find.toUtf8().toStdString();
+        r.m_with = with.toUtf8().toStdString();
+    }
+    if (hasLineBreak(r.m_find) || hasLineBreak(r.m_with))
+        return std::nullopt;
+    r.m_exact = matchCase;
+    if (!matchCase) {
+        // Which bytes each character of the search text matches, asked of the search engine.
+        std::unordered_map<char, std::array<bool, 256>> asked;
+        r.m_accepts.reserve(r.m_find.size());
+        for (const char f : r.m_find) {
+            auto found = asked.find(f);
+            if (found == asked.end()) {
+                const SearchPattern pattern(
+                    QString(Cp1250::toUnicode(static_cast<unsigned char>(f))), { .matchCase = false });
+                std::array<bool, 256> accepts {};
+                for (int b = 0; b < 256; ++b) {
+                    const QString text(Cp1250::toUnicode(static_cast<unsigned char>(b)));
+                    accepts[static_cast<size_t>(b)] = pattern.findForward(text, 0, 1).has_value();
+                }
+                found = asked.emplace(f, accepts).first;
+            }
+            r.m_accepts.push_back(found->second);
+        }
+    }
+    return r;
+}
+
+void PlainReplace::apply(const ByteDocument& doc, ByteSink& sink) const
+{
+    writeDocument(doc, sink, [&] {
+        const std::string_view body = doc.body;
+        const size_t m = m_find.size();
+        auto findFrom = [&](size_t from) -> size_t {
+            if (m_exact)
+                return body.find(m_find, from);
+            const auto* h = reinterpret_cast<const unsigned char*>(body.data());
+            const auto& first = m_accepts[0];
+            for (size_t i = from; i + m <= body.size(); ++i) {
+                if (!first[h[i]])
+                    continue;
+                size_t k = 1;
+                while (k < m && m_accepts[k][h[i + k]])
+                    ++k;
+                if (k == m)
+                    return i;
+            }
+            return std::string_view::npos;
+        };
+        size_t copied = 0;
+        for (size_t hit = findFrom(0); hit != std::string_view::npos; hit = findFrom(copied)) {
+            sink.write(body.substr(copied, hit - copied));
+            sink.write(m_with);
+            copied = hit + m;
+        }
+        sink.write(body.substr(copied));
+    });
+}
+
+} // namespace kalmo::textops

@@ -1,0 +1,300 @@
+// The byte paths against the editor's own route: decode the file, run the QString command on the
+// editor's text, encode it back. Both must give the same bytes for every input users can have:
+// every byte value, each line-break style with and without a final break, stray CR or LF inside
+// lines, Polish letters in Windows-1250 and UTF-8, characters beyond the basic plane, NUL, empty
+// files, and lines longer than the sink's chunks.
+
+#include "core/Cp1250.h"
+#include "documents/TextFile.h"
+#include "textops/ByteConversions.h"
+#include "textops/ByteDocument.h"
+#include "textops/Conversions.h"
+#include "textops/LineOperations.h"
+#include "textops/SearchEngine.h"
+#include "tools/TextStatistics.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace kalmo;
+using namespace kalmo::textops;
+
+namespace
+{
+
+struct Input {
+    std::string name;
+    QByteArray bytes;
+    EncodingChoice choice = EncodingChoice::Auto;
+};
+
+void PrintTo(const Input& in, std::ostream* os)
+{
+    *os << in.name;
+}
+
+QByteArray cp(const char* utf8)
+{
+    return Cp1250::encode(QString::fromUtf8(utf8)).value();
+}
+
+QByteArray withBreaks(QByteArray text, const char* separator)
+{
+    return text.replace('\n', separator);
+}
+
+std::vector<Input> inputs()
+{
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte.append(static_cast<char>(b));
+    QByteArray everyByteInLines;
+    for (int b = 0; b < 256; ++b) {
+        everyByteInLines.append(static_cast<char>(b));
+        if (b % 16 == 15)
+            everyByteInLines.append("\n");
+    }
+    const QByteArray polish = cp("Zażółć gęślą jaźń\n\nŁÓDŹ\tKraków 1,5 C:\\x\\y\n\n\nźdźbło. ala ma  kota\n");
+    const QByteArray polishUtf8("Zażółć gęślą jaźń\n\nŁÓDŹ\tKraków 1,5\nſ K Ω ß ﬀ İ ı 😀 𐐀𐐨 €\n\n");
+    const QByteArray nul("a\0b\n\0\n\nA\0", 9);
+    const QByteArray longLine = QByteArray(100000, 'a') + "\tĄ\n" + QByteArray(70000, 'B');
+
+    std::vector<Input> list;
+    for (const auto& [style, sep] : { std::pair { "crlf", "\r\n" }, { "lf", "\n" }, { "cr", "\r" } }) {
+        const std::string s = style;
+        list.push_back({ "polish-" + s, withBreaks(polish, sep) });
+        list.push_back({ "polish-no-final-" + s, withBreaks(polish.chopped(1), sep) });
+        list.push_back({ "utf8-" + s, withBreaks(polishUtf8, sep) });
+        list.push_back({ "utf8-bom-" + s, "\xEF\xBB\xBF" + withBreaks(polishUtf8.chopped(1), sep) });
+        list.push_back({ "every-byte-in-lines-" + s, withBreaks(everyByteInLines, sep) });
+        list.push_back({ "nul-" + s, withBreaks(nul, sep) });
+        list.push_back({ "long-lines-" + s, withBreaks(longLine, sep) });
+        list.push_back({ "only-breaks-" + s, withBreaks("\n\n\n", sep) });
+        list.push_back({ "one-break-" + s, withBreaks("\n", sep) });
+    }
+    // Lines equal without regard to case keep their order when sorted; some differ only after
+    // their first eight characters.
+    const char* ties = "b\nB\nä\nA\na\nÄ\nb\nZażółć gęślą\nZAŻÓŁĆ GĘŚLĄ\nzażółć gęśla\nzażółć gęślą\n";
+    list.push_back({ "case-ties", cp(ties) });
+    QByteArray manyTies; // more than a sort handles by simple insertion
+    QByteArray manyTiesUtf8;
+    for (int i = 0; i < 200; ++i) {
+        const char* word = i % 3 == 0 ? "łódź i kraków" : i % 3 == 1 ? "ąb" : "ala ma kota i psa";
+        QString line = QString::fromUtf8(word);
+        for (int k = 0; k < line.size(); ++k)
+            if ((i >> (k % 8)) & 1)
+                line[k] = line[k].toUpper();
+        manyTies += Cp1250::encode(line).value() + "\n";
+        manyTiesUtf8 += line.toUtf8() + "\n";
+    }
+    list.push_back({ "many-case-ties", manyTies });
+    list.push_back({ "many-case-ties-utf8", manyTiesUtf8 });
+    list.push_back({ "case-ties-utf8", QByteArray(ties) });
+    list.push_back({ "every-byte", everyByte });
+    list.push_back({ "every-byte-as-cp1250", everyByte, EncodingChoice::Cp1250 });
+    list.push_back({ "utf8-as-cp1250", polishUtf8, EncodingChoice::Cp1250 });
+    list.push_back({ "ascii-as-utf8", "ab\ncd\n", EncodingChoice::Utf8 });
+    list.push_back({ "empty", "" });
+    list.push_back({ "lf-then-crlf-inside", "a\nb\r\nc\r\n\r\n\n" });
+    list.push_back({ "crlf-then-stray-lf-and-cr", "a\r\n\nb\rc\r\r\n\r\n" });
+    list.push_back({ "cr-then-lf-inside", "a\rb\nc\r\n\r\r" });
+    list.push_back({ "invalid-utf8-is-cp1250", "\xC4\x85 ok \xC4\n" });
+    list.push_back({ "double-bom", "\xEF\xBB\xBF\xEF\xBB\xBFx\n" });
+    list.push_back({ "bom-then-invalid", "\xEF\xBB\xBF\xFF\n" });
+    return list;
+}
+
+// The bytes written to a sink with small chunks, so that every write crosses chunk borders.
+QByteArray collect(const std::function<void(ByteSink&)>& write)
+{
+    QByteArray out;
+    ByteSink sink([&](const char* data, qsizetype size) { out.append(data, static_cast<int>(size)); }, 7);
+    write(sink);
+    sink.flush();
+    return out;
+}
+
+// The editor's route: what kalmo-text writes through the document's QString functions.
+std::optional<QByteArray> editorRoute(const Input& in, const std::function<QString(const QString&)>& command)
+{
+    const DecodedEditorText decoded = decodeEditorText(in.bytes, in.choice);
+    const EncodeResult encoded = encodeEditorText(command(decoded.text), decoded.format);
+    return encoded.ok() ? std::optional(encoded.bytes) : std::nullopt;
+}
+
+class BytePaths : public ::testing::TestWithParam<Input>
+{
+protected:
+    ByteDocument document() const
+    {
+        const auto doc = byteDocument(GetParam().bytes, GetParam().choice);
+        EXPECT_TRUE(doc.has_value());
+        return doc.value_or(ByteDocument {});
+    }
+};
+
+std::string nameOf(const ::testing::TestParamInfo<Input>& info)
+{
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+} // namespace
+
+TEST_P(BytePaths, ReadTheFileAsTheLoaderDoes)
+{
+    const ByteDocument doc = document();
+    const DecodedEditorText decoded = decodeEditorText(GetParam().bytes, GetParam().choice);
+    EXPECT_EQ(doc.format.encoding, decoded.format.encoding);
+    EXPECT_EQ(doc.format.lineBreak, decoded.format.lineBreak);
+    EXPECT_EQ(doc.format.finalLineBreak, decoded.format.finalLineBreak);
+    EXPECT_EQ(editorText(doc), decoded.text);
+    EXPECT_EQ(editorTextBytes(decoded.text, decoded.format), std::optional(GetParam().bytes));
+}
+
+TEST_P(BytePaths, PerCharacterTablesGiveTheConversionsBytes)
+{
+    using Convert = std::function<QString(const QString&)>;
+    const std::pair<const char*, Convert> conversions[] = {
+        { "upper", [](const QString& t) { return toUpper(t); } },
+        { "lower", [](const QString& t) { return toLower(t); } },
+        { "invert-case", [](const QString& t) { return invertCase(t); } },
+        { "tabs-to-spaces 3", [](const QString& t) { return tabsToSpaces(t, 3); } },
+        { "tabs-to-spaces 0", [](const QString& t) { return tabsToSpaces(t, 0); } },
+        { "spaces-to-tab-width 2", [](const QString& t) { return spacesToTabWidth(t, 2); } },
+        { "backslashes-to-slashes", [](const QString& t) { return backslashesToSlashes(t); } },
+        { "commas-to-dots", [](const QString& t) { return commasToDots(t); } },
+        { "remove-spaces", [](const QString& t) { return removeSpaces(t); } },
+        { "remove-upper", [](const QString& t) { return removeUpper(t); } },
+        { "remove-lower", [](const QString& t) { return removeLower(t); } },
+        { "remove-digits", [](const QString& t) { return removeDigits(t); } },
+        { "remove-diacritics", [](const QString& t) { return removeDiacritics(t); } },
+        { "remove-punctuation", [](const QString& t) { return removePunctuation(t); } },
+    };
+    const ByteDocument doc = document();
+    for (const auto& [name, convert] : conversions) {
+        SCOPED_TRACE(name);
+        const auto table = CharacterTable::build(convert, doc.format.encoding);
+        ASSERT_TRUE(table.has_value());
+        EXPECT_EQ(collect([&](ByteSink& sink) { table->apply(doc, sink); }), editorRoute(GetParam(), convert));
+    }
+}
+
+TEST_P(BytePaths, LineCommandsGiveTheEditorsBytes)
+{
+    const ByteDocument doc = document();
+    EXPECT_EQ(collect([&](ByteSink& sink) { removeEmptyLines(doc, sink); }),
+        editorRoute(GetParam(), [](const QString& t) { return textops::removeEmptyLines(t); }));
+    const QLocale c(QLocale::C);
+    EXPECT_EQ(collect([&](ByteSink& sink) { EXPECT_TRUE(sortLines(doc, sink, c)); }),
+        editorRoute(GetParam(), [&](const QString& t) { return textops::sortLines(t, c); }));
+}
+
+TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
+{
+    struct Replace {
+        const char* find;
+        const char* with;
+        bool matchCase;
+    };
+    const Replace replaces[] = {
+        { "a", "b", true },
+        { "a", "b", false },
+        { "ą", "ę", true },
+        { "Ą", "", false },
+        { "ała", "X", false },
+        { "k", "kk", false },
+        { "s", "§", false },
+        { "aa", "a", true },
+        { "\xC2\x81", "x", true },
+        { "ź", "ż", true },
+        { "łódź", "Łódź", false },
+    };
+    const ByteDocument doc = document();
+    for (const Replace& r : replaces) {
+        SCOPED_TRACE(std::string(r.find) + (r.matchCase ? " match case" : " any case"));
+        const QString find = QString::fromUtf8(r.find);
+        const QString with = QString::fromUtf8(r.with);
+        const auto replace = PlainReplace::build(find, with, r.matchCase, doc.format.encoding);
+        if (!replace) {
+            // Only where the bytes cannot decide: case-insensitive UTF-8, or texts the code page lacks.
+            EXPECT_TRUE((doc.isUtf8() && !r.matchCase) || !Cp1250::encode(find) || !Cp1250::encode(with));
+            continue;
+        }
+        const SearchPattern pattern(find, { .matchCase = r.matchCase });
+        EXPECT_EQ(collect([&](ByteSink& sink) { replace->apply(doc, sink); }),
+            editorRoute(GetParam(), [&](const QString& t) { return pattern.replaceAll(t, 0, t.size(), with).text; }));
+    }
+}
+
+TEST_P(BytePaths, StatisticsCountAsTheWindowDoes)
+{
+    const stats::TextStatistics fromBytes = stats::compute(document());
+    const stats::TextStatistics fromLines = stats::compute(decodeText(GetParam().bytes, GetParam().choice).lines);
+    const QLocale c(QLocale::C);
+    const auto a = stats::rows(fromBytes, {}, c);
+    const auto b = stats::rows(fromLines, {}, c);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i].value, b[i].value) << a[i].label.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BytePaths, ::testing::ValuesIn(inputs()), nameOf);
+
+TEST(BytePaths, Utf16FilesAndOtherLocalesTakeTheGeneralPath)
+{
+    EXPECT_FALSE(byteDocument(QByteArray("\xFF\xFE"
+                                         "a\0\n\0",
+                                  6),
+        EncodingChoice::Auto)
+                     .has_value());
+    const auto doc = byteDocument("b\na\n", EncodingChoice::Auto);
+    ASSERT_TRUE(doc.has_value());
+    bool wrote = false;
+    ByteSink sink([&](const char*, qsizetype) { wrote = true; });
+    EXPECT_FALSE(sortLines(*doc, sink, QLocale(QLocale::Polish, QLocale::Poland)));
+    sink.flush();
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(CharacterTable::build([](const QString& t) { return spacesToNewlines(t); }, TextEncoding::Cp1250));
+    EXPECT_FALSE(PlainReplace::build(QStringLiteral("a\nb"), QStringLiteral("c"), true, TextEncoding::Cp1250));
+}
+
+TEST(BytePaths, StrictUtf8IsWhatQtGivesBackUnchanged)
+{
+    const QByteArray samples[] = {
+        "",
+        "abc",
+        "\xC4\x85",
+        "\xC0\x80",
+        "\xC1\xBF",
+        "\xE0\x80\x80",
+        "\xE0\xA0\x80",
+        "\xED\x9F\xBF",
+        "\xED\xA0\x80",
+        "\xEF\xBF\xBE",
+        "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80",
+        "\xF4\x8F\xBF\xBF",
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\x80",
+        "\xC4",
+        "a\xC4",
+        "\xE2\x82",
+        "\xEF\xBB\xBF"
+        "a",
+        "a\xEF\xBB\xBF",
+        "\xFF\xFE",
+        "12345678\xC4\x85",
+        "1234567\xC4\x85",
+        "\xF0\x9F\x98\x80 ok",
+    };
+    for (const QByteArray& s : samples) {
+        const bool qtKeepsIt = QString::fromUtf8(s).toUtf8() == s;
+        EXPECT_EQ(isStrictUtf8(std::string_view(s.constData(), static_cast<size_t>(s.size()))), qtKeepsIt)
+            << s.toHex().toStdString();
+    }
+}
