@@ -1,7 +1,7 @@
 #pragma once
 // Pictures turned into characters: every pixel of the scaled picture becomes twice the character
 // whose Windows-1250 code is the pixel's index in a fixed 256-colour palette (the xterm palette),
-// or two spaces for the indexes 0..12. Used by the picture window and kalmo-text.
+// or two spaces for the indexes 0..31 (control codes would break rows or stay invisible). Used by the picture window and kalmo-text.
 
 #include <QImage>
 #include <QRgb>
