@@ -198,8 +198,9 @@ QString tooLargeMessage()
 
 QString fileFilter()
 {
-    return QStringLiteral("Wszystkie akceptowane pliki|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif;*.png|JPG, "
-                          "JPEG|*.jpg;*.jpeg|WMF|*.wmf|GIF|*.gif|BMP|*.bmp|ICO|*.ico|EMF|*.emf|PNG|*.png");
+    // No reader for Windows metafiles exists here, so EMF and WMF are not offered.
+    return QStringLiteral("Wszystkie akceptowane pliki (*.jpg *.jpeg *.bmp *.ico *.gif *.png);;JPG, JPEG (*.jpg "
+                          "*.jpeg);;GIF (*.gif);;BMP (*.bmp);;ICO (*.ico);;PNG (*.png)");
 }
 
 QStringList convert(const QImage& image, int position, const std::function<bool(int, int)>& progress)

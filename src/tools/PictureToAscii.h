@@ -46,7 +46,7 @@ LoadedPicture decodePicture(const QByteArray& bytes);
 QString loadMessage(LoadStatus status);
 /// The message for a picture too large to convert at the chosen size.
 QString tooLargeMessage();
-/// The open dialog's filter.
+/// The open dialog's filter, Qt form: the formats a reader exists for (no EMF, no WMF).
 QString fileFilter();
 
 /// Converts the picture shown at `position`: one line per row. Transparent parts are drawn on
