@@ -153,7 +153,7 @@ bool scan(const QString& folder, bool recursive, const std::function<void(const 
         const QString prefix = QFile::decodeName(QByteArray::fromStdString(dir == "/" ? dir : dir + '/'));
         for (const std::string& f : files) {
             batch << prefix + QFile::decodeName(QByteArray::fromStdString(f));
-            if (sinceBatch.elapsed() >= 100)
+            if (batch.size() >= 1000 || sinceBatch.elapsed() >= 100)
                 flush();
         }
         for (auto it = folders.rbegin(); it != folders.rend(); ++it)

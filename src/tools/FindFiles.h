@@ -45,7 +45,7 @@ bool isSkippedFolder(const QString& path);
 /// Visits the regular files of `folder` (and, when `recursive`, of its sub-folders), in each
 /// folder sorted by name, files before sub-folders. Symbolic links to folders are never followed;
 /// links to regular files are listed. /proc, /sys and /dev are skipped. `found` gets the paths in
-/// batches as they come (at least every 100 ms while there are any); `cancel`, when given, is
+/// batches as they come (every 1000 paths, and at least every 100 ms while there are any); `cancel`, when given, is
 /// checked for every entry. Returns false when cancelled.
 bool scan(const QString& folder, bool recursive, const std::function<void(const QStringList& batch)>& found,
     const std::atomic<bool>* cancel = nullptr);
