@@ -91,7 +91,7 @@ FindFileWindow::FindFileWindow(MainWindow& window)
     setWindowTitle(QStringLiteral("Znajdź plik ..."));
     setMinimumSize(590, 390);
     build();
-    resize(700, 460);
+    resize(800, 460);
 }
 
 FindFileWindow::~FindFileWindow()

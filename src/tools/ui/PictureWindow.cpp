@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -79,8 +80,10 @@ void PictureWindow::build()
 {
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    m_openButton = toolButton(this, "SpeedButton1", QStringLiteral("📂"), QStringLiteral("Otwórz obrazek"));
-    m_zoomButton = toolButton(this, "sb_Zoom", QStringLiteral("🔍"), QStringLiteral("Rozmiar"));
+    m_openButton = toolButton(this, "SpeedButton1", QString(), QStringLiteral("Otwórz obrazek"));
+    m_openButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    m_zoomButton = toolButton(this, "sb_Zoom", QString(), QStringLiteral("Rozmiar"));
+    m_zoomButton->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     m_convertButton = toolButton(this, "sb_Konwertuj", QStringLiteral("Konwertuj"));
     m_copyButton = toolButton(this, "SpeedButton2", QStringLiteral("Kopiuj ASCII obrazek do schowka"));
     m_insertButton = toolButton(this, "SpeedButton3", QStringLiteral("Wstaw"));

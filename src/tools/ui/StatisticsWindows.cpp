@@ -14,6 +14,7 @@
 #include <QMimeDatabase>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kalmo {
@@ -205,7 +206,10 @@ void PropertiesWindow::open()
     const QLocale locale;
     Editor& editor = m_window.editor();
     const QMimeType type = QMimeDatabase().mimeTypeForName(p.mimeType);
-    m_icon->setPixmap(QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName())).pixmap(32, 32));
+    // Without an icon theme the style's plain file icon stands in.
+    const QIcon fileIcon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(),
+                                                                              style()->standardIcon(QStyle::SP_FileIcon)));
+    m_icon->setPixmap(fileIcon.pixmap(32, 32));
     const auto set = [this](const char* label, const QString& text) { m_values.value(QString::fromUtf8(label))->setText(text); };
     set("Nazwa pliku:", p.displayName);
     set("Typ:", p.typeName);
@@ -218,9 +222,11 @@ void PropertiesWindow::open()
     set("Ostatniego używania:", props::timeText(p.accessed, locale));
     set("Otwierany za pomocą:", props::applicationText(p.application));
     set("Opis", p.application.desktopFile.isEmpty() ? QString() : p.application.name);
-    m_programIcon->setPixmap(p.application.desktopFile.isEmpty()
-                                 ? QPixmap()
-                                 : QIcon::fromTheme(QFileInfo(p.application.program).fileName()).pixmap(16, 16));
+    const QIcon programIcon = p.application.desktopFile.isEmpty()
+                                  ? QIcon()
+                                  : QIcon::fromTheme(QFileInfo(p.application.program).fileName());
+    m_programIcon->setPixmap(programIcon.pixmap(16, 16));
+    m_programIcon->setVisible(!programIcon.isNull());
     // The name label decides the width: at least 405 pixels, wider for a long name.
     QLabel* name = m_values.value(QStringLiteral("Nazwa pliku:"));
     adjustSize();
