@@ -87,7 +87,8 @@ void BannerWindow::run(MainWindow& window)
     window.setEnabled(true);
 }
 
-BannerWindow::BannerWindow(MainWindow& window) : QDialog(nullptr), m_window(window)
+BannerWindow::BannerWindow(MainWindow& window, QString fontFolder)
+    : QDialog(nullptr), m_window(window), m_folder(std::move(fontFolder))
 {
     setObjectName(QStringLiteral("Tf_ASCIINapis"));
     setWindowTitle(QStringLiteral("ASCII napis (nie obsługuje polskich liter)"));
@@ -213,7 +214,7 @@ void BannerWindow::fillFontList()
 {
     m_filling = true;
     m_fonts->clear();
-    const QStringList names = figlet::fontList(figlet::fontFolder());
+    const QStringList names = figlet::fontList(m_folder);
     m_fonts->addItems(names);
     m_fonts->setCurrentIndex(figlet::defaultFontIndex(names));
     m_filling = false;
@@ -228,7 +229,7 @@ void BannerWindow::loadChosenFont(bool retry)
         return;
     }
     ++m_fontReads;
-    figlet::LoadedFont loaded = figlet::loadFont(figlet::fontFolder(), name);
+    figlet::LoadedFont loaded = figlet::loadFont(m_folder, name);
     switch (loaded.status) {
     case figlet::LoadStatus::Ok:
         m_font = std::move(loaded.font);

@@ -32,12 +32,14 @@ protected:
 class BannerWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit BannerWindow(MainWindow& window);
+    /// The fonts come from `fontFolder` ("Figlet Fonts" beside the program).
+    explicit BannerWindow(MainWindow& window, QString fontFolder = figlet::fontFolder());
 
     /// ASCIInapis1Click: nothing on a read-only editor, else the window for one modal use.
     static void run(MainWindow& window);
 
     QStringList drawing() const { return m_drawing; }
+    QString fontInfo() const { return m_info; }
     QPlainTextEdit* input() const { return m_input; }
     QComboBox* fonts() const { return m_fonts; }
     /// How many times a font file was read (once per choice, never per keystroke).
@@ -65,6 +67,7 @@ private:
     void redraw();
 
     MainWindow& m_window;
+    QString m_folder;
     BannerInput* m_input = nullptr;
     QPlainTextEdit* m_output = nullptr;
     QComboBox* m_fonts = nullptr;

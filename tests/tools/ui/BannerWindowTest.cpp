@@ -6,6 +6,7 @@
 #include "tools/ui/ToolsFixture.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
@@ -120,4 +121,53 @@ TEST_F(BannerTool, ReadOnlyDocumentOpensNothing)
     ASSERT_TRUE(run("ASCIInapis1"));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<BannerWindow*>(w), nullptr);
+}
+
+// The three font errors in a folder of our own: a font gone since the list was made, a font in a
+// bad format (the drawing stays as it was), and a folder without fonts.
+TEST_F(BannerTool, FontErrorsLeaveTheWindowUsable)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("fonts"));
+    ASSERT_TRUE(QFile::copy(figlet::fontFolder() + QStringLiteral("/standard.flf"), folder + QStringLiteral("/standard.flf")));
+    ASSERT_TRUE(QFile::copy(figlet::fontFolder() + QStringLiteral("/standard.flf"), folder + QStringLiteral("/znika.flf")));
+    {
+        QFile bad(folder + QStringLiteral("/zepsuta.flf"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("flf2a$ 6 5 16\r\nx\r\n");
+    }
+    BannerWindow w(*window, folder);
+    w.show();
+    EXPECT_EQ(w.fonts()->count(), 3);
+    EXPECT_EQ(w.fonts()->currentText(), QStringLiteral("standard"));
+    const QStringList before = w.drawing();
+    ASSERT_FALSE(before.isEmpty());
+
+    w.fonts()->setCurrentText(QStringLiteral("zepsuta"));
+    EXPECT_EQ(dialogs().messageTexts(), QStringList{QString::fromUtf8("Czcionka 'zepsuta' ma nieprawidłowy format !!!")});
+    EXPECT_EQ(dialogs().shown.last().message.title, QString::fromUtf8("BŁĄD !!!"));
+    EXPECT_EQ(w.drawing(), before);
+    w.input()->setPlainText(QStringLiteral("x"));
+    EXPECT_EQ(w.drawing(), before);  // no font to draw with: nothing changes
+
+    dialogs().reset();
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/znika.flf")));
+    w.fonts()->setCurrentText(QStringLiteral("znika"));
+    EXPECT_EQ(dialogs().messageTexts(), QStringList{QString::fromUtf8("Czcionka 'znika' została usunięta !!!")});
+    EXPECT_EQ(w.fonts()->count(), 2);  // the list is made again and the default chosen
+    EXPECT_EQ(w.fonts()->currentText(), QStringLiteral("standard"));
+    EXPECT_EQ(w.drawing().size(), figlet::loadFont(folder, QStringLiteral("standard")).font.height + BannerWindow::interline());
+
+    dialogs().reset();
+    w.showFontInfo();
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().shown.first().message.title, QStringLiteral("INFORMACJA O CZCIONCE !!!"));
+    EXPECT_FALSE(dialogs().shown.first().message.text.isEmpty());
+    w.reject();
+
+    BannerWindow empty(*window, test::makeTempDir(QStringLiteral("nofonts")));
+    empty.show();
+    EXPECT_EQ(empty.fonts()->currentText(), QStringLiteral("(brak)"));
+    EXPECT_TRUE(empty.drawing().isEmpty());
+    EXPECT_TRUE(empty.fontInfo().startsWith(QStringLiteral("Brak czcionek !!!")));
+    empty.reject();
 }
