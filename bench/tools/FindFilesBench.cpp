@@ -61,8 +61,10 @@ void makeTree(const QString& root, int files)
         if (i < folders)
             QDir().mkpath(dir);
         const char* ext = (i % 3 == 0) ? "txt" : (i % 3 == 1) ? "log" : "cpp";
-        QFile file(QStringLiteral("%1/%2plik%3.%4").arg(dir, (i % 7 == 0) ? QStringLiteral("raport_") : QString())
-                       .arg(i).arg(QLatin1String(ext)));
+        QFile file(QStringLiteral("%1/%2plik%3.%4")
+                       .arg(dir, (i % 7 == 0) ? QStringLiteral("raport_") : QString())
+                       .arg(i)
+                       .arg(QLatin1String(ext)));
         file.open(QIODevice::WriteOnly);
     }
 }
@@ -80,7 +82,8 @@ void benchFindFiles(const QString& kalmoText, const QString& root)
     t.restart();
     qint64 scanned = 0, matched = 0;
     const long before = selfPeakKb();
-    const findfiles::Criteria criteria { QStringLiteral("raport"), QString(), findfiles::Mode::Or, QStringLiteral("txt") };
+    const findfiles::Criteria criteria { QStringLiteral("raport"), QString(), findfiles::Mode::Or,
+        QStringLiteral("txt") };
     QStringList all;
     findfiles::scan(root, true, [&](const QStringList& batch) {
         scanned += batch.size();
@@ -88,11 +91,12 @@ void benchFindFiles(const QString& kalmoText, const QString& root)
         matched += findfiles::filter(batch, criteria).size();
     });
     const double engineMs = t.nsecsElapsed() / 1e6;
-    std::printf("  engine scan + filter (in process)    %8.0f ms  %7lld files  %6lld matches  peak %ld MB (was %ld MB)\n",
+    std::printf(
+        "  engine scan + filter (in process)    %8.0f ms  %7lld files  %6lld matches  peak %ld MB (was %ld MB)\n",
         engineMs, scanned, matched, selfPeakKb() / 1024, before / 1024);
 
-    const Run cli = timed(kalmoText,
-        { "find-files", "--dir", root, "--recursive", "--first", "raport", "--or", "--extension", "txt" });
+    const Run cli = timed(
+        kalmoText, { "find-files", "--dir", root, "--recursive", "--first", "raport", "--or", "--extension", "txt" });
     const Run cliAll = timed(kalmoText, { "find-files", "--dir", root, "--recursive" });
     const Run find = timed(QStringLiteral("/usr/bin/find"), { root, "-type", "f", "-name", "*raport*.txt" });
     const Run findAll = timed(QStringLiteral("/usr/bin/find"), { root, "-type", "f" });

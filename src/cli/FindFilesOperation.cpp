@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <algorithm>
 
-namespace kalmo::cli {
+namespace kalmo::cli
+{
 
-namespace {
+namespace
+{
 
 int findFiles(CliRun& run)
 {
@@ -31,7 +33,7 @@ int findFiles(CliRun& run)
     }
     QStringList found;
     findfiles::scan(dir, a.has(QStringLiteral("recursive")),
-                    [&](const QStringList& batch) { found << findfiles::filter(batch, criteria); });
+        [&](const QStringList& batch) { found << findfiles::filter(batch, criteria); });
     std::sort(found.begin(), found.end());
     for (const QString& path : found)
         run.out << path << '\n';
@@ -39,19 +41,16 @@ int findFiles(CliRun& run)
 }
 
 const CliRegistrar reg({
-    {.name = QStringLiteral("find-files"),
-     .caption = QStringLiteral("Znajdź plik"),
-     .usage = QStringLiteral("--dir FOLDER [--recursive] [--first A] [--second B] [--or] [--extension ROZ]"),
-     .options = {{QStringLiteral("dir"), true},
-                 {QStringLiteral("recursive"), false},
-                 {QStringLiteral("first"), true},
-                 {QStringLiteral("second"), true},
-                 {QStringLiteral("or"), false},
-                 {QStringLiteral("extension"), true}},
-     .custom = findFiles,
-     .maxPositional = 0},
+    { .name = QStringLiteral("find-files"),
+        .caption = QStringLiteral("Znajdź plik"),
+        .usage = QStringLiteral("--dir FOLDER [--recursive] [--first A] [--second B] [--or] [--extension ROZ]"),
+        .options = { { QStringLiteral("dir"), true }, { QStringLiteral("recursive"), false },
+            { QStringLiteral("first"), true }, { QStringLiteral("second"), true }, { QStringLiteral("or"), false },
+            { QStringLiteral("extension"), true } },
+        .custom = findFiles,
+        .maxPositional = 0 },
 });
 
-}  // namespace
+} // namespace
 
-}  // namespace kalmo::cli
+} // namespace kalmo::cli

@@ -223,10 +223,20 @@ SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, c
                 bool overwrite = overwriteAll.value_or(false);
                 if (!overwriteAll) {
                     switch (askOverwrite(path)) {
-                    case Overwrite::Yes: overwrite = true; break;
-                    case Overwrite::No: overwrite = false; break;
-                    case Overwrite::All: overwrite = true, overwriteAll = true; break;
-                    case Overwrite::None: overwrite = false, overwriteAll = false; break;
+                    case Overwrite::Yes:
+                        overwrite = true;
+                        break;
+                    case Overwrite::No:
+                        overwrite = false;
+                        break;
+                    case Overwrite::All:
+                        overwrite = true;
+                        overwriteAll = true;
+                        break;
+                    case Overwrite::None:
+                        overwrite = false;
+                        overwriteAll = false;
+                        break;
                     case Overwrite::Cancel:
                         outcome.failure = SaveOutcome::Failure::Cancelled;
                         outcome.failedPath = path;
@@ -250,7 +260,7 @@ SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, c
         }
         if (!written.ok()) {
             outcome.failure = written.status == FolderWriteResult::Status::NotOurs ? SaveOutcome::Failure::NotOurs
-                                                                                  : SaveOutcome::Failure::WriteFailed;
+                                                                                   : SaveOutcome::Failure::WriteFailed;
             outcome.error = written.error;
             outcome.failedPath = path;
             return outcome;
@@ -274,7 +284,8 @@ QString saveFailedMessage()
 
 QString openDocumentMessage(const QString& path)
 {
-    return QStringLiteral("Nie nadpisuję otwartego dokumentu \"%1\": zmień nazwy plików lub ich lokalizację !!!").arg(path);
+    return QStringLiteral("Nie nadpisuję otwartego dokumentu \"%1\": zmień nazwy plików lub ich lokalizację !!!")
+        .arg(path);
 }
 
 QString overwriteQuestion(const QString& path)

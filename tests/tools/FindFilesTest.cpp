@@ -75,7 +75,8 @@ TEST(FindFiles, ExtensionChecksAndChoices)
 {
     for (const char* bad : { "t.x", "a?", "*", "a\"", "x/y", "x\\y", "a|b", "a;b", "a:b", "<", ">" })
         EXPECT_EQ(extensionProblem(QString::fromLatin1(bad)),
-            QString::fromUtf8("Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * \" "))
+            QString::fromUtf8(
+                "Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * \" "))
             << bad;
     EXPECT_EQ(extensionProblem(QStringLiteral("txt")), std::nullopt);
     EXPECT_EQ(extensionChoices(QStringLiteral("Otwierane pliki (*.TXT;*.c;*.txt;;*.h)")),
@@ -90,8 +91,8 @@ TEST(FindFiles, ScansTheFolderAndOnlyWhenAskedItsSubfolders)
     for (const char* f : { "b.txt", "a.txt", "sub/c.txt", "sub/deeper/d.txt", "zz/e.txt", ".hidden" })
         touch(dir + "/" + f);
     EXPECT_EQ(scanAll(dir, false), (QStringList { ".hidden", "a.txt", "b.txt" }));
-    EXPECT_EQ(scanAll(dir, true),
-        (QStringList { ".hidden", "a.txt", "b.txt", "sub/c.txt", "sub/deeper/d.txt", "zz/e.txt" }));
+    EXPECT_EQ(
+        scanAll(dir, true), (QStringList { ".hidden", "a.txt", "b.txt", "sub/c.txt", "sub/deeper/d.txt", "zz/e.txt" }));
     EXPECT_EQ(scanAll(dir + "/", false), (QStringList { ".hidden", "a.txt", "b.txt" }));
     // A missing folder gives nothing.
     EXPECT_EQ(scanAll(dir + "/none", true), QStringList());
@@ -132,7 +133,8 @@ TEST(FindFiles, CancelStopsTheScanQuickly)
     QElapsedTimer sinceCancel;
     bool finished = false;
     std::thread worker([&] {
-        finished = scan(dir, true, [&](const QStringList& batch) { seen += int(batch.size()); }, &cancel);
+        finished = scan(
+            dir, true, [&](const QStringList& batch) { seen += int(batch.size()); }, &cancel);
     });
     cancel = true;
     sinceCancel.start();

@@ -4,17 +4,18 @@
 #include "app/MainWindow.h"
 #include "tools/ui/BannerWindow.h"
 
-namespace kalmo {
+namespace kalmo
+{
 
 KALMO_FEATURE(BannerTool, 610)
 {
     MainWindow& w = ctx.window;
-    ctx.commands.add({.name = QStringLiteral("ASCIInapis1"),
-                      .caption = QStringLiteral("ASCII napis"),
-                      .handler = QStringLiteral("ASCIInapis1Click"),
-                      .placements = {{QStringLiteral("&Wstaw"), 430},
-                                     {kContextMenu + QStringLiteral("/Wstaw"), 170, {}, QStringLiteral("ASCIInapis2")}},
-                      .run = [&w] { BannerWindow::run(w); }});
+    ctx.commands.add({ .name = QStringLiteral("ASCIInapis1"),
+        .caption = QStringLiteral("ASCII napis"),
+        .handler = QStringLiteral("ASCIInapis1Click"),
+        .placements = { { QStringLiteral("&Wstaw"), 430 },
+            { kContextMenu + QStringLiteral("/Wstaw"), 170, {}, QStringLiteral("ASCIInapis2") } },
+        .run = [&w] { BannerWindow::run(w); } });
 }
 
-}  // namespace kalmo
+} // namespace kalmo

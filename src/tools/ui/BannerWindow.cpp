@@ -16,9 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 // The spacing values live for the whole run of the program, not for one window.
 int g_interline = 1;
@@ -29,9 +31,10 @@ bool drawable(QChar c)
     return c.unicode() >= 32 && c.unicode() <= 126;
 }
 
-}  // namespace
+} // namespace
 
-BannerInput::BannerInput(QWidget* parent) : QPlainTextEdit(parent)
+BannerInput::BannerInput(QWidget* parent)
+    : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("m_WstawianyTekst"));
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -58,8 +61,8 @@ void BannerInput::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    const bool breakOrBack = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                             event->key() == Qt::Key_Backspace;
+    const bool breakOrBack
+        = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Backspace;
     // Keys that type a character are refused unless the font can draw it; moving keys, deleting
     // and shortcuts (a paste is filtered on its way in) pass.
     if (!command && !breakOrBack && !typed.isEmpty() && !(typed.size() == 1 && drawable(typed.at(0)))) {
@@ -88,7 +91,9 @@ void BannerWindow::run(MainWindow& window)
 }
 
 BannerWindow::BannerWindow(MainWindow& window, QString fontFolder)
-    : QDialog(nullptr), m_window(window), m_folder(std::move(fontFolder))
+    : QDialog(nullptr)
+    , m_window(window)
+    , m_folder(std::move(fontFolder))
 {
     setObjectName(QStringLiteral("Tf_ASCIINapis"));
     setWindowTitle(QStringLiteral("ASCII napis (nie obsługuje polskich liter)"));
@@ -285,8 +290,8 @@ void BannerWindow::insert()
 
 void BannerWindow::newBanner()
 {
-    if (dialogs().question(this, QStringLiteral("Czy jesteś pewien że chcesz stworzyć nowy ASCII Napis teraz ???")) !=
-        Answer::Yes)
+    if (dialogs().question(this, QStringLiteral("Czy jesteś pewien że chcesz stworzyć nowy ASCII Napis teraz ???"))
+        != Answer::Yes)
         return;
     const QSignalBlocker block(m_input);
     m_input->clear();
@@ -297,8 +302,9 @@ void BannerWindow::newBanner()
 void BannerWindow::showFontInfo()
 {
     const QString text = m_info.isEmpty() ? QStringLiteral("Brak danych na temat czcionki !!!") : m_info;
-    dialogs().message(this, {QStringLiteral("INFORMACJA O CZCIONCE !!!"), text, MessageIcon::Information,
-                             static_cast<Answers>(Answer::Ok)});
+    dialogs().message(this,
+        { QStringLiteral("INFORMACJA O CZCIONCE !!!"), text, MessageIcon::Information,
+            static_cast<Answers>(Answer::Ok) });
 }
 
-}  // namespace kalmo
+} // namespace kalmo

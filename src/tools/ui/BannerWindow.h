@@ -12,12 +12,14 @@ class QComboBox;
 class QMenu;
 class QToolButton;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class MainWindow;
 
 /// The input edit: typing and pasting both let only Enter and the characters 32..126 through.
-class BannerInput : public QPlainTextEdit {
+class BannerInput : public QPlainTextEdit
+{
     Q_OBJECT
 public:
     explicit BannerInput(QWidget* parent);
@@ -29,7 +31,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 };
 
-class BannerWindow : public QDialog {
+class BannerWindow : public QDialog
+{
     Q_OBJECT
 public:
     /// The fonts come from `fontFolder` ("Figlet Fonts" beside the program).
@@ -82,4 +85,4 @@ private:
     int m_fontReads = 0;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -26,22 +26,25 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 const QString kClickToSearch = QStringLiteral("Kliknij 'Szukaj' aby rozpocząć szukanie");
 const QString kNoFolder = QStringLiteral("Wskazany folder nie istnieje !!!");
 const QString kAnd = QStringLiteral("dwa człony jednocześnie (and)");
 const QString kOr = QStringLiteral("jeden lub drugi człon (or)");
-const QString kCaseHint = QStringLiteral("Nazwa pliku lub jej część oraz rozszerzenie - WIELKOŚĆ LITER JEST BRANA POD UWAGĘ !!!");
+const QString kCaseHint
+    = QStringLiteral("Nazwa pliku lub jej część oraz rozszerzenie - WIELKOŚĆ LITER JEST BRANA POD UWAGĘ !!!");
 
 QString fileNameOf(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-}  // namespace
+} // namespace
 
 void FoundFilesModel::clear()
 {
@@ -85,7 +88,9 @@ QVariant FoundFilesModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 FindFileWindow::FindFileWindow(MainWindow& window)
-    : QDialog(&window, Qt::Window), m_window(window), m_results(this)
+    : QDialog(&window, Qt::Window)
+    , m_window(window)
+    , m_results(this)
 {
     setObjectName(QStringLiteral("Tf_ZnajdzPlik"));
     setWindowTitle(QStringLiteral("Znajdź plik ..."));
@@ -109,27 +114,27 @@ void FindFileWindow::build()
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Nazwa pliku lub jej część (można podać dwa człony):      Występowanie "
                                               "członów w nazwie:    Pliki typu (rozszerzenie):"),
-                               this),
-                    0, 0, 1, 4);
+                        this),
+        0, 0, 1, 4);
     m_first = new QLineEdit(this);
     m_first->setObjectName(QStringLiteral("e_CzlonA"));
     m_second = new QLineEdit(this);
     m_second->setObjectName(QStringLiteral("e_CzlonB"));
     m_mode = new QComboBox(this);
     m_mode->setObjectName(QStringLiteral("cb_ILub"));
-    m_mode->addItems({kAnd, kOr});  // sorted
+    m_mode->addItems({ kAnd, kOr }); // sorted
     m_mode->setCurrentIndex(1);
     m_extension = new QComboBox(this);
     m_extension->setObjectName(QStringLiteral("cb_EXT"));
     m_extension->setEditable(true);
-    QStringList choices{findfiles::kAnyExtension};
+    QStringList choices { findfiles::kAnyExtension };
     if (const DocumentController* documents = DocumentController::of(&m_window))
         choices = findfiles::extensionChoices(documents->filter().maskList().value(1));
     m_extension->addItems(choices);
     m_extension->setCurrentIndex(0);
     const QString refused = RefusedKeysFilter::fileNameCharacters();
-    for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_second),
-                       static_cast<QWidget*>(m_extension->lineEdit())}) {
+    for (QWidget* w : { static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_second),
+             static_cast<QWidget*>(m_extension->lineEdit()) }) {
         w->installEventFilter(new RefusedKeysFilter(w, refused));
         w->setToolTip(kCaseHint);
     }
@@ -181,8 +186,10 @@ void FindFileWindow::build()
             m_folder->setText(m_folder->text() + QLatin1Char('/'));
     });
     connect(browse, &QToolButton::clicked, this, [this] {
-        const FileDialogResult r = dialogs().file(
-            this, {.mode = FileDialogMode::Directory, .title = QStringLiteral("Lokalizacja"), .directory = m_folder->text()});
+        const FileDialogResult r = dialogs().file(this,
+            { .mode = FileDialogMode::Directory,
+                .title = QStringLiteral("Lokalizacja"),
+                .directory = m_folder->text() });
         if (r.accepted && !r.files.isEmpty()) {
             QString dir = r.files.first();
             if (!dir.endsWith(QLatin1Char('/')))
@@ -219,10 +226,11 @@ void FindFileWindow::folderChanged()
 
 findfiles::Criteria FindFileWindow::criteria() const
 {
-    return {m_first->text(), m_second->text(), m_mode->currentText() == kAnd ? findfiles::Mode::And : findfiles::Mode::Or,
-            m_extension->currentIndex() == 0 && m_extension->currentText() == findfiles::kAnyExtension
-                ? findfiles::kAnyExtension
-                : m_extension->currentText()};
+    return { m_first->text(), m_second->text(),
+        m_mode->currentText() == kAnd ? findfiles::Mode::And : findfiles::Mode::Or,
+        m_extension->currentIndex() == 0 && m_extension->currentText() == findfiles::kAnyExtension
+            ? findfiles::kAnyExtension
+            : m_extension->currentText() };
 }
 
 bool FindFileWindow::checkExtension()
@@ -233,7 +241,8 @@ bool FindFileWindow::checkExtension()
     const auto problem = findfiles::extensionProblem(text);
     if (!problem)
         return true;
-    dialogs().message(this, {QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error, static_cast<Answers>(Answer::Ok)});
+    dialogs().message(
+        this, { QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error, static_cast<Answers>(Answer::Ok) });
     const QSignalBlocker block(m_extension);
     m_extension->setCurrentIndex(0);
     m_extension->setEditText(findfiles::kAnyExtension);
@@ -260,7 +269,8 @@ void FindFileWindow::search()
         findfiles::scan(
             dir, recursive,
             [this](const QStringList& batch) {
-                QMetaObject::invokeMethod(this, [this, batch] { received(batch); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, batch] { received(batch); }, Qt::QueuedConnection);
             },
             cancelFlag.get());
     });
@@ -360,7 +370,9 @@ void FindFileWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-ExplorerWindow::ExplorerWindow(MainWindow& window) : QDialog(&window, Qt::Window), m_window(window)
+ExplorerWindow::ExplorerWindow(MainWindow& window)
+    : QDialog(&window, Qt::Window)
+    , m_window(window)
 {
     setObjectName(QStringLiteral("Tf_Explorer"));
     setWindowTitle(QStringLiteral("Eksplorator"));
@@ -381,7 +393,7 @@ ExplorerWindow::ExplorerWindow(MainWindow& window) : QDialog(&window, Qt::Window
     m_tree->scrollTo(home);
     layout->addWidget(m_tree);
     connect(m_tree, &QTreeView::doubleClicked, this,
-            [this](const QModelIndex& index) { openPath(m_model->filePath(index)); });
+        [this](const QModelIndex& index) { openPath(m_model->filePath(index)); });
     resize(280, 460);
 }
 
@@ -400,4 +412,4 @@ void ExplorerWindow::openPath(const QString& path)
         openFoundFile(m_window, path);
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -20,12 +20,14 @@ class QStatusBar;
 class QThread;
 class QTreeView;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class MainWindow;
 
 /// The result list: file name and full path of each match.
-class FoundFilesModel : public QAbstractTableModel {
+class FoundFilesModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -41,7 +43,8 @@ private:
     QStringList m_paths;
 };
 
-class FindFileWindow : public QDialog {
+class FindFileWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit FindFileWindow(MainWindow& window);
@@ -88,7 +91,7 @@ private:
     void widen(const QStringList& paths);
 
     MainWindow& m_window;
-    QStringList m_found;  // every file of the last scan, hidden; the list shows the matches
+    QStringList m_found; // every file of the last scan, hidden; the list shows the matches
     FoundFilesModel m_results;
     QLineEdit* m_first = nullptr;
     QLineEdit* m_second = nullptr;
@@ -106,7 +109,8 @@ private:
     int m_pathWidth = 0;
 };
 
-class ExplorerWindow : public QDialog {
+class ExplorerWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit ExplorerWindow(MainWindow& window);
@@ -124,4 +128,4 @@ private:
     QTreeView* m_tree = nullptr;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

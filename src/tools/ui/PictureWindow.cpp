@@ -24,9 +24,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 constexpr int kCellWidth = 7;
 constexpr int kCellHeight = 12;
@@ -40,9 +42,11 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
-}  // namespace
+} // namespace
 
-PictureWindow::PictureWindow(MainWindow& window) : QDialog(nullptr), m_window(window)
+PictureWindow::PictureWindow(MainWindow& window)
+    : QDialog(nullptr)
+    , m_window(window)
 {
     setObjectName(QStringLiteral("Tf_PicToASCII"));
     setWindowTitle(QStringLiteral("PictureToASCII (Obrazek na ASCII)"));
@@ -83,11 +87,12 @@ void PictureWindow::build()
     m_openButton = toolButton(this, "SpeedButton1", QString(), QStringLiteral("Otwórz obrazek"));
     m_openButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     m_zoomButton = toolButton(this, "sb_Zoom", QString(), QStringLiteral("Rozmiar"));
-    m_zoomButton->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    m_zoomButton->setIcon(
+        QIcon::fromTheme(QStringLiteral("zoom-in"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     m_convertButton = toolButton(this, "sb_Konwertuj", QStringLiteral("Konwertuj"));
     m_copyButton = toolButton(this, "SpeedButton2", QStringLiteral("Kopiuj ASCII obrazek do schowka"));
     m_insertButton = toolButton(this, "SpeedButton3", QStringLiteral("Wstaw"));
-    for (QToolButton* b : {m_openButton, m_zoomButton, m_convertButton, m_copyButton, m_insertButton})
+    for (QToolButton* b : { m_openButton, m_zoomButton, m_convertButton, m_copyButton, m_insertButton })
         bar->addWidget(b);
     bar->addStretch(1);
     root->addLayout(bar);
@@ -149,8 +154,8 @@ void PictureWindow::build()
     });
 
     connect(m_openButton, &QToolButton::clicked, this, [this] {
-        const FileDialogResult r = dialogs().file(
-            this, {.mode = FileDialogMode::Open, .title = QStringLiteral("Otwórz"), .filter = pic2ascii::fileFilter()});
+        const FileDialogResult r = dialogs().file(this,
+            { .mode = FileDialogMode::Open, .title = QStringLiteral("Otwórz"), .filter = pic2ascii::fileFilter() });
         if (r.accepted && !r.files.isEmpty() && !r.files.first().isEmpty())
             loadFile(r.files.first());
     });
@@ -203,8 +208,8 @@ QString PictureWindow::zoomText() const
 
 QSize PictureWindow::shownSize() const
 {
-    return {pic2ascii::scaledSide(m_picture.width(), m_zoom->value()),
-            pic2ascii::scaledSide(m_picture.height(), m_zoom->value())};
+    return { pic2ascii::scaledSide(m_picture.width(), m_zoom->value()),
+        pic2ascii::scaledSide(m_picture.height(), m_zoom->value()) };
 }
 
 void PictureWindow::loadFile(const QString& path)
@@ -325,4 +330,4 @@ void PictureWindow::insert()
     accept();
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -20,11 +20,13 @@ class QTimer;
 class QToolButton;
 class QWidget;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class MainWindow;
 
-class PictureWindow : public QDialog {
+class PictureWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit PictureWindow(MainWindow& window);
@@ -67,7 +69,7 @@ private:
     MainWindow& m_window;
     QImage m_picture;
     QStringList m_result;
-    bool m_chosen = false;  // a file was chosen (loaded or not): zoom and "Konwertuj" are offered
+    bool m_chosen = false; // a file was chosen (loaded or not): zoom and "Konwertuj" are offered
 
     QToolButton* m_openButton = nullptr;
     QToolButton* m_zoomButton = nullptr;
@@ -86,13 +88,13 @@ private:
 
     // The worker's side: it writes these, the window reads them.
     struct Job {
-        std::atomic<int> done{0};
-        std::atomic<int> total{0};
-        std::atomic<bool> cancelled{false};
+        std::atomic<int> done { 0 };
+        std::atomic<int> total { 0 };
+        std::atomic<bool> cancelled { false };
         QStringList lines;
     };
     std::shared_ptr<Job> m_job;
     QThread* m_worker = nullptr;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

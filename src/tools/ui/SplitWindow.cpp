@@ -29,9 +29,11 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 const QString kNamingNote = QStringLiteral(
     "Nazwa pliku nadawana jest na podstawie tekstu znajdującego się w pierwszej linii\r\nkażdego dzielonego pliku. "
@@ -45,7 +47,7 @@ QRadioButton* radio(const char* name, const char* caption, QWidget* parent)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 void SplitLinesModel::setLines(const QStringList& lines)
 {
@@ -82,13 +84,16 @@ QVariant SplitLinesModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_lines.size())
         return {};
     switch (role) {
-    case Qt::DisplayRole: return m_lines.at(index.row());
+    case Qt::DisplayRole:
+        return m_lines.at(index.row());
     case Qt::BackgroundRole: {
         const int piece = pieceOf(index.row());
         return piece >= 0 && size_t(piece) < m_colours.size() ? QVariant(m_colours[size_t(piece)]) : QVariant();
     }
-    case Qt::ForegroundRole: return m_colours.empty() ? QVariant() : QVariant(QColor(Qt::black));
-    default: return {};
+    case Qt::ForegroundRole:
+        return m_colours.empty() ? QVariant() : QVariant(QColor(Qt::black));
+    default:
+        return {};
     }
 }
 
@@ -105,7 +110,10 @@ void SplitWindow::run(MainWindow& window)
 }
 
 SplitWindow::SplitWindow(MainWindow& window)
-    : QDialog(nullptr), m_window(window), m_content(this), m_proposal(this)
+    : QDialog(nullptr)
+    , m_window(window)
+    , m_content(this)
+    , m_proposal(this)
 {
     setObjectName(QStringLiteral("Tf_PodzielPlik"));
     setWindowTitle(QStringLiteral("Podziel plik na ..."));
@@ -243,8 +251,8 @@ QWidget* SplitWindow::buildSaveOptions()
 {
     auto* group = new QGroupBox(QStringLiteral(" Opcje zapisu: "), this);
     auto* layout = new QVBoxLayout(group);
-    m_sameFolder = radio("rb_ZapisujWTymSamymFold",
-                         "Z&apisuj pliki w tym samym folderze, z którego otworzono dzielony plik", group);
+    m_sameFolder = radio(
+        "rb_ZapisujWTymSamymFold", "Z&apisuj pliki w tym samym folderze, z którego otworzono dzielony plik", group);
     m_chosenFolder = radio("rb_ZapisujWOkrLokalizacji", "Zapi&suj plik w określonej lokalizacji", group);
     auto* folders = new QButtonGroup(group);
     folders->addButton(m_sameFolder);
@@ -316,15 +324,17 @@ QWidget* SplitWindow::buildSaveOptions()
     lower->addWidget(extensions, 1);
     layout->addLayout(lower);
 
-    for (QRadioButton* r : {m_sameFolder, m_chosenFolder, m_iterative, m_firstLine, m_sameExtension, m_otherExtension})
+    for (QRadioButton* r :
+        { m_sameFolder, m_chosenFolder, m_iterative, m_firstLine, m_sameExtension, m_otherExtension })
         connect(r, &QRadioButton::toggled, this, &SplitWindow::updateSaveEnabling);
     connect(m_folder, &QLineEdit::textChanged, this, &SplitWindow::updateSaveEnabling);
     connect(m_prefix, &QLineEdit::textChanged, this, &SplitWindow::checkPrefix);
     connect(m_extension, &QComboBox::editTextChanged, this, &SplitWindow::checkExtension);
     connect(browse, &QToolButton::clicked, this, [this] {
-        const FileDialogResult r =
-            dialogs().file(this, {.mode = FileDialogMode::Directory, .title = QStringLiteral("Wybierz folder"),
-                                  .directory = m_folder->text()});
+        const FileDialogResult r = dialogs().file(this,
+            { .mode = FileDialogMode::Directory,
+                .title = QStringLiteral("Wybierz folder"),
+                .directory = m_folder->text() });
         if (r.accepted && !r.files.isEmpty())
             m_folder->setText(r.files.first());
     });
@@ -338,8 +348,8 @@ void SplitWindow::updateSplitEnabling()
     m_ignoreCase->setEnabled(m_byString->isChecked());
     m_count->setEnabled(m_byCount->isChecked());
     m_ignoreEmpty->setEnabled(m_byCount->isChecked());
-    m_split->setEnabled((m_byString->isChecked() && !m_pattern->text().isEmpty()) ||
-                        (m_byCount->isChecked() && m_count->value() > 0));
+    m_split->setEnabled(
+        (m_byString->isChecked() && !m_pattern->text().isEmpty()) || (m_byCount->isChecked() && m_count->value() > 0));
 }
 
 void SplitWindow::updateSaveEnabling()
@@ -350,11 +360,11 @@ void SplitWindow::updateSaveEnabling()
     m_firstNumber->setEnabled(iterative);
     m_increment->setEnabled(iterative);
     m_extension->setEnabled(m_otherExtension->isChecked());
-    const bool folder = m_sameFolder->isChecked() || (m_chosenFolder->isChecked() && !m_folder->text().isEmpty() &&
-                                                      QFileInfo(m_folder->text()).isDir());
+    const bool folder = m_sameFolder->isChecked()
+        || (m_chosenFolder->isChecked() && !m_folder->text().isEmpty() && QFileInfo(m_folder->text()).isDir());
     const bool names = m_firstLine->isChecked() || (iterative && !m_prefix->text().isEmpty());
-    const bool extension =
-        m_sameExtension->isChecked() || (m_otherExtension->isChecked() && !m_extension->currentText().isEmpty());
+    const bool extension
+        = m_sameExtension->isChecked() || (m_otherExtension->isChecked() && !m_extension->currentText().isEmpty());
     m_saveButton->setEnabled(folder && names && extension);
 }
 
@@ -366,8 +376,8 @@ void SplitWindow::checkPrefix()
         m_checking = true;
         m_prefix->clear();
         m_checking = false;
-        dialogs().message(this, {QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error,
-                                 static_cast<Answers>(Answer::Ok)});
+        dialogs().message(
+            this, { QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error, static_cast<Answers>(Answer::Ok) });
     }
     updateSaveEnabling();
 }
@@ -380,8 +390,8 @@ void SplitWindow::checkExtension()
         m_checking = true;
         m_extension->setEditText(QString());
         m_checking = false;
-        dialogs().message(this, {QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error,
-                                 static_cast<Answers>(Answer::Ok)});
+        dialogs().message(
+            this, { QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error, static_cast<Answers>(Answer::Ok) });
     }
     updateSaveEnabling();
 }
@@ -457,8 +467,8 @@ void SplitWindow::save()
     const QString document = m_window.fileName();
     split::SaveOptions options;
     options.folder = m_sameFolder->isChecked() ? QFileInfo(document).absolutePath() : m_folder->text();
-    options.extension = m_sameExtension->isChecked() ? split::extensionOf(document)
-                                                     : QLatin1Char('.') + m_extension->currentText();
+    options.extension
+        = m_sameExtension->isChecked() ? split::extensionOf(document) : QLatin1Char('.') + m_extension->currentText();
     options.naming = m_iterative->isChecked() ? split::Naming::Iterative : split::Naming::FirstLine;
     options.prefix = m_prefix->text();
     options.firstNumber = m_firstNumber->value();
@@ -470,20 +480,25 @@ void SplitWindow::save()
     const QString caption = windowTitle();
     const QLocale locale;
     const auto progress = [&](int done, int total) {
-        setWindowTitle(caption + QStringLiteral("   trwa zapisywanie ... (") +
-                       locale.toString(100.0 * done / std::max(1, total), 'f', 2) + QStringLiteral("%)"));
+        setWindowTitle(caption + QStringLiteral("   trwa zapisywanie ... (")
+            + locale.toString(100.0 * done / std::max(1, total), 'f', 2) + QStringLiteral("%)"));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     const auto ask = [this](const QString& path) {
-        const Answer a = dialogs().message(
-            this, {QStringLiteral("UWAGA !!!"), split::overwriteQuestion(path), MessageIcon::Question,
-                   Answer::Yes | Answer::No | Answer::YesToAll | Answer::NoToAll | Answer::Cancel});
+        const Answer a = dialogs().message(this,
+            { QStringLiteral("UWAGA !!!"), split::overwriteQuestion(path), MessageIcon::Question,
+                Answer::Yes | Answer::No | Answer::YesToAll | Answer::NoToAll | Answer::Cancel });
         switch (a) {
-        case Answer::Yes: return split::Overwrite::Yes;
-        case Answer::No: return split::Overwrite::No;
-        case Answer::YesToAll: return split::Overwrite::All;
-        case Answer::NoToAll: return split::Overwrite::None;
-        default: return split::Overwrite::Cancel;
+        case Answer::Yes:
+            return split::Overwrite::Yes;
+        case Answer::No:
+            return split::Overwrite::No;
+        case Answer::YesToAll:
+            return split::Overwrite::All;
+        case Answer::NoToAll:
+            return split::Overwrite::None;
+        default:
+            return split::Overwrite::Cancel;
         }
     };
     const split::SaveOutcome outcome = split::savePieces(m_lines, m_boundaries, options, progress, ask);
@@ -494,13 +509,19 @@ void SplitWindow::save()
         m_saveButton->setEnabled(false);
         dialogs().information(this, split::savedMessage());
         break;
-    case F::Cancelled: break;
-    case F::OpenDocument: dialogs().error(this, split::openDocumentMessage(outcome.failedPath)); break;
+    case F::Cancelled:
+        break;
+    case F::OpenDocument:
+        dialogs().error(this, split::openDocumentMessage(outcome.failedPath));
+        break;
     case F::NotOurs:
-        dialogs().error(this, split::saveFailedMessage() + QStringLiteral("\n\n") + split::notOursMessage(outcome.failedPath));
+        dialogs().error(
+            this, split::saveFailedMessage() + QStringLiteral("\n\n") + split::notOursMessage(outcome.failedPath));
         break;
     case F::WriteFailed:
-    case F::Unencodable: dialogs().error(this, split::saveFailedMessage()); break;
+    case F::Unencodable:
+        dialogs().error(this, split::saveFailedMessage());
+        break;
     }
 }
 
@@ -518,4 +539,4 @@ void SplitWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -22,12 +22,14 @@ class QSpinBox;
 class QStatusBar;
 class QToolButton;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class MainWindow;
 
 /// The lines of the text, optionally each on the colour of its piece.
-class SplitLinesModel : public QAbstractListModel {
+class SplitLinesModel : public QAbstractListModel
+{
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -44,7 +46,8 @@ private:
     std::vector<QColor> m_colours;
 };
 
-class SplitWindow : public QDialog {
+class SplitWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit SplitWindow(MainWindow& window);
@@ -116,4 +119,4 @@ private:
     bool m_checking = false;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

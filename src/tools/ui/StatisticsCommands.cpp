@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <memory>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 struct StatisticsWindows {
     QPointer<StatisticsWindow> statistics;
@@ -44,7 +46,7 @@ StatisticsWindow& statisticsWindow(StatisticsWindows& ws, MainWindow& w)
     return *ws.statistics;
 }
 
-}  // namespace
+} // namespace
 
 KALMO_FEATURE(StatisticsTools, 620)
 {
@@ -54,27 +56,26 @@ KALMO_FEATURE(StatisticsTools, 620)
     QObject::connect(&w, &QObject::destroyed, [windows] { delete windows; });
     const auto fileExists = [&w] { return !w.fileName().isEmpty() && QFileInfo(w.fileName()).isFile(); };
 
-    ctx.commands.add({.name = QStringLiteral("Statystyki1"),
-                      .caption = QStringLiteral("Statystyki"),
-                      .handler = QStringLiteral("Statystyki1Click"),
-                      .placements = {{QStringLiteral("&Plik"), 9000, {}, {}, true},
-                                     {kContextMenu, 700, {}, QStringLiteral("Statystyki2"), true}},
-                      .run = [&w, windows] { statisticsWindow(*windows, w).open(); }});
-    ctx.commands.add({.name = QStringLiteral("W1"),
-                      .caption = QStringLiteral("Właściwości"),
-                      .handler = QStringLiteral("W1Click"),
-                      .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+W")),
-                      .placements = {{QStringLiteral("&Plik"), 9010},
-                                     {kContextMenu, 710, QStringLiteral("Właściwości pliku"),
-                                      QStringLiteral("Waciwocipliku1")}},
-                      .run = [&w, windows] { propertiesWindow(*windows, w).open(); },
-                      .enabled = fileExists});
-    ctx.commands.add({.name = QStringLiteral("Danezokienka1"),
-                      .caption = QStringLiteral("Właściwości"),
-                      .handler = QStringLiteral("Danezokienka1Click"),
-                      .placements = {{QStringLiteral("&Wstaw/Dane o pliku"), 50, {}, {}, true}},
-                      .run = [&w] { insertFileProperties(w); },
-                      .enabled = fileExists});
+    ctx.commands.add({ .name = QStringLiteral("Statystyki1"),
+        .caption = QStringLiteral("Statystyki"),
+        .handler = QStringLiteral("Statystyki1Click"),
+        .placements = { { QStringLiteral("&Plik"), 9000, {}, {}, true },
+            { kContextMenu, 700, {}, QStringLiteral("Statystyki2"), true } },
+        .run = [&w, windows] { statisticsWindow(*windows, w).open(); } });
+    ctx.commands.add({ .name = QStringLiteral("W1"),
+        .caption = QStringLiteral("Właściwości"),
+        .handler = QStringLiteral("W1Click"),
+        .shortcut = QKeySequence(QStringLiteral("Ctrl+Alt+W")),
+        .placements = { { QStringLiteral("&Plik"), 9010 },
+            { kContextMenu, 710, QStringLiteral("Właściwości pliku"), QStringLiteral("Waciwocipliku1") } },
+        .run = [&w, windows] { propertiesWindow(*windows, w).open(); },
+        .enabled = fileExists });
+    ctx.commands.add({ .name = QStringLiteral("Danezokienka1"),
+        .caption = QStringLiteral("Właściwości"),
+        .handler = QStringLiteral("Danezokienka1Click"),
+        .placements = { { QStringLiteral("&Wstaw/Dane o pliku"), 50, {}, {}, true } },
+        .run = [&w] { insertFileProperties(w); },
+        .enabled = fileExists });
 }
 
-}  // namespace kalmo
+} // namespace kalmo

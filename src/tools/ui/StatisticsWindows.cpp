@@ -17,9 +17,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 const QString kBusyStatistics = QStringLiteral(" (trwa obliczanie statystyk pliku, poszę czekać ... 0%)");
 const QString kProgressStatistics = QStringLiteral(" (trwa obliczanie statystyk, poszę czekać ... ");
@@ -28,7 +30,7 @@ const QString kProgressStatistics = QStringLiteral(" (trwa obliczanie statystyk,
 const struct {
     const char* label;
     Qt::GlobalColor colour;
-} kColouredRows[] = {{"Litery:", Qt::darkRed}, {"Cyfry:", Qt::darkGreen}, {"Pozostałe:", Qt::darkBlue}};
+} kColouredRows[] = { { "Litery:", Qt::darkRed }, { "Cyfry:", Qt::darkGreen }, { "Pozostałe:", Qt::darkBlue } };
 
 QLabel* boldLabel(QWidget* parent)
 {
@@ -40,9 +42,11 @@ QLabel* boldLabel(QWidget* parent)
     return label;
 }
 
-}  // namespace
+} // namespace
 
-StatisticsWindow::StatisticsWindow(MainWindow& window) : QDialog(nullptr), m_window(window)
+StatisticsWindow::StatisticsWindow(MainWindow& window)
+    : QDialog(nullptr)
+    , m_window(window)
 {
     setObjectName(QStringLiteral("Tf_Statystyka"));
     setWindowTitle(QStringLiteral("Statystyka pliku"));
@@ -144,7 +148,9 @@ void StatisticsWindow::done(int result)
     m_window.setEnabled(true);
 }
 
-PropertiesWindow::PropertiesWindow(MainWindow& window) : QDialog(nullptr), m_window(window)
+PropertiesWindow::PropertiesWindow(MainWindow& window)
+    : QDialog(nullptr)
+    , m_window(window)
 {
     setObjectName(QStringLiteral("TProperties"));
     setWindowTitle(QStringLiteral("Właściwości"));
@@ -171,8 +177,8 @@ PropertiesWindow::PropertiesWindow(MainWindow& window) : QDialog(nullptr), m_win
     m_icon->setObjectName(QStringLiteral("i_Ikona"));
     grid->addWidget(new QLabel(QStringLiteral("Ikona pliku:"), this), row, 0);
     grid->addWidget(m_icon, row++, 1);
-    for (const char* label : {"Nazwa pliku:", "Lokalizacja:", "Typ:", "Rozmiar:", "Znaków:", "Wierszy:", "Atrybuty:",
-                              "Data    Utworzenia:", "Modyfikacji:", "Ostatniego używania:"})
+    for (const char* label : { "Nazwa pliku:", "Lokalizacja:", "Typ:", "Rozmiar:", "Znaków:", "Wierszy:", "Atrybuty:",
+             "Data    Utworzenia:", "Modyfikacji:", "Ostatniego używania:" })
         add(label);
     m_programIcon = new QLabel(this);
     add("Otwierany za pomocą:", m_programIcon);
@@ -207,10 +213,11 @@ void PropertiesWindow::open()
     Editor& editor = m_window.editor();
     const QMimeType type = QMimeDatabase().mimeTypeForName(p.mimeType);
     // Without an icon theme the style's plain file icon stands in.
-    const QIcon fileIcon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(),
-                                                                              style()->standardIcon(QStyle::SP_FileIcon)));
+    const QIcon fileIcon = QIcon::fromTheme(
+        type.iconName(), QIcon::fromTheme(type.genericIconName(), style()->standardIcon(QStyle::SP_FileIcon)));
     m_icon->setPixmap(fileIcon.pixmap(32, 32));
-    const auto set = [this](const char* label, const QString& text) { m_values.value(QString::fromUtf8(label))->setText(text); };
+    const auto set
+        = [this](const char* label, const QString& text) { m_values.value(QString::fromUtf8(label))->setText(text); };
     set("Nazwa pliku:", p.displayName);
     set("Typ:", p.typeName);
     set("Rozmiar:", props::sizeText(p.size, locale));
@@ -222,9 +229,8 @@ void PropertiesWindow::open()
     set("Ostatniego używania:", props::timeText(p.accessed, locale));
     set("Otwierany za pomocą:", props::applicationText(p.application));
     set("Opis", p.application.desktopFile.isEmpty() ? QString() : p.application.name);
-    const QIcon programIcon = p.application.desktopFile.isEmpty()
-                                  ? QIcon()
-                                  : QIcon::fromTheme(QFileInfo(p.application.program).fileName());
+    const QIcon programIcon
+        = p.application.desktopFile.isEmpty() ? QIcon() : QIcon::fromTheme(QFileInfo(p.application.program).fileName());
     m_programIcon->setPixmap(programIcon.pixmap(16, 16));
     m_programIcon->setVisible(!programIcon.isNull());
     // The name label decides the width: at least 405 pixels, wider for a long name.
@@ -235,7 +241,8 @@ void PropertiesWindow::open()
     // A long folder is shortened from the left so that its end, nearest the file, stays readable.
     QLabel* folder = m_values.value(QStringLiteral("Lokalizacja:"));
     folder->setToolTip(p.folder);
-    folder->setText(folder->fontMetrics().elidedText(p.folder, Qt::ElideLeft, std::max(100, wanted - folder->x() - 15)));
+    folder->setText(
+        folder->fontMetrics().elidedText(p.folder, Qt::ElideLeft, std::max(100, wanted - folder->x() - 15)));
     m_statistics->setEnabled(true);
     m_window.setEnabled(false);
     show();
@@ -268,4 +275,4 @@ void insertFileProperties(MainWindow& window)
         editor.replaceSelection(text);
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -14,11 +14,13 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class MainWindow;
 
-class StatisticsWindow : public QDialog {
+class StatisticsWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit StatisticsWindow(MainWindow& window);
@@ -43,7 +45,8 @@ private:
     QPushButton* m_properties = nullptr;
 };
 
-class PropertiesWindow : public QDialog {
+class PropertiesWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit PropertiesWindow(MainWindow& window);
@@ -69,4 +72,4 @@ private:
 /// Danezokienka1Click: the file's properties inserted at the caret, one undo step per line.
 void insertFileProperties(MainWindow& window);
 
-}  // namespace kalmo
+} // namespace kalmo

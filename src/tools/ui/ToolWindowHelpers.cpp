@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 
-namespace kalmo {
+namespace kalmo
+{
 
 bool leaveColumnSelection(MainWindow& window, const QString& toolName)
 {
@@ -15,9 +16,11 @@ bool leaveColumnSelection(MainWindow& window, const QString& toolName)
         return true;
     const QString text = QStringLiteral(
         "Aby uruchomić to narzędzie musisz wyłączyć zaznaczanie kolumnowe wybierając z menu głównego Edycja -> "
-        "Zaznaczanie kolumnowe.\n\nCzy chcesz wyłączyć zaznaczanie kolumnowe i uruchomić %1 teraz ?").arg(toolName);
-    if (dialogs().message(&window, {QStringLiteral("UWAGA !!!"), text, MessageIcon::Warning, Answer::Yes | Answer::No}) !=
-        Answer::Yes)
+        "Zaznaczanie kolumnowe.\n\nCzy chcesz wyłączyć zaznaczanie kolumnowe i uruchomić %1 teraz ?")
+                             .arg(toolName);
+    if (dialogs().message(
+            &window, { QStringLiteral("UWAGA !!!"), text, MessageIcon::Warning, Answer::Yes | Answer::No })
+        != Answer::Yes)
         return false;
     if (!window.commands().trigger(QStringLiteral("Zaznaczaniekolumnowe1")))
         editor.setColumnSelection(false);
@@ -44,11 +47,11 @@ bool openFoundFile(MainWindow& window, const QString& path)
     if (!QFileInfo(path).isFile() || !window.documents().open)
         return false;
     if (window.editor().isModified()) {
-        const Answer a = dialogs().message(
-            &window, {QStringLiteral("UWAGA !!!"),
-                      QStringLiteral("Plik został zmodyfikowany, czy przed zamknięciem obecnego pliku i otwarciem nowego "
-                                     "doumentu zapisać dokonane zmiany ???"),
-                      MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel});
+        const Answer a = dialogs().message(&window,
+            { QStringLiteral("UWAGA !!!"),
+                QStringLiteral("Plik został zmodyfikowany, czy przed zamknięciem obecnego pliku i otwarciem nowego "
+                               "doumentu zapisać dokonane zmiany ???"),
+                MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel });
         if (a == Answer::Cancel || a == Answer::None)
             return false;
         // A save that did not happen (refused, failed, Save As cancelled) keeps the document.
@@ -59,4 +62,4 @@ bool openFoundFile(MainWindow& window, const QString& path)
     return true;
 }
 
-}  // namespace kalmo
+} // namespace kalmo

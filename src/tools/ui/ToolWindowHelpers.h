@@ -5,7 +5,8 @@
 #include <QObject>
 #include <QString>
 
-namespace kalmo {
+namespace kalmo
+{
 
 class MainWindow;
 
@@ -14,9 +15,14 @@ class MainWindow;
 bool leaveColumnSelection(MainWindow& window, const QString& toolName);
 
 /// Refuses typed characters from a set (pasted text is checked by the window's own rule).
-class RefusedKeysFilter : public QObject {
+class RefusedKeysFilter : public QObject
+{
 public:
-    RefusedKeysFilter(QObject* parent, QString refused) : QObject(parent), m_refused(std::move(refused)) {}
+    RefusedKeysFilter(QObject* parent, QString refused)
+        : QObject(parent)
+        , m_refused(std::move(refused))
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     /// The double quote and * . / : ; < > ? \ | of the name and extension fields.
@@ -31,4 +37,4 @@ private:
 /// whether the file was opened.
 bool openFoundFile(MainWindow& window, const QString& path);
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -9,33 +9,33 @@
 #include <QPointer>
 #include <memory>
 
-namespace kalmo {
+namespace kalmo
+{
 
 KALMO_FEATURE(ToolsMenu, 630)
 {
     MainWindow& w = ctx.window;
     const QString tools = QStringLiteral("N&arzędzia");
     auto picture = std::make_shared<QPointer<PictureWindow>>();
-    ctx.commands.add({.name = QStringLiteral("ObraznaASCII1"),
-                      .caption = QStringLiteral("Obraz na ASCII"),
-                      .handler = QStringLiteral("ObraznaASCII1Click"),
-                      .shortcut = QKeySequence(QStringLiteral("F6")),
-                      .placements = {{tools, 20}},
-                      .run =
-                          [&w, picture] {
-                              // Made once and kept, with its picture, scale and result.
-                              if (!*picture) {
-                                  *picture = new PictureWindow(w);
-                                  keepUntilDestroyed(*picture, &w);
-                              }
-                              (*picture)->open();
-                          }});
-    ctx.commands.add({.name = QStringLiteral("Dzielenieplikw1"),
-                      .caption = QStringLiteral("Dzielenie plików"),
-                      .handler = QStringLiteral("Dzielenieplikw1Click"),
-                      .shortcut = QKeySequence(QStringLiteral("F7")),
-                      .placements = {{tools, 30}},
-                      .run = [&w] { SplitWindow::run(w); }});
+    ctx.commands.add({ .name = QStringLiteral("ObraznaASCII1"),
+        .caption = QStringLiteral("Obraz na ASCII"),
+        .handler = QStringLiteral("ObraznaASCII1Click"),
+        .shortcut = QKeySequence(QStringLiteral("F6")),
+        .placements = { { tools, 20 } },
+        .run = [&w, picture] {
+            // Made once and kept, with its picture, scale and result.
+            if (!*picture) {
+                *picture = new PictureWindow(w);
+                keepUntilDestroyed(*picture, &w);
+            }
+            (*picture)->open();
+        } });
+    ctx.commands.add({ .name = QStringLiteral("Dzielenieplikw1"),
+        .caption = QStringLiteral("Dzielenie plików"),
+        .handler = QStringLiteral("Dzielenieplikw1Click"),
+        .shortcut = QKeySequence(QStringLiteral("F7")),
+        .placements = { { tools, 30 } },
+        .run = [&w] { SplitWindow::run(w); } });
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -39,7 +39,8 @@ TEST(FindFilesCli, PrintsTheMatchingPathsSorted)
         QStringList expected;
         for (const QString& name : c.expected)
             expected << dir + "/" + name;
-        EXPECT_EQ(r.text(), expected.isEmpty() ? QString() : expected.join('\n') + '\n') << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.text(), expected.isEmpty() ? QString() : expected.join('\n') + '\n')
+            << c.args.join(' ').toStdString();
     }
 }
 

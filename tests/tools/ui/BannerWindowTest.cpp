@@ -17,16 +17,19 @@
 
 using namespace kalmo;
 
-namespace {
+namespace
+{
 
-class BannerTool : public test::ToolsFixture {};
+class BannerTool : public test::ToolsFixture
+{
+};
 
 figlet::Font font(const QString& name)
 {
     return figlet::loadFont(figlet::fontFolder(), name).font;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(BannerTool, TypedBannerIsInsertedAtTheCaretAsOneUndoStep)
 {
@@ -40,7 +43,7 @@ TEST_F(BannerTool, TypedBannerIsInsertedAtTheCaretAsOneUndoStep)
         w->input()->selectAll();
         QTest::keyClicks(w->input(), QStringLiteral("Hi "));
         QKeyEvent polish(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ą"));
-        QApplication::sendEvent(w->input(), &polish);  // refused as it is typed
+        QApplication::sendEvent(w->input(), &polish); // refused as it is typed
         QTest::keyClick(w->input(), Qt::Key_Return);
         QTest::keyClicks(w->input(), QStringLiteral("x"));
         EXPECT_EQ(w->input()->toPlainText(), QStringLiteral("Hi \nx"));
@@ -49,9 +52,9 @@ TEST_F(BannerTool, TypedBannerIsInsertedAtTheCaretAsOneUndoStep)
         w->findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click();
     });
     ASSERT_TRUE(run("ASCIInapis1"));
-    EXPECT_EQ(reads, 1);  // read when chosen, not again for each of the keystrokes
-    const QStringList expected = figlet::draw(font(QStringLiteral("standard")), {QStringLiteral("Hi "), QStringLiteral("x")},
-                                              BannerWindow::spacing(), BannerWindow::interline());
+    EXPECT_EQ(reads, 1); // read when chosen, not again for each of the keystrokes
+    const QStringList expected = figlet::draw(font(QStringLiteral("standard")),
+        { QStringLiteral("Hi "), QStringLiteral("x") }, BannerWindow::spacing(), BannerWindow::interline());
     EXPECT_EQ(drawn, expected);
     EXPECT_EQ(editor().text(), QStringLiteral("<") + figlet::insertionText(expected) + QStringLiteral(">"));
     EXPECT_TRUE(window->isEnabled());
@@ -76,8 +79,9 @@ TEST_F(BannerTool, PastedTextLosesWhatNoFontCanDraw)
     });
     ASSERT_TRUE(run("ASCIInapis1"));
     EXPECT_EQ(typed, QStringLiteral("b\n~"));
-    EXPECT_EQ(drawn, figlet::draw(font(QStringLiteral("standard")), {QStringLiteral("b"), QStringLiteral("~")},
-                                  BannerWindow::spacing(), BannerWindow::interline()));
+    EXPECT_EQ(drawn,
+        figlet::draw(font(QStringLiteral("standard")), { QStringLiteral("b"), QStringLiteral("~") },
+            BannerWindow::spacing(), BannerWindow::interline()));
     EXPECT_EQ(editor().text(), QString());
 }
 
@@ -111,7 +115,7 @@ TEST_F(BannerTool, SpacingOutlivesTheWindowAndNowyAsksFirst)
     EXPECT_TRUE(emptiedAfterYes);
     ASSERT_EQ(dialogs().messageTexts().size(), 2);
     EXPECT_EQ(dialogs().shown.first().message.text,
-              QString::fromUtf8("Czy jesteś pewien że chcesz stworzyć nowy ASCII Napis teraz ???"));
+        QString::fromUtf8("Czy jesteś pewien że chcesz stworzyć nowy ASCII Napis teraz ???"));
     EXPECT_EQ(dialogs().shown.first().message.icon, MessageIcon::Question);
 }
 
@@ -128,8 +132,10 @@ TEST_F(BannerTool, ReadOnlyDocumentOpensNothing)
 TEST_F(BannerTool, FontErrorsLeaveTheWindowUsable)
 {
     const QString folder = test::makeTempDir(QStringLiteral("fonts"));
-    ASSERT_TRUE(QFile::copy(figlet::fontFolder() + QStringLiteral("/standard.flf"), folder + QStringLiteral("/standard.flf")));
-    ASSERT_TRUE(QFile::copy(figlet::fontFolder() + QStringLiteral("/standard.flf"), folder + QStringLiteral("/znika.flf")));
+    ASSERT_TRUE(
+        QFile::copy(figlet::fontFolder() + QStringLiteral("/standard.flf"), folder + QStringLiteral("/standard.flf")));
+    ASSERT_TRUE(
+        QFile::copy(figlet::fontFolder() + QStringLiteral("/standard.flf"), folder + QStringLiteral("/znika.flf")));
     {
         QFile bad(folder + QStringLiteral("/zepsuta.flf"));
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -143,19 +149,21 @@ TEST_F(BannerTool, FontErrorsLeaveTheWindowUsable)
     ASSERT_FALSE(before.isEmpty());
 
     w.fonts()->setCurrentText(QStringLiteral("zepsuta"));
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QString::fromUtf8("Czcionka 'zepsuta' ma nieprawidłowy format !!!")});
+    EXPECT_EQ(
+        dialogs().messageTexts(), QStringList { QString::fromUtf8("Czcionka 'zepsuta' ma nieprawidłowy format !!!") });
     EXPECT_EQ(dialogs().shown.last().message.title, QString::fromUtf8("BŁĄD !!!"));
     EXPECT_EQ(w.drawing(), before);
     w.input()->setPlainText(QStringLiteral("x"));
-    EXPECT_EQ(w.drawing(), before);  // no font to draw with: nothing changes
+    EXPECT_EQ(w.drawing(), before); // no font to draw with: nothing changes
 
     dialogs().reset();
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/znika.flf")));
     w.fonts()->setCurrentText(QStringLiteral("znika"));
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QString::fromUtf8("Czcionka 'znika' została usunięta !!!")});
-    EXPECT_EQ(w.fonts()->count(), 2);  // the list is made again and the default chosen
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { QString::fromUtf8("Czcionka 'znika' została usunięta !!!") });
+    EXPECT_EQ(w.fonts()->count(), 2); // the list is made again and the default chosen
     EXPECT_EQ(w.fonts()->currentText(), QStringLiteral("standard"));
-    EXPECT_EQ(w.drawing().size(), figlet::loadFont(folder, QStringLiteral("standard")).font.height + BannerWindow::interline());
+    EXPECT_EQ(w.drawing().size(),
+        figlet::loadFont(folder, QStringLiteral("standard")).font.height + BannerWindow::interline());
 
     dialogs().reset();
     w.showFontInfo();

@@ -18,7 +18,8 @@
 
 using namespace kalmo;
 
-namespace {
+namespace
+{
 
 void touch(const QString& path, const QByteArray& bytes = {})
 {
@@ -28,7 +29,8 @@ void touch(const QString& path, const QByteArray& bytes = {})
     f.write(bytes);
 }
 
-class FindFileTool : public test::ToolsFixture {
+class FindFileTool : public test::ToolsFixture
+{
 protected:
     FindFileWindow* openWindow()
     {
@@ -49,12 +51,12 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FindFileTool, AndOrSearchesSubfoldersAndTheExtension)
 {
     const QString dir = test::makeTempDir(QStringLiteral("find-ui"));
-    for (const char* f : {"raport.txt", "Grapefruit.doc", "RAPORT.TXT", "ab.txt", "B.a.TXT", "sub/rap2.txt"})
+    for (const char* f : { "raport.txt", "Grapefruit.doc", "RAPORT.TXT", "ab.txt", "B.a.TXT", "sub/rap2.txt" })
         touch(dir + "/" + f);
     FindFileWindow* w = openWindow();
     ASSERT_NE(w, nullptr);
@@ -62,7 +64,7 @@ TEST_F(FindFileTool, AndOrSearchesSubfoldersAndTheExtension)
     EXPECT_EQ(w->folder()->text(), QDir::homePath() + "/");
     EXPECT_EQ(w->mode()->currentText(), QString::fromUtf8("jeden lub drugi człon (or)"));
     EXPECT_TRUE(w->subfolders()->isChecked());
-    EXPECT_TRUE(window->isEnabled());  // the main window is not blocked
+    EXPECT_TRUE(window->isEnabled()); // the main window is not blocked
 
     w->folder()->setText(dir + "/none");
     EXPECT_FALSE(w->searchButton()->isEnabled());
@@ -73,7 +75,7 @@ TEST_F(FindFileTool, AndOrSearchesSubfoldersAndTheExtension)
 
     w->firstPart()->setText(QStringLiteral("rap"));
     searchAndWait(w);
-    EXPECT_EQ(names(w, dir), (QStringList{"Grapefruit.doc", "raport.txt", "sub/rap2.txt"}));
+    EXPECT_EQ(names(w, dir), (QStringList { "Grapefruit.doc", "raport.txt", "sub/rap2.txt" }));
     EXPECT_EQ(w->status(), QString::fromUtf8("Znaleziono 3 plik(i/ów) spełniających powyższe kryteria"));
 
     // "and" with one part finds nothing; the choice filters the list again without a new scan.
@@ -82,7 +84,7 @@ TEST_F(FindFileTool, AndOrSearchesSubfoldersAndTheExtension)
     w->firstPart()->setText(QStringLiteral("a"));
     w->secondPart()->setText(QStringLiteral("b"));
     w->extension()->setEditText(QStringLiteral("txt"));
-    EXPECT_EQ(names(w, dir), QStringList{"ab.txt"});  // not "B.a.TXT": "b" is matched with case
+    EXPECT_EQ(names(w, dir), QStringList { "ab.txt" }); // not "B.a.TXT": "b" is matched with case
 
     // Without sub-folders only the files lying in the folder.
     w->mode()->setCurrentIndex(w->mode()->findText(QString::fromUtf8("jeden lub drugi człon (or)")));
@@ -91,7 +93,7 @@ TEST_F(FindFileTool, AndOrSearchesSubfoldersAndTheExtension)
     w->extension()->setEditText(QStringLiteral("*.*"));
     w->subfolders()->setChecked(false);
     searchAndWait(w);
-    EXPECT_EQ(names(w, dir), (QStringList{"Grapefruit.doc", "raport.txt"}));
+    EXPECT_EQ(names(w, dir), (QStringList { "Grapefruit.doc", "raport.txt" }));
 
     // A pasted extension with a dot brings the message and "*.*" back.
     w->extension()->setEditText(QStringLiteral("t.x"));
@@ -145,8 +147,8 @@ TEST_F(FindFileTool, OpeningAResultAsksAboutUnsavedChangesFirst)
     EXPECT_EQ(editor().text(), QStringLiteral("mine"));
     ASSERT_EQ(dialogs().messageTexts().size(), 1);
     EXPECT_EQ(dialogs().messageTexts().first(),
-              QString::fromUtf8("Plik został zmodyfikowany, czy przed zamknięciem obecnego pliku i otwarciem nowego "
-                                "doumentu zapisać dokonane zmiany ???"));
+        QString::fromUtf8("Plik został zmodyfikowany, czy przed zamknięciem obecnego pliku i otwarciem nowego "
+                          "doumentu zapisać dokonane zmiany ???"));
 
     // "Tak" on an untitled document whose Save As is cancelled: nothing saved, nothing opened.
     dialogs().reset();
@@ -181,7 +183,7 @@ TEST_F(FindFileTool, ExplorerTogglesWithItsCheckMarkAndOpensFilesOnly)
 
     const QString dir = test::makeTempDir(QStringLiteral("explorer"));
     touch(dir + "/plik.txt", "z eksploratora");
-    explorer->openPath(dir);  // a folder: nothing
+    explorer->openPath(dir); // a folder: nothing
     EXPECT_EQ(window->fileName(), QString());
     explorer->openPath(dir + "/plik.txt");
     EXPECT_EQ(editor().text(), QStringLiteral("z eksploratora"));

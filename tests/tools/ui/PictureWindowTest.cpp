@@ -14,9 +14,11 @@
 
 using namespace kalmo;
 
-namespace {
+namespace
+{
 
-class PictureTool : public test::ToolsFixture {
+class PictureTool : public test::ToolsFixture
+{
 protected:
     PictureWindow* openWindow()
     {
@@ -44,7 +46,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PictureTool, GeneratedPictureConvertedAtTwoZoomLevelsAndInserted)
 {
@@ -57,7 +59,7 @@ TEST_F(PictureTool, GeneratedPictureConvertedAtTwoZoomLevelsAndInserted)
     EXPECT_FALSE(window->isEnabled());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("PictureToASCII (Obrazek na ASCII)"));
     EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("sb_Konwertuj"))->isEnabled());
-    dialogs().files.enqueue({.accepted = true, .files = {path}});
+    dialogs().files.enqueue({ .accepted = true, .files = { path } });
     w->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
     ASSERT_EQ(dialogs().shown.size(), 1);
     EXPECT_FALSE(dialogs().shown.first().file.filter.contains(QStringLiteral("wmf"), Qt::CaseInsensitive));
@@ -110,8 +112,8 @@ TEST_F(PictureTool, LoadErrorsAndPicturesTooLargeToConvert)
     w->loadFile(dir + QStringLiteral("/none.png"));
     w->loadFile(dir + QStringLiteral("/photo.jp"));
     EXPECT_EQ(dialogs().messageTexts(),
-              (QStringList{QStringLiteral("Wskazany plik nie istnieje !!!"),
-                           QStringLiteral("Wskazany plik nie jest plikiem graficznym !!!")}));
+        (QStringList { QStringLiteral("Wskazany plik nie istnieje !!!"),
+            QStringLiteral("Wskazany plik nie jest plikiem graficznym !!!") }));
 
     // 4000 × 4000 fits at 100 % but not at 250 %: refused before the worker starts.
     QImage large(4000, 4000, QImage::Format_RGB32);
@@ -123,7 +125,7 @@ TEST_F(PictureTool, LoadErrorsAndPicturesTooLargeToConvert)
     w->zoom()->setValue(50);
     w->convert();
     EXPECT_FALSE(w->converting());
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{pic2ascii::tooLargeMessage()});
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { pic2ascii::tooLargeMessage() });
     EXPECT_EQ(dialogs().shown.first().message.title, QString::fromUtf8("BŁĄD !!!"));
 
     // A conversion cancelled at once leaves the result as it was.

@@ -16,7 +16,8 @@
 
 using namespace kalmo;
 
-namespace {
+namespace
+{
 
 QByteArray readFile(const QString& path)
 {
@@ -31,7 +32,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-class SplitTool : public test::ToolsFixture {
+class SplitTool : public test::ToolsFixture
+{
 protected:
     QString m_dir;
     QString m_document;
@@ -43,8 +45,7 @@ protected:
         writeFile(m_document, "a\r\n#1\r\nb\r\n#2\r\nc");
         window->documents().open(m_document, false);
     }
-    template <typename T>
-    static T* child(QWidget* w, const char* name)
+    template <typename T> static T* child(QWidget* w, const char* name)
     {
         return w->findChild<T*>(QString::fromLatin1(name));
     }
@@ -62,7 +63,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SplitTool, ProposalColoursEachPieceAndFollowsTheEnablingRules)
 {
@@ -72,14 +73,14 @@ TEST_F(SplitTool, ProposalColoursEachPieceAndFollowsTheEnablingRules)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Podziel plik na ..."));
         EXPECT_EQ(w->statusText(0), QString::fromUtf8("Liczba linii do podziału: 5"));
         auto* dziel = child<QToolButton>(w, "sb_Dziel");
-        EXPECT_FALSE(dziel->isEnabled());  // no mode chosen yet
+        EXPECT_FALSE(dziel->isEnabled()); // no mode chosen yet
         child<QRadioButton>(w, "rb_PodzielWgWzorca")->setChecked(true);
-        EXPECT_FALSE(dziel->isEnabled());  // an empty string
+        EXPECT_FALSE(dziel->isEnabled()); // an empty string
         child<QLineEdit>(w, "e_Wzorzec")->setText(QStringLiteral("#"));
         EXPECT_TRUE(dziel->isEnabled());
         EXPECT_FALSE(child<QSpinBox>(w, "se_CoIleLini")->isEnabled());
         dziel->click();
-        EXPECT_EQ(w->boundaries(), (split::Boundaries{0, 1, 3, 5}));
+        EXPECT_EQ(w->boundaries(), (split::Boundaries { 0, 1, 3, 5 }));
         EXPECT_EQ(w->statusText(1), QString::fromUtf8("Podział: wg. wzorca"));
         EXPECT_EQ(w->statusText(2), QString::fromUtf8("Proponowana ilość plików po podziale: 3"));
         const SplitLinesModel& m = w->proposal();
@@ -96,7 +97,7 @@ TEST_F(SplitTool, ProposalColoursEachPieceAndFollowsTheEnablingRules)
         child<QRadioButton>(w, "rb_ZapisujWTymSamymFold")->setChecked(true);
         child<QRadioButton>(w, "rb_NazwyIteracyjne")->setChecked(true);
         child<QRadioButton>(w, "rb_EXT_Inne")->setChecked(true);
-        EXPECT_FALSE(save->isEnabled());  // no prefix, no extension
+        EXPECT_FALSE(save->isEnabled()); // no prefix, no extension
         child<QLineEdit>(w, "e_NazwyPlikowPocz")->setText(QStringLiteral("cz"));
         child<QComboBox>(w, "cb_EXT")->setEditText(QStringLiteral("md"));
         EXPECT_TRUE(save->isEnabled());
@@ -112,7 +113,7 @@ TEST_F(SplitTool, ProposalColoursEachPieceAndFollowsTheEnablingRules)
     ASSERT_TRUE(ran);
     ASSERT_EQ(dialogs().messageTexts().size(), 1);
     EXPECT_EQ(dialogs().messageTexts().first(),
-              QString::fromUtf8("Nazwa pliku nie może zawierać żadnego z następujących znaków: ? ; : \\ / < > | * \" "));
+        QString::fromUtf8("Nazwa pliku nie może zawierać żadnego z następujących znaków: ? ; : \\ / < > | * \" "));
     EXPECT_TRUE(window->isEnabled());
 }
 
@@ -134,9 +135,10 @@ TEST_F(SplitTool, ExistingFilesAreOverwrittenOnlyWhenTheUserAgrees)
     EXPECT_EQ(readFile(out + "/cz2.txt"), QByteArray("c\r\n"));
     QStringList shown = dialogs().messageTexts();
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown.at(0), QString::fromUtf8("Plik \"%1\" już istnieje. Czy chcesz go zastąpić ???").arg(out + "/cz0.txt"));
+    EXPECT_EQ(
+        shown.at(0), QString::fromUtf8("Plik \"%1\" już istnieje. Czy chcesz go zastąpić ???").arg(out + "/cz0.txt"));
     EXPECT_EQ(dialogs().shown.at(0).message.buttons,
-              Answer::Yes | Answer::No | Answer::YesToAll | Answer::NoToAll | Answer::Cancel);
+        Answer::Yes | Answer::No | Answer::YesToAll | Answer::NoToAll | Answer::Cancel);
     EXPECT_EQ(shown.at(2), QString::fromUtf8("Plik został poprawnie podzielony !!!"));
 
     // Second run: overwrite all; one question only.
@@ -194,6 +196,6 @@ TEST_F(SplitTool, FirstLineNamesNeverOverwrite)
         ASSERT_TRUE(run("Dzielenieplikw1"));
     }
     QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"#1.log", "#1_2.log", "#2.log", "#2_2.log", "a.log", "a_2.log"}));
+    EXPECT_EQ(files, (QStringList { "#1.log", "#1_2.log", "#2.log", "#2_2.log", "a.log", "a_2.log" }));
     EXPECT_EQ(readFile(out + "/#2_2.log"), QByteArray("#2\r\nc\r\n"));
 }

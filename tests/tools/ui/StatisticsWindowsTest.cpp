@@ -14,14 +14,16 @@
 
 using namespace kalmo;
 
-namespace {
+namespace
+{
 
 QString s(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
-class StatisticsTools : public test::ToolsFixture {
+class StatisticsTools : public test::ToolsFixture
+{
 protected:
     QString saveFile(const QByteArray& bytes)
     {
@@ -33,8 +35,7 @@ protected:
         window->documents().open(path, false);
         return path;
     }
-    template <typename W>
-    W* shown()
+    template <typename W> W* shown()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<W*>(w); found && found->isVisible())
@@ -43,7 +44,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StatisticsTools, StatisticsThenPropertiesThenStatisticsAgain)
 {
@@ -52,12 +53,12 @@ TEST_F(StatisticsTools, StatisticsThenPropertiesThenStatisticsAgain)
     auto* stats = shown<StatisticsWindow>();
     ASSERT_NE(stats, nullptr);
     EXPECT_FALSE(window->isEnabled());
-    EXPECT_EQ(window->windowTitle().contains(s("trwa")), false);  // the caption is back
-    const std::pair<const char*, const char*> expected[] = {
-        {"Nazwa pliku:", "notatka.txt"},      {"Liczba wszystkich znaków:", "15"}, {"Liczba znaków (bez spacji):", "11"},
-        {"Litery:", "9"},                     {"Cyfry:", "1"},                     {"Pozostałe:", "1"},
-        {"Liczba wierszy:", "3"},             {"Najdłuższy wiersz:", "nr 1   -   14 znaki(ów)"},
-        {"Najkrótszy wiersz:", "nr 3   -   1 znaki(ów)"}, {"Ilość pustych linii:", "1"}};
+    EXPECT_EQ(window->windowTitle().contains(s("trwa")), false); // the caption is back
+    const std::pair<const char*, const char*> expected[]
+        = { { "Nazwa pliku:", "notatka.txt" }, { "Liczba wszystkich znaków:", "15" },
+              { "Liczba znaków (bez spacji):", "11" }, { "Litery:", "9" }, { "Cyfry:", "1" }, { "Pozostałe:", "1" },
+              { "Liczba wierszy:", "3" }, { "Najdłuższy wiersz:", "nr 1   -   14 znaki(ów)" },
+              { "Najkrótszy wiersz:", "nr 3   -   1 znaki(ów)" }, { "Ilość pustych linii:", "1" } };
     for (const auto& [label, value] : expected)
         EXPECT_EQ(stats->value(s(label)), s(value)) << label;
     EXPECT_EQ(stats->bar(s("Litery:")), 60);
@@ -80,7 +81,7 @@ TEST_F(StatisticsTools, StatisticsThenPropertiesThenStatisticsAgain)
     EXPECT_FALSE(props->isVisible());
     ASSERT_EQ(shown<StatisticsWindow>(), stats);
     EXPECT_FALSE(window->isEnabled());
-    stats->reject();  // Esc
+    stats->reject(); // Esc
     EXPECT_TRUE(window->isEnabled());
 }
 
@@ -112,7 +113,8 @@ TEST_F(StatisticsTools, StatusBarPanelTwoAsksThenOpensTheStatistics)
     dialogs().answers.enqueue(Answer::Yes);
     bar->clickAt(panel.center().x());
     EXPECT_EQ(dialogs().messageTexts(),
-              (QStringList{s("Chcesz zobaczyć statystyki pliku teraz ???"), s("Chcesz zobaczyć statystyki pliku teraz ???")}));
+        (QStringList {
+            s("Chcesz zobaczyć statystyki pliku teraz ???"), s("Chcesz zobaczyć statystyki pliku teraz ???") }));
     auto* stats = shown<StatisticsWindow>();
     ASSERT_NE(stats, nullptr);
     EXPECT_EQ(stats->value(s("Litery:")), s("3"));

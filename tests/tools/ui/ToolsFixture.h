@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <functional>
 
-namespace kalmo::test {
+namespace kalmo::test
+{
 
-class ToolsFixture : public MainWindowFixture {
+class ToolsFixture : public MainWindowFixture
+{
 protected:
     void SetUp() override
     {
@@ -24,8 +26,7 @@ protected:
 
     /// Runs `action` on the first visible top-level window of type W once it is shown (polling,
     /// at most five seconds); the action is expected to close it.
-    template <typename W>
-    static void whenShown(std::function<void(W*)> action)
+    template <typename W> static void whenShown(std::function<void(W*)> action)
     {
         auto* timer = new QTimer;
         auto* clock = new QElapsedTimer;
@@ -61,4 +62,4 @@ protected:
     }
 };
 
-}  // namespace kalmo::test
+} // namespace kalmo::test
