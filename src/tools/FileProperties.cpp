@@ -132,7 +132,7 @@ QString attributeText(int value)
 QString timeText(const QDateTime& time, const QLocale& locale)
 {
     if (!time.isValid())
-        return {};
+        return QStringLiteral("—");
     // The long time form without its time-zone name.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
@@ -190,8 +190,9 @@ FileProperties read(const QString& path)
         p.attributes |= ReadOnly;
     if (p.displayName.startsWith(QLatin1Char('.')))
         p.attributes |= Hidden;
-    // File systems without a birth time get the time of the last status change.
-    p.created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+    // Invalid where the file system keeps no birth time; the time of the last status change is
+    // not a creation time and is not offered as one.
+    p.created = info.birthTime();
     p.modified = info.lastModified();
     p.accessed = info.lastRead();
     p.application = defaultApplication(p.mimeType);

@@ -18,7 +18,7 @@ enum Attribute { ReadOnly = 1, Hidden = 2 };
 /// The text of an attribute value (1 read-only, 2 hidden, ...); unknown values read "Archiwalny".
 QString attributeText(int value);
 
-/// A time in the locale's short date and long time, in local time.
+/// A time in the locale's short date and long time, in local time; "—" for an unknown time.
 QString timeText(const QDateTime& time, const QLocale& locale);
 
 struct Application {
@@ -39,7 +39,7 @@ struct FileProperties {
     QString typeName;
     qint64 size = 0;
     int attributes = 0;
-    QDateTime created, modified, accessed;
+    QDateTime created, modified, accessed; // created: invalid without a birth time
     Application application;
 };
 FileProperties read(const QString& path);

@@ -198,8 +198,9 @@ QString tooLargeMessage()
 
 QString fileFilter()
 {
-    return QStringLiteral("Wszystkie akceptowane pliki|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif;*.png|JPG, "
-                          "JPEG|*.jpg;*.jpeg|WMF|*.wmf|GIF|*.gif|BMP|*.bmp|ICO|*.ico|EMF|*.emf|PNG|*.png");
+    // No reader for Windows metafiles exists here, so EMF and WMF are not offered.
+    return QStringLiteral("Wszystkie akceptowane pliki (*.jpg *.jpeg *.bmp *.ico *.gif *.png);;JPG, JPEG (*.jpg "
+                          "*.jpeg);;GIF (*.gif);;BMP (*.bmp);;ICO (*.ico);;PNG (*.png)");
 }
 
 QStringList convert(const QImage& image, int position, const std::function<bool(int, int)>& progress)
@@ -216,8 +217,10 @@ QStringList convert(const QImage& image, int position, const std::function<bool(
         return {};
 
     std::array<QChar, 256> glyph {};
+    // Control codes would break a row (13 is a carriage return) or stay invisible: they are drawn
+    // as spaces, like the indexes 0..12.
     for (int i = 0; i < 256; ++i)
-        glyph[size_t(i)] = i <= 12 ? QLatin1Char(' ') : Cp1250::toUnicode(static_cast<unsigned char>(i));
+        glyph[size_t(i)] = i < 32 ? QLatin1Char(' ') : Cp1250::toUnicode(static_cast<unsigned char>(i));
     // Nearest-neighbour sampling at pixel centres.
     std::vector<int> columns(static_cast<size_t>(outW));
     for (int x = 0; x < outW; ++x)

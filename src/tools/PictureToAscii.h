@@ -1,7 +1,7 @@
 #pragma once
 // Pictures turned into characters: every pixel of the scaled picture becomes twice the character
 // whose Windows-1250 code is the pixel's index in a fixed 256-colour palette (the xterm palette),
-// or two spaces for the indexes 0..12. Used by the picture window and kalmo-text.
+// or two spaces for the indexes 0..31 (control codes would break rows or stay invisible). Used by the picture window and kalmo-text.
 
 #include <QImage>
 #include <QRgb>
@@ -46,7 +46,7 @@ LoadedPicture decodePicture(const QByteArray& bytes);
 QString loadMessage(LoadStatus status);
 /// The message for a picture too large to convert at the chosen size.
 QString tooLargeMessage();
-/// The open dialog's filter.
+/// The open dialog's filter, Qt form: the formats a reader exists for (no EMF, no WMF).
 QString fileFilter();
 
 /// Converts the picture shown at `position`: one line per row. Transparent parts are drawn on

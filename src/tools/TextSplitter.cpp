@@ -104,9 +104,22 @@ QString cleanName(const QString& line)
 QString firstLineName(const QStringList& piece)
 {
     for (const QString& line : piece) {
-        const QString name = cleanName(line);
-        if (!name.isEmpty())
-            return name;
+        QString name = cleanName(line);
+        if (name.isEmpty())
+            continue;
+        if (name.toUtf8().size() > kMaxNameBytes) {
+            int bytes = 0, end = 0;
+            while (end < name.size()) {
+                const int step = name.at(end).isHighSurrogate() && end + 1 < name.size() ? 2 : 1;
+                const int size = int(name.mid(end, step).toUtf8().size());
+                if (bytes + size > kMaxNameBytes)
+                    break;
+                bytes += size;
+                end += step;
+            }
+            name.truncate(end);
+        }
+        return name;
     }
     return {};
 }
@@ -157,7 +170,7 @@ QString extensionOf(const QString& path)
 }
 
 SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, const SaveOptions& options,
-    const std::function<void(int, int)>& progress)
+    const std::function<void(int, int)>& progress, const std::function<Overwrite(const QString&)>& askOverwrite)
 {
     SaveOutcome outcome;
     const std::vector<QStringList> parts = pieces(lines, boundaries);
@@ -165,14 +178,30 @@ SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, c
     const QDir folder(options.folder);
     const int width = numberWidth(options.firstNumber, options.increment, total);
     const TextFormat format { options.encoding, LineBreak::CrLf, true };
-    qint64 number = options.firstNumber;
+    const auto iterativeName = [&](int p) {
+        const qint64 number = options.firstNumber + options.increment * qint64(p);
+        return options.prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0')) + options.extension;
+    };
+    // The open document is never replaced by a piece: refused before anything is written.
+    if (options.naming == Naming::Iterative && !options.openDocument.isEmpty()) {
+        const QFileInfo open(options.openDocument);
+        for (int p = 0; p < total; ++p) {
+            const QFileInfo target(folder.filePath(iterativeName(p)));
+            if (target.absoluteFilePath() == open.absoluteFilePath()
+                || (target.exists() && open.exists() && target.canonicalFilePath() == open.canonicalFilePath())) {
+                outcome.failure = SaveOutcome::Failure::OpenDocument;
+                outcome.failedPath = target.filePath();
+                return outcome;
+            }
+        }
+    }
+    std::optional<bool> overwriteAll;
     int unnamed = 0;
     for (int p = 0; p < total; ++p) {
         const EncodeResult bytes = encodeText(parts[size_t(p)], format);
         QString name;
         if (options.naming == Naming::Iterative) {
-            name = options.prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0')) + options.extension;
-            number += options.increment;
+            name = iterativeName(p);
         } else {
             name = firstLineName(parts[size_t(p)]);
             if (name.isEmpty())
@@ -189,6 +218,38 @@ SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, c
         QString path;
         if (options.naming == Naming::Iterative) {
             path = folder.filePath(name);
+            const QFileInfo existing(path);
+            if (askOverwrite && existing.isFile() && !existing.isSymLink()) {
+                bool overwrite = overwriteAll.value_or(false);
+                if (!overwriteAll) {
+                    switch (askOverwrite(path)) {
+                    case Overwrite::Yes:
+                        overwrite = true;
+                        break;
+                    case Overwrite::No:
+                        overwrite = false;
+                        break;
+                    case Overwrite::All:
+                        overwrite = true;
+                        overwriteAll = true;
+                        break;
+                    case Overwrite::None:
+                        overwrite = false;
+                        overwriteAll = false;
+                        break;
+                    case Overwrite::Cancel:
+                        outcome.failure = SaveOutcome::Failure::Cancelled;
+                        outcome.failedPath = path;
+                        return outcome;
+                    }
+                }
+                if (!overwrite) {
+                    outcome.skipped << path;
+                    if (progress)
+                        progress(p + 1, total);
+                    continue;
+                }
+            }
             written = writeFileInFolder(options.folder, name, bytes.bytes, ExistingFile::Replace);
         } else {
             do {
@@ -199,7 +260,7 @@ SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, c
         }
         if (!written.ok()) {
             outcome.failure = written.status == FolderWriteResult::Status::NotOurs ? SaveOutcome::Failure::NotOurs
-                                                                                  : SaveOutcome::Failure::WriteFailed;
+                                                                                   : SaveOutcome::Failure::WriteFailed;
             outcome.error = written.error;
             outcome.failedPath = path;
             return outcome;
@@ -219,6 +280,17 @@ QString savedMessage()
 QString saveFailedMessage()
 {
     return QStringLiteral("Nie można zapisać pliku w podanej lokalizacji !!!");
+}
+
+QString openDocumentMessage(const QString& path)
+{
+    return QStringLiteral("Nie nadpisuję otwartego dokumentu \"%1\": zmień nazwy plików lub ich lokalizację !!!")
+        .arg(path);
+}
+
+QString overwriteQuestion(const QString& path)
+{
+    return QStringLiteral("Plik \"%1\" już istnieje. Czy chcesz go zastąpić ???").arg(path);
 }
 
 QString notOursMessage(const QString& path)

@@ -28,7 +28,11 @@ std::vector<QStringList> pieces(const QStringList& lines, const Boundaries& boun
 /// The padding width of iterative numbers: the digits of first + increment * (pieces + 1);
 /// 0 (no padding) from 10 000 000 on.
 int numberWidth(qint64 first, qint64 increment, int pieceCount);
-/// The name a piece gets from its first line that is not empty once cleaned; "" when none is.
+/// The most bytes (UTF-8) of a name taken from a first line: file systems allow 255 for the whole
+/// name, which must still hold the extension and the "_2" suffixes.
+constexpr int kMaxNameBytes = 200;
+/// The name a piece gets from its first line that is not empty once cleaned, cut to kMaxNameBytes
+/// on a character boundary; "" when none is.
 QString firstLineName(const QStringList& piece);
 /// A line cleaned for use as a file name (leading blanks and control codes dropped, characters
 /// that file names cannot hold removed).
@@ -55,7 +59,11 @@ struct SaveOptions {
     qint64 firstNumber = 0;
     qint64 increment = 1;
     TextEncoding encoding = TextEncoding::Cp1250;
+    QString openDocument; // the file being edited: never overwritten
 };
+
+/// The answer to "overwrite this existing file?": this one, not this one, all, none, stop.
+enum class Overwrite { Yes, No, All, None, Cancel };
 
 struct SaveOutcome {
     enum class Failure {
@@ -63,8 +71,11 @@ struct SaveOutcome {
         WriteFailed,
         Unencodable,
         NotOurs, // an iterative name is taken by a symbolic link or something not a regular file
+        OpenDocument, // an iterative name is the open document's file; nothing was written
+        Cancelled, // the user stopped at an overwrite question
     };
     QStringList written; // the files written, in order
+    QStringList skipped; // existing files the user chose to keep
     Failure failure = Failure::None;
     int error = 0; // errno of WriteFailed
     QString failedPath;
@@ -72,17 +83,22 @@ struct SaveOutcome {
 };
 
 /// Writes every piece (its lines, each followed by CR LF, in the encoding) and stops at the
-/// first file that cannot be written; the files already written stay. Iterative names
-/// overwrite regular files; first-line names get "_2" appended while the name is taken. Nothing is
-/// written outside the folder: a symbolic link is never followed. `progress` gets the
-/// pieces written so far and their count.
+/// first file that cannot be written; the files already written stay. An iterative name taken by a
+/// regular file is overwritten after `askOverwrite` agrees (without it, always); when one of
+/// the names is the open document nothing is written at all. First-line names get "_2" appended
+/// while the name is taken. Nothing is written outside the folder: a symbolic link is never
+/// followed. `progress` gets the pieces done so far and their count.
 SaveOutcome savePieces(const QStringList& lines, const Boundaries& boundaries, const SaveOptions& options,
-    const std::function<void(int done, int total)>& progress = {});
+    const std::function<void(int done, int total)>& progress = {},
+    const std::function<Overwrite(const QString& path)>& askOverwrite = {});
 
 /// The message boxes of saving.
 QString savedMessage();
 QString saveFailedMessage();
 /// Why an iterative name was not overwritten.
 QString notOursMessage(const QString& path);
+QString openDocumentMessage(const QString& path);
+/// The overwrite question for one existing file.
+QString overwriteQuestion(const QString& path);
 
 } // namespace kalmo::split

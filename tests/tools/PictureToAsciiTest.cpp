@@ -156,7 +156,7 @@ TEST(PictureToAscii, EveryPaletteColourGivesItsCode)
         int first = 0;
         while (palette()[size_t(first)] != palette()[size_t(i)])
             ++first;
-        const QChar expected = first <= 12 ? QLatin1Char(' ') : Cp1250::toUnicode(static_cast<unsigned char>(first));
+        const QChar expected = first < 32 ? QLatin1Char(' ') : Cp1250::toUnicode(static_cast<unsigned char>(first));
         EXPECT_EQ(out.at(i / 16).mid(2 * (i % 16), 2), twice(expected)) << i;
     }
 }
@@ -168,13 +168,16 @@ TEST(PictureToAscii, MapsKnownColoursToCharacters)
         QString text;
     } cases[] = {
         { qRgb(92, 92, 255), QStringLiteral("  ") }, // index 12: spaces
-        { qRgb(255, 0, 255), QStringLiteral("\r\r") }, // index 13: its own code
+        { qRgb(255, 0, 255), QStringLiteral("  ") }, // index 13 would end the row: spaces
         { qRgb(95, 135, 95), QStringLiteral("AA") }, // index 65
         { qRgb(215, 215, 95), QStringLiteral("ąą") }, // index 185 is "ą" in Windows-1250
         { qRgb(175, 215, 215), QString(2, QChar(0x98)) }, // an undefined byte of the code page
-        { qRgba(0, 0, 0, 0), QString(2, QChar(15)) }, // transparent: white
+        { qRgba(0, 0, 0, 0), QStringLiteral("  ") }, // transparent: white, index 15
         { qRgb(255, 0, 0), QStringLiteral("  ") }, // index 9
-        { qRgb(0, 255, 255), QString(2, QChar(14)) },
+        { qRgb(0, 255, 255), QStringLiteral("  ") }, // index 14
+        { qRgb(0, 0, 0), QStringLiteral("  ") }, // index 0
+        { qRgb(8, 8, 8), QString(2, Cp1250::toUnicode(232)) }, // the first grey
+        { qRgb(95, 95, 95), QString(2, Cp1250::toUnicode(59)) }, // index 59 is ";"
     };
     for (const auto& c : cases)
         EXPECT_EQ(convert(filled(1, 1, c.pixel), 20), QStringList { c.text }) << std::hex << c.pixel;

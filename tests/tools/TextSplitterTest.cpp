@@ -85,6 +85,9 @@ TEST(TextSplitter, PadsIterativeNumbersToOneWidth)
         { 9999990, 1, 1, 7 },
         { 9999990, 1, 9, 0 },
         { 999999999, 1000, 5, 0 },
+        // first + increment * (pieces + 1) beyond 32 bits
+        { 999999999, 1000, 2147483647, 0 },
+        { 0, 1, 2147483647, 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(numberWidth(c.first, c.increment, c.pieces), c.width) << c.first << '+' << c.increment;
@@ -108,6 +111,32 @@ TEST(TextSplitter, CleansFirstLinesIntoNames)
         EXPECT_EQ(cleanName(c.line), c.name) << c.line.toStdString();
     EXPECT_EQ(firstLineName({ "", "  ", "::", " x " }), QStringLiteral("x "));
     EXPECT_EQ(firstLineName({ "", " " }), QString());
+}
+
+// A first line longer than a file name may be is cut to 200 bytes, never inside a character.
+TEST(TextSplitter, CutsLongFirstLineNames)
+{
+    const struct {
+        QString line;
+        int characters;
+    } cases[] = {
+        { QString(300, QLatin1Char('a')), 200 },
+        { QString(150, QChar(0x0105)), 100 }, // "ą" takes two bytes
+        { QStringLiteral("a") + QString(150, QChar(0x0105)), 100 }, // the 101st "ą" would need bytes 200 and 201
+        { QString(60, QChar(0x4e2d)), 66 }, // three bytes each
+        { QString(199, QLatin1Char('a')) + QStringLiteral("😀"), 199 }, // no half of a pair
+        { QString(200, QLatin1Char('b')), 200 },
+    };
+    for (const auto& c : cases) {
+        const QString name = firstLineName({ c.line });
+        EXPECT_EQ(name, c.line.left(c.characters)) << c.line.size();
+        EXPECT_LE(name.toUtf8().size(), kMaxNameBytes);
+    }
+    const QString dir = test::makeTempDir(QStringLiteral("split"));
+    const SaveOptions o { .folder = dir, .extension = ".txt", .naming = Naming::FirstLine };
+    const SaveOutcome out = savePieces({ QString(400, QChar(0x0142)), QString(400, QChar(0x0142)) }, { 0, 1, 2 }, o);
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(names(out.written), (QStringList { QString(100, QChar(0x0142)) + ".txt", QString(100, QChar(0x0142)) + "_2.txt" }));
 }
 
 TEST(TextSplitter, ChecksPrefixAndExtension)
@@ -300,4 +329,71 @@ TEST(TextSplitterSave, ReplacesARegularFileKeepingItsMode)
     ASSERT_TRUE(savePieces({ "new" }, { 0, 1 }, o).ok());
     EXPECT_EQ(readFile(dir + "/p0"), QByteArray("new\r\n"));
     EXPECT_EQ(QFile(dir + "/p0").permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// An iterative name taken by a regular file is overwritten only when the user agrees: for this
+// file, for none or all of the rest, or the saving stops.
+TEST(TextSplitterSave, AsksBeforeOverwritingIterativeNames)
+{
+    using O = Overwrite;
+    const struct {
+        std::vector<O> answers; // in the order asked
+        int asked;
+        QStringList replaced; // of the existing p1, p2, p3
+        bool cancelled;
+    } cases[] = {
+        { { O::Yes, O::No, O::Yes }, 3, { "p1", "p3" }, false },
+        { { O::All }, 1, { "p1", "p2", "p3" }, false },
+        { { O::None }, 1, {}, false },
+        { { O::No, O::All }, 2, { "p2", "p3" }, false },
+        { { O::Yes, O::Cancel }, 2, { "p1" }, true },
+    };
+    for (const auto& c : cases) {
+        const QString dir = test::makeTempDir(QStringLiteral("split"));
+        for (const char* n : { "p1", "p2", "p3" }) {
+            QFile f(dir + "/" + n);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        const SaveOptions o { .folder = dir, .naming = Naming::Iterative, .prefix = "p", .firstNumber = 1 };
+        QStringList asked;
+        const SaveOutcome out = savePieces({ "a", "b", "c", "d" }, { 0, 1, 2, 3, 4 }, o, {}, [&](const QString& path) {
+            asked << QFileInfo(path).fileName();
+            return c.answers.at(size_t(asked.size() - 1));
+        });
+        EXPECT_EQ(asked.size(), c.asked);
+        EXPECT_EQ(out.failure == SaveOutcome::Failure::Cancelled, c.cancelled);
+        for (const char* n : { "p1", "p2", "p3" }) {
+            const bool replaced = c.replaced.contains(QString::fromLatin1(n));
+            EXPECT_EQ(readFile(dir + "/" + n) != "old", replaced) << n << " case " << asked.join(',').toStdString();
+        }
+        // The piece with a new name is written without a question unless the user stopped first.
+        EXPECT_EQ(QFileInfo::exists(dir + "/p4"), !c.cancelled);
+    }
+}
+
+TEST(TextSplitterSave, NeverOverwritesTheOpenDocument)
+{
+    const QString dir = test::makeTempDir(QStringLiteral("split"));
+    {
+        QFile f(dir + "/p2.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the document");
+    }
+    SaveOptions o { .folder = dir, .extension = ".txt", .naming = Naming::Iterative, .prefix = "p", .firstNumber = 1 };
+    o.openDocument = dir + "/p2.txt";
+    int questions = 0;
+    const SaveOutcome out = savePieces({ "a", "b", "c" }, { 0, 1, 2, 3 }, o, {}, [&](const QString&) {
+        ++questions;
+        return Overwrite::All;
+    });
+    EXPECT_EQ(out.failure, SaveOutcome::Failure::OpenDocument);
+    EXPECT_EQ(out.failedPath, dir + "/p2.txt");
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(out.written.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir + "/p1.txt"));
+    EXPECT_EQ(readFile(dir + "/p2.txt"), QByteArray("the document"));
+    // Reached through another spelling of the folder, too.
+    o.folder = dir + "/../" + QFileInfo(dir).fileName();
+    EXPECT_EQ(savePieces({ "a", "b" }, { 0, 1, 2 }, o).failure, SaveOutcome::Failure::OpenDocument);
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -142,6 +143,7 @@ TEST(FileProperties, FormatsSizesAndAttributes)
     const QDateTime at(QDate(2024, 3, 9), QTime(7, 5, 4), Qt::LocalTime);
     EXPECT_EQ(props::timeText(at, kPolish), QStringLiteral("09.03.2024 07:05:04"));
     EXPECT_EQ(props::timeText(at.toUTC(), kPolish), QStringLiteral("09.03.2024 07:05:04"));
+    EXPECT_EQ(props::timeText(QDateTime(), kPolish), QStringLiteral("—"));
 }
 
 TEST(FileProperties, ReadsARealFile)
@@ -159,7 +161,8 @@ TEST(FileProperties, ReadsARealFile)
     if (::geteuid() != 0) {
         EXPECT_EQ(p.attributes, props::ReadOnly | props::Hidden);
     }
-    EXPECT_TRUE(p.created.isValid());
+    // The birth time where the file system keeps one, never a stand-in.
+    EXPECT_EQ(p.created, QFileInfo(path).birthTime());
     EXPECT_TRUE(p.modified.isValid());
     EXPECT_TRUE(p.accessed.isValid());
 
@@ -170,6 +173,9 @@ TEST(FileProperties, ReadsARealFile)
     EXPECT_EQ(texts.at(3), QStringLiteral("Rozmiar: 1,0KB (1\u00a0536 bajtów)\r\n"));
     EXPECT_EQ(texts.at(4), QStringLiteral("Ilość znaków: 7\r\n"));
     EXPECT_EQ(texts.at(5), QStringLiteral("Ilość linii: 2\r\n"));
+    EXPECT_EQ(texts.at(7), QStringLiteral("Data utworzenia: ") +
+                               (p.created.isValid() ? props::timeText(p.created, kPolish) : QStringLiteral("—")) +
+                               QStringLiteral("\r\n"));
     EXPECT_TRUE(texts.at(9).startsWith(QStringLiteral("Data ostatniego używania: ")));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^Data modyfikacji: \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n$"))

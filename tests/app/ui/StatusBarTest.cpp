@@ -130,12 +130,13 @@ TEST_F(StatusBarTest, ModifiedPanelAsksToSave)
     EXPECT_EQ(saves, 1);
 }
 
-TEST_F(StatusBarTest, StatisticsPanelIsInertUntilStatisticsExist)
+TEST_F(StatusBarTest, StatisticsPanelAsksBeforeOpeningTheStatistics)
 {
-    ASSERT_EQ(window->commands().action(QStringLiteral("Statystyki1")), nullptr)
-        << "statistics exist now: the panel should ask its question";
+    ASSERT_NE(window->commands().action(QStringLiteral("Statystyki1")), nullptr);
+    dialogs().answers << Answer::No;
     clickPanel(2);
-    EXPECT_TRUE(dialogs().shown.isEmpty());
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().shown[0].message.text, QString::fromUtf8("Chcesz zobaczyć statystyki pliku teraz ???"));
 }
 
 TEST_F(StatusBarTest, LockPanelsStayEmptyWithoutAnXDisplay)
