@@ -10,16 +10,7 @@
 
 namespace kalmo {
 
-namespace {
-
-using Status = FolderWriteResult::Status;
-
-FolderWriteResult failed(int error)
-{
-    return {Status::Failed, error ? error : EIO};
-}
-
-bool writeAll(int fd, const char* data, qint64 size)
+bool writeAllToDescriptor(int fd, const char* data, qint64 size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(qMin<qint64>(size, 1 << 20)));
@@ -32,6 +23,15 @@ bool writeAll(int fd, const char* data, qint64 size)
         size -= n;
     }
     return true;
+}
+
+namespace {
+
+using Status = FolderWriteResult::Status;
+
+FolderWriteResult failed(int error)
+{
+    return {Status::Failed, error ? error : EIO};
 }
 
 class Fd {
@@ -109,7 +109,7 @@ FolderWriteResult writeFileInFolder(const QString& folder, const QString& name, 
     int error = 0;
     {
         const Fd fd(raw);
-        if (!writeAll(fd.get(), bytes.constData(), bytes.size()))
+        if (!writeAllToDescriptor(fd.get(), bytes.constData(), bytes.size()))
             error = errno;
         else if (replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
             error = errno;

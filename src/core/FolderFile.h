@@ -32,4 +32,7 @@ struct FolderWriteResult {
 FolderWriteResult writeFileInFolder(const QString& folder, const QString& name, const QByteArray& bytes,
                                     ExistingFile existing);
 
+/// Writes all of data to the descriptor, resuming after interruptions and short writes.
+bool writeAllToDescriptor(int fd, const char* data, qint64 size);
+
 }  // namespace kalmo

@@ -1,5 +1,7 @@
 #include "documents/AtomicSave.h"
 
+#include "core/FolderFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -29,21 +31,6 @@ namespace {
 const QByteArray kTempInfix = ".kalmo-";
 const QByteArray kCopySuffix = ".kalmo-copy";
 constexpr int kTempRandomLength = 6;
-
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(qMin<qint64>(size, 1 << 20)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 // The file the path finally names: symbolic links are followed, even to a file not yet existing.
 QByteArray resolveTarget(const QByteArray& path)
@@ -264,7 +251,7 @@ int keepCopy(const CopyPlace& place, const QByteArray& old, QByteArray* copyPath
     const int fd = createTemporary(place.folder, place.base, &temp);
     if (fd < 0)
         return -1;
-    if (!writeAll(fd, old.constData(), old.size()) || ::fsync(fd) != 0 ||
+    if (!writeAllToDescriptor(fd, old.constData(), old.size()) || ::fsync(fd) != 0 ||
         ::rename(temp.constData(), copyPath->constData()) != 0) {
         const int error = errno;
         ::close(fd);
@@ -312,10 +299,10 @@ SaveResult writeInPlace(const QByteArray& target, const QByteArray& bytes)
     }
 
     SaveResult result;
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
+    if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size()) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
         result = failure(errno);
         // Put the old contents back; a full disk has room for them since they were there before.
-        static_cast<void>(::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, old.constData(), old.size()) &&
+        static_cast<void>(::lseek(fd, 0, SEEK_SET) == 0 && writeAllToDescriptor(fd, old.constData(), old.size()) &&
                           ::ftruncate(fd, old.size()) == 0 && ::fsync(fd) == 0);
         result.keptCopy = QFile::decodeName(copy);
     } else {
@@ -361,7 +348,7 @@ SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
         ::unlink(temp.constData());
         return writeInPlace(target, bytes);
     };
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+    if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
         return abandon(errno);
     if (exists) {
         // The owner first: changing it clears set-user-ID bits that the mode then restores.

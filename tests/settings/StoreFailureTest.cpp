@@ -3,8 +3,8 @@
 // made for real: garbage, a truncated copy, a folder, a read-only mount, a lock held by another
 // connection, a full disk.
 
-#include "documents/SmallFileSystem.h"
 #include "settings/SettingsStore.h"
+#include "support/BadStores.h"
 #include "support/KalmoText.h"
 #include "support/TestEnvironment.h"
 
@@ -18,23 +18,13 @@
 #include <sqlite3.h>
 
 using namespace kalmo;
+using test::bytesOf;
+using test::writeBytes;
+using test::LockHolder;
 
 namespace {
 
 const QString kTab = QStringLiteral("Editor.TabLength");
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // A store with the user's values: tab width 8 and enough text to fill several pages.
 void seedStore(const QString& path)
@@ -48,39 +38,9 @@ void seedStore(const QString& path)
     });
 }
 
-// Another program holding the store: a second connection with a write transaction open, either
-// in WAL's shared mode (readers still read) or in exclusive locking mode (nobody reads).
-class LockHolder {
-public:
-    LockHolder(const QString& path, bool exclusiveMode)
-    {
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &m_db), SQLITE_OK);
-        if (exclusiveMode) {
-            EXPECT_EQ(sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        }
-        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE; UPDATE vals SET seq=seq", nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(m_db);
-    }
-    ~LockHolder()
-    {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-struct World {
-    QString dir;
-    QString path;
-    std::unique_ptr<test::SmallFileSystem> mount;
-    std::unique_ptr<LockHolder> lock;
-};
-
 struct BadKind {
     const char* name;
-    std::function<void(World&)> spoil;  // makes the store at world.path bad
+    std::function<void(test::StoreWorld&)> spoil;  // makes the store at world.path bad
     const char* reason;                 // what the user is told
     bool valuesKept;                    // the file's values still apply
     bool needsMount = false;
@@ -90,44 +50,44 @@ const std::vector<BadKind>& badKindsAtStart()
 {
     static const std::vector<BadKind> kinds = {
         {"not a database",
-         [](World& w) { writeBytes(w.path, QByteArray("To nie jest baza, tylko zwykły tekst.\n").repeated(200)); },
+         [](test::StoreWorld& w) { writeBytes(w.path, QByteArray("To nie jest baza, tylko zwykły tekst.\n").repeated(200)); },
          "plik nie jest bazą ustawień programu", false},
         {"truncated",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              seedStore(w.path);
              const QByteArray whole = bytesOf(w.path);
              writeBytes(w.path, whole.left(whole.size() / 2));
          },
          "plik jest uszkodzony", false},
-        {"folder in its place", [](World& w) { QDir().mkpath(w.path); }, "w miejscu pliku jest folder", false},
+        {"folder in its place", [](test::StoreWorld& w) { QDir().mkpath(w.path); }, "w miejscu pliku jest folder", false},
         {"read-only file system",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              seedStore(w.path);
              ASSERT_TRUE(w.mount->remountReadOnly());
          },
          "tylko do odczytu", true, true},
-        {"read-only folder without a file", [](World& w) { ASSERT_TRUE(w.mount->remountReadOnly()); },
+        {"read-only folder without a file", [](test::StoreWorld& w) { ASSERT_TRUE(w.mount->remountReadOnly()); },
          "tylko do odczytu", false, true},
         {"locked for writing",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              seedStore(w.path);
              w.lock = std::make_unique<LockHolder>(w.path, false);
          },
          "zablokowany przez inny program", true},
         {"locked exclusively",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              seedStore(w.path);
              w.lock = std::make_unique<LockHolder>(w.path, true);
          },
          "zablokowany przez inny program", false},
-        {"disk full before the first start", [](World& w) { w.mount->fill(); }, "brak miejsca na dysku", false, true},
+        {"disk full before the first start", [](test::StoreWorld& w) { w.mount->fill(); }, "brak miejsca na dysku", false, true},
     };
     return kinds;
 }
 
-World makeWorld(bool onMount)
+test::StoreWorld makeWorld(bool onMount)
 {
-    World w;
+    test::StoreWorld w;
     w.dir = test::makeTempDir(QStringLiteral("store"));
     if (onMount) {
         w.mount = std::make_unique<test::SmallFileSystem>(w.dir, 512);
@@ -141,7 +101,7 @@ TEST(StoreFailure, EachBadStoreAtStartRunsInMemoryAndLeavesTheFileAlone)
 {
     for (const BadKind& kind : badKindsAtStart()) {
         SCOPED_TRACE(kind.name);
-        World w = makeWorld(kind.needsMount);
+        test::StoreWorld w = makeWorld(kind.needsMount);
         if (kind.needsMount && !w.mount->mounted()) {
             std::printf("[  SKIPPED ] %s: %s\n", kind.name, qPrintable(w.mount->reason()));
             continue;
@@ -193,38 +153,38 @@ TEST(StoreFailure, AStoreThatGoesBadWhileRunningMovesToMemoryAtTheNextCall)
 {
     const struct {
         const char* name;
-        std::function<void(World&)> spoil;
+        std::function<void(test::StoreWorld&)> spoil;
         const char* reason;
         std::optional<bool> valuesKept;  // unset: kept when the pages were still cached
         bool needsMount;
     } kinds[] = {
         {"overwritten with garbage",
-         [](World& w) { writeBytes(w.path, QByteArray(bytesOf(w.path).size(), 'g')); },
+         [](test::StoreWorld& w) { writeBytes(w.path, QByteArray(bytesOf(w.path).size(), 'g')); },
          "plik nie jest bazą ustawień programu", std::nullopt, false},
         {"truncated in place",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              QFile f(w.path);
              ASSERT_TRUE(f.resize(f.size() / 3));
          },
          "", std::nullopt, false},
         {"replaced by a folder",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              ASSERT_TRUE(QFile::rename(w.path, w.path + QStringLiteral(".moved")));
              QDir().mkpath(w.path);
          },
          "w miejscu pliku jest folder", true, false},
         {"deleted",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              ASSERT_TRUE(QFile::remove(w.path));
          },
          "usunięty lub zastąpiony", true, false},
-        {"locked by a writer", [](World& w) { w.lock = std::make_unique<LockHolder>(w.path, false); },
+        {"locked by a writer", [](test::StoreWorld& w) { w.lock = std::make_unique<LockHolder>(w.path, false); },
          "zablokowany przez inny program", true, false},
-        {"disk filled up", [](World& w) { w.mount->fill(); }, "brak miejsca na dysku", true, true},
+        {"disk filled up", [](test::StoreWorld& w) { w.mount->fill(); }, "brak miejsca na dysku", true, true},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        World w = makeWorld(kind.needsMount);
+        test::StoreWorld w = makeWorld(kind.needsMount);
         if (kind.needsMount && !w.mount->mounted()) {
             std::printf("[  SKIPPED ] %s: %s\n", kind.name, qPrintable(w.mount->reason()));
             continue;
@@ -260,7 +220,7 @@ TEST(StoreFailure, AStoreThatGoesBadWhileRunningMovesToMemoryAtTheNextCall)
 
 TEST(StoreFailure, AReadModifyWriteCutShortByTheFileRunsWhollyInMemory)
 {
-    World w = makeWorld(true);
+    test::StoreWorld w = makeWorld(true);
     if (!w.mount->mounted())
         GTEST_SKIP() << qPrintable(w.mount->reason());
     seedStore(w.path);
@@ -292,7 +252,7 @@ TEST(StoreFailure, KalmoTextOnALockedStoreFinishesWithinSecondsOnDefaults)
 {
     for (const bool exclusiveMode : {false, true}) {
         SCOPED_TRACE(exclusiveMode ? "locked exclusively" : "locked for writing");
-        World w = makeWorld(false);
+        test::StoreWorld w = makeWorld(false);
         seedStore(w.path);
         LockHolder lock(w.path, exclusiveMode);
         const QByteArray before = bytesOf(w.path);

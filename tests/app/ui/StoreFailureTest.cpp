@@ -3,9 +3,9 @@
 // stores are real files: garbage, a truncated copy, a folder, a read-only mount, a lock held by
 // another connection, a full disk.
 
-#include "documents/SmallFileSystem.h"
 #include "settings/Catalogue.h"
 #include "settings/SettingsStore.h"
+#include "support/BadStores.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDir>
@@ -17,21 +17,11 @@
 #include <sqlite3.h>
 
 using namespace kalmo;
+using test::bytesOf;
+using test::writeBytes;
+using test::LockHolder;
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // A store the program already ran with: registered, status bar shown.
 void seedStore(const QString& path)
@@ -42,38 +32,9 @@ void seedStore(const QString& path)
     s.writeInteger(kMainKey, QStringLiteral("Editor.TabLength"), 8);
 }
 
-// Another program in the middle of a write transaction on the store.
-class LockHolder {
-public:
-    LockHolder(const QString& path, bool exclusiveMode)
-    {
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &m_db), SQLITE_OK);
-        if (exclusiveMode) {
-            EXPECT_EQ(sqlite3_exec(m_db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        }
-        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE; UPDATE vals SET seq=seq", nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(m_db);
-    }
-    ~LockHolder()
-    {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-struct World {
-    QString dir;
-    QString path;
-    std::unique_ptr<test::SmallFileSystem> mount;
-    std::unique_ptr<LockHolder> lock;
-};
-
 struct BadKind {
     const char* name;
-    std::function<void(World&)> spoil;
+    std::function<void(test::StoreWorld&)> spoil;
     const char* reason;
     bool needsMount = false;
 };
@@ -87,9 +48,9 @@ protected:
         test::freshSettings();
     }
 
-    World makeWorld(bool onMount)
+    test::StoreWorld makeWorld(bool onMount)
     {
-        World w;
+        test::StoreWorld w;
         w.dir = test::makeTempDir(QStringLiteral("store"));
         if (onMount) {
             w.mount = std::make_unique<test::SmallFileSystem>(w.dir, 512);
@@ -158,10 +119,10 @@ protected:
 TEST_F(StoreFailureWindow, ABadStoreAtStartLeavesTheWindowRunningAndTheFileAlone)
 {
     const BadKind kinds[] = {
-        {"not a database", [](World& w) { writeBytes(w.path, QByteArray("zwykły tekst\n").repeated(300)); },
+        {"not a database", [](test::StoreWorld& w) { writeBytes(w.path, QByteArray("zwykły tekst\n").repeated(300)); },
          "plik nie jest bazą ustawień programu"},
         {"truncated",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              seedStore(w.path);
              {
                  SettingsStore s(w.path);
@@ -173,24 +134,24 @@ TEST_F(StoreFailureWindow, ABadStoreAtStartLeavesTheWindowRunningAndTheFileAlone
              writeBytes(w.path, whole.left(whole.size() / 2));
          },
          "plik jest uszkodzony"},
-        {"folder in its place", [](World& w) { QDir().mkpath(w.path); }, "w miejscu pliku jest folder"},
+        {"folder in its place", [](test::StoreWorld& w) { QDir().mkpath(w.path); }, "w miejscu pliku jest folder"},
         {"read-only file system",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              seedStore(w.path);
              ASSERT_TRUE(w.mount->remountReadOnly());
          },
          "tylko do odczytu", true},
         {"locked by another program",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              seedStore(w.path);
              w.lock = std::make_unique<LockHolder>(w.path, true);
          },
          "zablokowany przez inny program"},
-        {"disk full", [](World& w) { w.mount->fill(); }, "brak miejsca na dysku", true},
+        {"disk full", [](test::StoreWorld& w) { w.mount->fill(); }, "brak miejsca na dysku", true},
     };
     for (const BadKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        World w = makeWorld(kind.needsMount);
+        test::StoreWorld w = makeWorld(kind.needsMount);
         if (kind.needsMount && !w.mount->mounted()) {
             std::printf("[  SKIPPED ] %s: %s\n", kind.name, qPrintable(w.mount->reason()));
             continue;
@@ -223,21 +184,21 @@ TEST_F(StoreFailureWindow, ABadStoreAtStartLeavesTheWindowRunningAndTheFileAlone
 TEST_F(StoreFailureWindow, AStoreThatGoesBadMidSessionIsReportedOnceAndTheDocumentStillSaves)
 {
     const BadKind kinds[] = {
-        {"overwritten with garbage", [](World& w) { writeBytes(w.path, QByteArray(bytesOf(w.path).size(), 'g')); },
+        {"overwritten with garbage", [](test::StoreWorld& w) { writeBytes(w.path, QByteArray(bytesOf(w.path).size(), 'g')); },
          "plik nie jest bazą ustawień programu"},
         {"replaced by a folder",
-         [](World& w) {
+         [](test::StoreWorld& w) {
              ASSERT_TRUE(QFile::rename(w.path, w.path + QStringLiteral(".moved")));
              QDir().mkpath(w.path);
          },
          "w miejscu pliku jest folder"},
-        {"locked by another program", [](World& w) { w.lock = std::make_unique<LockHolder>(w.path, false); },
+        {"locked by another program", [](test::StoreWorld& w) { w.lock = std::make_unique<LockHolder>(w.path, false); },
          "zablokowany przez inny program"},
-        {"disk filled up", [](World& w) { w.mount->fill(); }, "brak miejsca na dysku", true},
+        {"disk filled up", [](test::StoreWorld& w) { w.mount->fill(); }, "brak miejsca na dysku", true},
     };
     for (const BadKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        World w = makeWorld(kind.needsMount);
+        test::StoreWorld w = makeWorld(kind.needsMount);
         if (kind.needsMount && !w.mount->mounted()) {
             std::printf("[  SKIPPED ] %s: %s\n", kind.name, qPrintable(w.mount->reason()));
             continue;
