@@ -114,7 +114,10 @@ int splitIntoFiles(CliRun& run)
         boundaries = split::byCount(doc.lines, every, a.has(QStringLiteral("ignore-empty")));
     }
 
-    const split::SaveOutcome outcome = split::savePieces(doc.lines, boundaries, options);
+    // A script has nobody to ask: an existing piece is replaced only when --overwrite says so.
+    const bool overwrite = a.has(QStringLiteral("overwrite"));
+    const split::SaveOutcome outcome = split::savePieces(doc.lines, boundaries, options, {},
+        [overwrite](const QString&) { return overwrite ? split::Overwrite::All : split::Overwrite::Cancel; });
     for (const QString& path : outcome.written)
         run.out << path << '\n';
     if (outcome.failure == split::SaveOutcome::Failure::Unencodable)
@@ -123,6 +126,10 @@ int splitIntoFiles(CliRun& run)
         throw CliError(split::saveFailedMessage() + QLatin1Char(' ') + split::notOursMessage(outcome.failedPath));
     if (outcome.failure == split::SaveOutcome::Failure::WriteFailed)
         throw CliError(split::saveFailedMessage() + QStringLiteral(" (") + outcome.failedPath + QLatin1Char(')'));
+    if (outcome.failure == split::SaveOutcome::Failure::Cancelled)
+        throw CliError(QStringLiteral("Plik \"%1\" już istnieje; --overwrite pozwala go zastąpić.").arg(outcome.failedPath));
+    if (outcome.failure == split::SaveOutcome::Failure::OpenDocument)
+        throw CliError(split::openDocumentMessage(outcome.failedPath));
     return 0;
 }
 
@@ -159,12 +166,13 @@ const CliRegistrar reg({
         .caption = QStringLiteral("Dzielenie plików"),
         .usage = QStringLiteral("(--by-string S [--match-case] | --every N [--ignore-empty]) --out-dir FOLDER "
                                 "(--prefix P [--first-number N] [--increment K] | --first-line-names) "
-                                "[--extension ROZ] [PLIK]"),
+                                "[--extension ROZ] [--overwrite] [PLIK]"),
         .options = { { QStringLiteral("by-string"), true }, { QStringLiteral("match-case"), false },
             integerOption("every", 1, 999999999), { QStringLiteral("ignore-empty"), false },
             { QStringLiteral("out-dir"), true }, { QStringLiteral("prefix"), true },
             integerOption("first-number", 0, 999999999), integerOption("increment", 1, 1000),
-            { QStringLiteral("first-line-names"), false }, { QStringLiteral("extension"), true } },
+            { QStringLiteral("first-line-names"), false }, { QStringLiteral("extension"), true },
+            { QStringLiteral("overwrite"), false } },
         .custom = splitIntoFiles },
     { .name = QStringLiteral("stats"),
         .caption = QStringLiteral("Statystyki"),

@@ -107,3 +107,21 @@ TEST(SplitCli, LeavesSymbolicLinksInTheFolderAlone)
     EXPECT_EQ(readFile(secret), QByteArray("keep me"));
     EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList { "secret" });
 }
+
+TEST(SplitCli, ReplacesAnExistingPieceOnlyWithOverwrite)
+{
+    const QString out = test::makeTempDir(QStringLiteral("split-out"));
+    const QString existing = writeInput(out, QStringLiteral("p1"), "older work");
+
+    auto r = runKalmoText({ "split", "--every", "1", "--out-dir", out, "--prefix", "p" }, "a\nb\nc\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.text(), out + "/p0\n");
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--overwrite"))) << r.err.toStdString();
+    EXPECT_EQ(readFile(existing), QByteArray("older work"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/p2"));
+
+    r = runKalmoText({ "split", "--every", "1", "--out-dir", out, "--prefix", "p", "--overwrite" }, "a\nb\nc\n");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(existing), QByteArray("b\r\n"));
+    EXPECT_EQ(readFile(out + "/p2"), QByteArray("c\r\n"));
+}
