@@ -273,7 +273,7 @@ TEST_F(FileManagerTest, ListsTheFolderSortedAndOpensAFileWithTheUnsavedQuestion)
 
 TEST_F(FileManagerTest, MaskAndRememberedSettings)
 {
-    const QString dir = folderWith({ "a.txt", "b.cpp" });
+    const QString dir = folderWith({ "a.txt", "b.cpp", "c.CPP", "Makefile" });
     Settings::setText(QStringLiteral("Editor.Directory"), dir);
     Settings::setInteger(QStringLiteral("Editor.ShowFileTyp"), 7);
     startWithPanel();
@@ -286,9 +286,17 @@ TEST_F(FileManagerTest, MaskAndRememberedSettings)
             cpp = i;
     ASSERT_GT(cpp, 1);
     tab().applyMask(cpp);
-    QTRY_COMPARE(tab().listedFiles(), QStringList { dir + "/b.cpp" });
+    QTRY_COMPARE(tab().listedFiles(), (QStringList { dir + "/b.cpp", dir + "/c.CPP" }));
     // "Editor.RimMask" is off: the choice is not stored.
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.Mask")), 1);
+    // "Wszystkie pliki (*.*)" shows every file, also one without an extension.
+    tab().applyMask(0);
+    QTRY_COMPARE(tab().listedFiles(),
+        (QStringList { dir + "/a.txt", dir + "/b.cpp", dir + "/c.CPP", dir + "/Makefile" }));
+    ASSERT_TRUE(tab().selectFile(dir + "/Makefile"));
+    dialogs().answers.enqueue(Answer::No);
+    tab().openSelected();
+    EXPECT_EQ(window->fileName(), dir + "/Makefile");
 }
 
 TEST_F(FileManagerTest, FavouritesAddOrganiseAndCancel)
