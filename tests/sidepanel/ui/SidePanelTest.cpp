@@ -202,6 +202,16 @@ TEST_F(SidePanelTest, ContactsTypingRuleAddingAndSortedFile)
     file.remove();
 }
 
+TEST_F(SidePanelTest, StoredPixelWidthAtStartGivesTheSplitter)
+{
+    Settings::setInteger(QStringLiteral("Editor.HelpBar.Width"), 1);
+    Settings::setInteger(QStringLiteral("Editor.HelpBar.Width.Pix"), 260);
+    startWithPanel(QSize(1000, 600));
+    EXPECT_EQ(window->helpBar()->width(), 260);
+    EXPECT_FALSE(find<QWidget>("Splitter1")->isHidden());
+    EXPECT_TRUE(find<QWidget>("P_Odstep")->isHidden());
+}
+
 TEST_F(SidePanelTest, PercentWidthGivesNoSplitter)
 {
     Settings::setInteger(QStringLiteral("Editor.HelpBar.Width"), 0);
