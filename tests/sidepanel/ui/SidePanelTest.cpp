@@ -85,6 +85,20 @@ TEST_F(SidePanelTest, ElevenTabsInOrderAndTheLibrariesLoaded)
     EXPECT_EQ(menu->actions().size(), find<QListWidget>("lb_ASCIIArt")->count());
 }
 
+TEST_F(SidePanelTest, EmoticonTypesSortedUnderPolishLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    startWithPanel();
+    auto* types = find<QComboBox>("cb_TypEmotow");
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown, (QStringList { "Buźki", "Jak wyglądam", "Symbole", "Znaki zodiaku", "Zwierzęta" }));
+    EXPECT_EQ(types->currentText(), QStringLiteral("Buźki"));
+    QLocale::setDefault(previous);
+}
+
 TEST_F(SidePanelTest, EveryTabInsertsAtTheCaretAsOneUndoStep)
 {
     SidePanel& panel = startWithPanel();
@@ -301,8 +315,8 @@ TEST_F(FileManagerTest, MaskAndRememberedSettings)
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.Mask")), 1);
     // "Wszystkie pliki (*.*)" shows every file, also one without an extension.
     tab().applyMask(0);
-    QTRY_COMPARE(tab().listedFiles(),
-        (QStringList { dir + "/a.txt", dir + "/b.cpp", dir + "/c.CPP", dir + "/Makefile" }));
+    QTRY_COMPARE(
+        tab().listedFiles(), (QStringList { dir + "/a.txt", dir + "/b.cpp", dir + "/c.CPP", dir + "/Makefile" }));
     ASSERT_TRUE(tab().selectFile(dir + "/Makefile"));
     dialogs().answers.enqueue(Answer::No);
     tab().openSelected();
