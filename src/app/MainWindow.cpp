@@ -185,7 +185,8 @@ void MainWindow::runStartup()
     });
     runHooks(18);
     startupStep(this, [this] {
-        if (m_helpBar->isVisible() && Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1)
+        // Not isVisible(): the window itself is not shown yet at start-up.
+        if (!m_helpBar->isHidden() && Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1)
             m_helpBar->setFixedWidth(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Pix")));
     });
     runHooks(19);

@@ -14,14 +14,18 @@ namespace kalmo
 namespace
 {
 
-const QCollator& listCollator()
+QCollator listCollator(const QLocale& locale)
 {
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
+    QCollator c(locale);
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+}
+
+bool listLess(const QCollator& collator, const QString& a, const QString& b)
+{
+    const int c = collator.compare(a, b);
+    // Names equal but for letter case still get one fixed order.
+    return c != 0 ? c < 0 : a < b;
 }
 
 void walk(const QString& folder, const QString& suffix, QSet<QString>& visited, std::vector<LibraryItem>& out)
@@ -43,22 +47,18 @@ void walk(const QString& folder, const QString& suffix, QSet<QString>& visited, 
 
 void sortItems(std::vector<LibraryItem>& items)
 {
+    const QCollator collator = listCollator(QLocale());
     std::stable_sort(items.begin(), items.end(),
-        [](const LibraryItem& a, const LibraryItem& b) { return listLess(a.name, b.name); });
+        [&collator](const LibraryItem& a, const LibraryItem& b) { return listLess(collator, a.name, b.name); });
 }
 
 } // namespace
 
-bool listLess(const QString& a, const QString& b)
+void sortLikeList(QStringList& items, const QLocale& locale)
 {
-    const int c = listCollator().compare(a, b);
-    // Names equal but for letter case still get one fixed order.
-    return c != 0 ? c < 0 : a < b;
-}
-
-void sortLikeList(QStringList& items)
-{
-    std::stable_sort(items.begin(), items.end(), listLess);
+    const QCollator collator = listCollator(locale);
+    std::stable_sort(items.begin(), items.end(),
+        [&collator](const QString& a, const QString& b) { return listLess(collator, a, b); });
 }
 
 std::vector<LibraryItem> listFolderFiles(const QString& folder, const QString& suffix)

@@ -4,6 +4,7 @@
 // merge both: a per-user file hides the shipped file of the same relative path. Every listed item
 // keeps the path it was found at, so a file in a sub-folder is opened from there.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -27,8 +28,8 @@ std::vector<LibraryItem> listLibraryFolder(const QString& relativeFolder, const 
 /// The path to read a library file from ("Clip Library/linie.txt").
 QString libraryFile(const QString& relative);
 
-/// Sorts as the panel's sorted lists do: by the user's locale, without regard to letter case.
-void sortLikeList(QStringList& items);
-bool listLess(const QString& a, const QString& b);
+/// Sorts as the panel's sorted lists do: by the locale's collation (the default locale at the time
+/// of the call), without regard to letter case; names equal but for case keep one fixed order.
+void sortLikeList(QStringList& items, const QLocale& locale = QLocale());
 
 } // namespace kalmo

@@ -143,6 +143,25 @@ TEST(LibraryFolders, SortedWithSubFoldersAndNoSymlinkLoop)
     EXPECT_TRUE(listFolderFiles(dir + "/missing", QStringLiteral(".art")).empty());
 }
 
+TEST(LibraryFolders, ListsSortByTheDefaultLocaleWithoutRegardToCase)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    // Polish puts ł after l and ż after z (a root collation puts żaba before Zebra); byte order
+    // would put every capital first.
+    QStringList words { "żaba", "Zebra", "łódź", "Lato", "ćma", "Cebula", "abc", "Ala" };
+    sortLikeList(words);
+    EXPECT_EQ(words, (QStringList { "abc", "Ala", "Cebula", "ćma", "Lato", "łódź", "Zebra", "żaba" }));
+    const QString dir = test::makeTempDir();
+    for (const char* f : { "żaba.art", "Zebra.art", "łódź.art", "Lato.art" })
+        writeBytes(dir + "/" + QString::fromUtf8(f), "x");
+    EXPECT_EQ(names(listFolderFiles(dir, QStringLiteral(".art"))), (QStringList { "Lato", "łódź", "Zebra", "żaba" }));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    sortLikeList(words);
+    EXPECT_EQ(words.mid(6), (QStringList { "żaba", "Zebra" }));
+    QLocale::setDefault(previous);
+}
+
 TEST(LibraryFolders, PerUserFilesHideShippedOnesOfTheSamePath)
 {
     const QString user = DataPaths::userRoot() + "/KeyWords";

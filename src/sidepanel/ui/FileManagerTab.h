@@ -22,6 +22,7 @@ class QTreeView;
 namespace kalmo
 {
 
+class FileMaskFilter;
 class FolderOrganiser;
 class MainWindow;
 
@@ -79,6 +80,7 @@ private:
     MainWindow& m_window;
     QFileSystemModel* m_folders;
     QFileSystemModel* m_files;
+    FileMaskFilter* m_shownFiles;
     QStandardItemModel* m_recent;
     QTreeView* m_tree;
     QLabel* m_rootLabel;

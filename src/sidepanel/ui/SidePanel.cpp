@@ -29,7 +29,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <cmath>
 
 namespace kalmo
 {
@@ -169,15 +168,8 @@ void SidePanel::buildSplitter()
 
 void SidePanel::placeSplitter()
 {
-    QWidget* bar = m_window.helpBar();
-    const bool shown = !bar->isHidden();
+    const bool shown = !m_window.helpBar()->isHidden();
     const bool pixels = Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1;
-    // The width is set whenever the bar is switched on, also at start-up before the window shows.
-    if (shown && pixels)
-        bar->setFixedWidth(qMax(kMinPanelWidth, Settings::integer(QStringLiteral("Editor.HelpBar.Width.Pix"))));
-    else if (shown)
-        bar->setFixedWidth(static_cast<int>(
-            std::nearbyint(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Proc")) * m_window.width() / 100.0)));
     m_splitter->setVisible(shown && pixels);
     m_spacer->setVisible(shown && !pixels);
 }

@@ -85,6 +85,20 @@ TEST_F(SidePanelTest, ElevenTabsInOrderAndTheLibrariesLoaded)
     EXPECT_EQ(menu->actions().size(), find<QListWidget>("lb_ASCIIArt")->count());
 }
 
+TEST_F(SidePanelTest, EmoticonTypesSortedUnderPolishLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    startWithPanel();
+    auto* types = find<QComboBox>("cb_TypEmotow");
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown, (QStringList { "Buźki", "Jak wyglądam", "Symbole", "Znaki zodiaku", "Zwierzęta" }));
+    EXPECT_EQ(types->currentText(), QStringLiteral("Buźki"));
+    QLocale::setDefault(previous);
+}
+
 TEST_F(SidePanelTest, EveryTabInsertsAtTheCaretAsOneUndoStep)
 {
     SidePanel& panel = startWithPanel();
@@ -202,6 +216,16 @@ TEST_F(SidePanelTest, ContactsTypingRuleAddingAndSortedFile)
     file.remove();
 }
 
+TEST_F(SidePanelTest, StoredPixelWidthAtStartGivesTheSplitter)
+{
+    Settings::setInteger(QStringLiteral("Editor.HelpBar.Width"), 1);
+    Settings::setInteger(QStringLiteral("Editor.HelpBar.Width.Pix"), 260);
+    startWithPanel(QSize(1000, 600));
+    EXPECT_EQ(window->helpBar()->width(), 260);
+    EXPECT_FALSE(find<QWidget>("Splitter1")->isHidden());
+    EXPECT_TRUE(find<QWidget>("P_Odstep")->isHidden());
+}
+
 TEST_F(SidePanelTest, PercentWidthGivesNoSplitter)
 {
     Settings::setInteger(QStringLiteral("Editor.HelpBar.Width"), 0);
@@ -273,7 +297,7 @@ TEST_F(FileManagerTest, ListsTheFolderSortedAndOpensAFileWithTheUnsavedQuestion)
 
 TEST_F(FileManagerTest, MaskAndRememberedSettings)
 {
-    const QString dir = folderWith({ "a.txt", "b.cpp" });
+    const QString dir = folderWith({ "a.txt", "b.cpp", "c.CPP", "Makefile" });
     Settings::setText(QStringLiteral("Editor.Directory"), dir);
     Settings::setInteger(QStringLiteral("Editor.ShowFileTyp"), 7);
     startWithPanel();
@@ -286,9 +310,17 @@ TEST_F(FileManagerTest, MaskAndRememberedSettings)
             cpp = i;
     ASSERT_GT(cpp, 1);
     tab().applyMask(cpp);
-    QTRY_COMPARE(tab().listedFiles(), QStringList { dir + "/b.cpp" });
+    QTRY_COMPARE(tab().listedFiles(), (QStringList { dir + "/b.cpp", dir + "/c.CPP" }));
     // "Editor.RimMask" is off: the choice is not stored.
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.Mask")), 1);
+    // "Wszystkie pliki (*.*)" shows every file, also one without an extension.
+    tab().applyMask(0);
+    QTRY_COMPARE(
+        tab().listedFiles(), (QStringList { dir + "/a.txt", dir + "/b.cpp", dir + "/c.CPP", dir + "/Makefile" }));
+    ASSERT_TRUE(tab().selectFile(dir + "/Makefile"));
+    dialogs().answers.enqueue(Answer::No);
+    tab().openSelected();
+    EXPECT_EQ(window->fileName(), dir + "/Makefile");
 }
 
 TEST_F(FileManagerTest, FavouritesAddOrganiseAndCancel)
