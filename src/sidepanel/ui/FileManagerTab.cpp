@@ -8,6 +8,7 @@
 #include "settings/Catalogue.h"
 #include "sidepanel/FileMasks.h"
 #include "sidepanel/FolderFavourites.h"
+#include "sidepanel/ui/FileListModel.h"
 #include "sidepanel/ui/FolderOrganiser.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -60,34 +60,6 @@ const Location kLocations[] = {
 };
 
 } // namespace
-
-// The list's mask filter. The file model's own name filters build a regular expression per mask
-// for every name each time they test it, which stops the window for minutes on a large folder;
-// here the masks are compiled once. Folders pass, so the path down to the listed folder maps.
-class FileMaskFilter : public QSortFilterProxyModel
-{
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void setMasks(const QStringList& masks)
-    {
-        m_masks = FileMasks(masks);
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
-    {
-        if (m_masks.matchesAll())
-            return true;
-        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
-        const QModelIndex index = files->index(row, 0, parent);
-        return files->isDir(index) || m_masks.matches(files->fileName(index));
-    }
-
-private:
-    FileMasks m_masks;
-};
 
 FileManagerTab::FileManagerTab(MainWindow& window, QWidget* parent)
     : QWidget(parent)
@@ -134,24 +106,18 @@ FileManagerTab::FileManagerTab(MainWindow& window, QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(m_openButton);
 
-    m_files = new QFileSystemModel(this);
-    m_files->setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    m_files->setReadOnly(true);
-    // The system gives directory order; the list shows files by name.
-    m_files->sort(0, Qt::AscendingOrder);
-    m_shownFiles = new FileMaskFilter(this);
-    m_shownFiles->setSourceModel(m_files);
+    m_files = new FileListModel(this);
     m_recent = new QStandardItemModel(this);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("dfsSystemListView1"));
-    m_list->setModel(m_shownFiles);
+    m_list->setModel(m_files);
     m_list->setUniformItemSizes(true);
     m_list->setLayoutMode(QListView::Batched);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setResizeMode(QListView::Adjust);
     m_details = new QTreeView(this);
     m_details->setObjectName(QStringLiteral("dfsSystemListView1Szczegoly"));
-    m_details->setModel(m_shownFiles);
+    m_details->setModel(m_files);
     m_details->setRootIsDecorated(false);
     m_details->setUniformRowHeights(true);
     m_details->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -262,9 +228,14 @@ FileManagerTab::FileManagerTab(MainWindow& window, QWidget* parent)
     }
     connect(m_openButton, &QToolButton::clicked, this, &FileManagerTab::openSelected);
     connect(m_masks, &QComboBox::activated, this, &FileManagerTab::applyMask);
-    connect(m_files, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        if (QDir(path) == QDir(m_files->rootPath()))
-            Q_EMIT filesListed();
+    connect(m_files, &FileListModel::listed, this, &FileManagerTab::filesListed);
+    // A new reading replaces every row; the chosen file stays chosen when it is still there.
+    connect(m_files, &QAbstractItemModel::modelAboutToBeReset, this,
+        [this] { m_chosenFile = m_recentMode ? QString() : selectedFile(); });
+    connect(m_files, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_chosenFile.isEmpty() && !m_recentMode)
+            selectFile(m_chosenFile);
+        m_chosenFile.clear();
     });
 
     if (DocumentController* docs = DocumentController::of(&window)) {
@@ -278,8 +249,8 @@ FileManagerTab::FileManagerTab(MainWindow& window, QWidget* parent)
         connect(docs, &DocumentController::fileSaved, this, [this](const QString&) {
             if (m_recentMode)
                 showRecentFiles();
-            else if (!m_files->rootPath().isEmpty())
-                m_files->setRootPath(m_files->rootPath());
+            else
+                m_files->reload();
         });
     }
 }
@@ -311,12 +282,12 @@ void FileManagerTab::setUp()
     }
     setViewStyle(Settings::integer(QStringLiteral("Editor.ShowFileTyp")));
     m_settingUp = false;
-    m_shownFiles->setMasks(masksOf(maskOfEntry(m_masks->currentText())));
+    m_files->setMasks(masksOf(maskOfEntry(m_masks->currentText())));
 }
 
 void FileManagerTab::applyMask(int index)
 {
-    m_shownFiles->setMasks(masksOf(maskOfEntry(m_masks->itemText(index))));
+    m_files->setMasks(masksOf(maskOfEntry(m_masks->itemText(index))));
     if (Settings::boolean(QStringLiteral("Editor.RimMask")))
         Settings::setInteger(QStringLiteral("Editor.Mask"), index);
 }
@@ -343,8 +314,8 @@ void FileManagerTab::setRoot(const QString& path, const QString& caption)
 {
     if (m_recentMode) {
         m_recentMode = false;
-        m_list->setModel(m_shownFiles);
-        m_details->setModel(m_shownFiles);
+        m_list->setModel(m_files);
+        m_details->setModel(m_files);
         for (QAbstractItemView* v :
             { static_cast<QAbstractItemView*>(m_list), static_cast<QAbstractItemView*>(m_details) })
             connect(
@@ -357,9 +328,7 @@ void FileManagerTab::setRoot(const QString& path, const QString& caption)
     const QModelIndex root = m_folders->index(path);
     // The tree shows the root's sub-folders; the list its files until a folder is chosen.
     m_tree->setRootIndex(root);
-    m_files->setRootPath(path);
-    m_list->setRootIndex(m_shownFiles->mapFromSource(m_files->index(path)));
-    m_details->setRootIndex(m_shownFiles->mapFromSource(m_files->index(path)));
+    m_files->setFolder(path);
     m_addFavouriteButton->setEnabled(QFileInfo(path).isDir());
 }
 
@@ -394,9 +363,7 @@ void FileManagerTab::treeSelectionChanged()
         Settings::setText(QStringLiteral("Editor.Directory"), path);
     m_addFavouriteButton->setEnabled(exists);
     if (exists) {
-        m_files->setRootPath(path);
-        m_list->setRootIndex(m_shownFiles->mapFromSource(m_files->index(path)));
-        m_details->setRootIndex(m_shownFiles->mapFromSource(m_files->index(path)));
+        m_files->setFolder(path);
     }
     m_openButton->setEnabled(false);
 }
@@ -408,7 +375,7 @@ QString FileManagerTab::selectedFile() const
         return {};
     if (m_recentMode)
         return index.data(Qt::UserRole).toString();
-    return m_files->filePath(m_shownFiles->mapToSource(index));
+    return m_files->filePath(index);
 }
 
 void FileManagerTab::listSelectionChanged()
@@ -424,9 +391,9 @@ QStringList FileManagerTab::listedFiles() const
             out << m_recent->item(i)->data(Qt::UserRole).toString();
         return out;
     }
-    const QModelIndex root = m_shownFiles->mapFromSource(m_files->index(m_files->rootPath()));
-    for (int i = 0; i < m_shownFiles->rowCount(root); ++i)
-        out << m_files->filePath(m_shownFiles->mapToSource(m_shownFiles->index(i, 0, root)));
+    out.reserve(m_files->rowCount());
+    for (int i = 0; i < m_files->rowCount(); ++i)
+        out << m_files->filePath(m_files->index(i, 0));
     return out;
 }
 
@@ -438,7 +405,7 @@ bool FileManagerTab::selectFile(const QString& path)
             if (m_recent->item(i)->data(Qt::UserRole).toString() == path)
                 index = m_recent->index(i, 0);
     } else {
-        index = m_shownFiles->mapFromSource(m_files->index(path));
+        index = m_files->indexOf(path);
     }
     if (!index.isValid())
         return false;

@@ -1,8 +1,9 @@
 #pragma once
 // The "Menedżer plików" tab (ts_MenagerPlikow): a folder tree above the files of the selected
-// folder, filtered by the mask list, with the location, view and favourites menus. The tree and
-// the list read the file system asynchronously (QFileSystemModel), so a folder of a hundred
-// thousand files does not stop the window. The documents layer's fileOpened and fileSaved drive it.
+// folder, filtered by the mask list, with the location, view and favourites menus. The tree
+// (QFileSystemModel) and the list (FileListModel) read the file system off the window thread, so a
+// folder of a hundred thousand files does not stop the window. The documents layer's fileOpened and
+// fileSaved drive it.
 
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +23,7 @@ class QTreeView;
 namespace kalmo
 {
 
-class FileMaskFilter;
+class FileListModel;
 class FolderOrganiser;
 class MainWindow;
 
@@ -48,7 +49,7 @@ public:
     void setViewStyle(int style);
     int viewStyle() const { return m_viewStyle; }
 
-    /// The files the list shows, in order (full paths); only those already read.
+    /// The files the list shows, in order (full paths); empty until the folder has been read.
     QStringList listedFiles() const;
     /// Selects a listed file by path.
     bool selectFile(const QString& path);
@@ -79,8 +80,7 @@ private:
 
     MainWindow& m_window;
     QFileSystemModel* m_folders;
-    QFileSystemModel* m_files;
-    FileMaskFilter* m_shownFiles;
+    FileListModel* m_files;
     QStandardItemModel* m_recent;
     QTreeView* m_tree;
     QLabel* m_rootLabel;
@@ -100,6 +100,7 @@ private:
     QMenu* m_addFavourite;
     QString m_rootPath;
     QString m_addPath;
+    QString m_chosenFile;
     int m_viewStyle = 1;
     bool m_recentMode = false;
     bool m_settingUp = false;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -260,6 +261,14 @@ protected:
         tab().selectFolder(dir);
         return !tab().listedFiles().isEmpty() || listed.wait(5000);
     }
+    // The list is read on a worker thread: waits until it shows `expected` (Qt's QTRY macros
+    // report to Qt's test log only, which a failing GoogleTest case would not see).
+    QStringList listedOnceRead(const QStringList& expected)
+    {
+        if (QTest::qWaitFor([&] { return tab().listedFiles() == expected; }, 5000))
+            return expected;
+        return tab().listedFiles();
+    }
 };
 
 TEST_F(FileManagerTest, ListsTheFolderSortedAndOpensAFileWithTheUnsavedQuestion)
@@ -267,8 +276,8 @@ TEST_F(FileManagerTest, ListsTheFolderSortedAndOpensAFileWithTheUnsavedQuestion)
     startWithPanel();
     const QString dir = folderWith({ "b.txt", "a.txt", "C.txt" });
     ASSERT_TRUE(showFolder(dir));
-    // The model sorts shortly after it has read the folder.
-    QTRY_COMPARE(tab().listedFiles(), (QStringList { dir + "/a.txt", dir + "/b.txt", dir + "/C.txt" }));
+    const QStringList sorted { dir + "/a.txt", dir + "/b.txt", dir + "/C.txt" };
+    EXPECT_EQ(listedOnceRead(sorted), sorted);
 
     editor().loadText(QStringLiteral("niezapisany"));
     editor().setModified(true);
@@ -310,17 +319,48 @@ TEST_F(FileManagerTest, MaskAndRememberedSettings)
             cpp = i;
     ASSERT_GT(cpp, 1);
     tab().applyMask(cpp);
-    QTRY_COMPARE(tab().listedFiles(), (QStringList { dir + "/b.cpp", dir + "/c.CPP" }));
+    const QStringList cppFiles { dir + "/b.cpp", dir + "/c.CPP" };
+    EXPECT_EQ(listedOnceRead(cppFiles), cppFiles);
     // "Editor.RimMask" is off: the choice is not stored.
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.Mask")), 1);
     // "Wszystkie pliki (*.*)" shows every file, also one without an extension.
     tab().applyMask(0);
-    QTRY_COMPARE(
-        tab().listedFiles(), (QStringList { dir + "/a.txt", dir + "/b.cpp", dir + "/c.CPP", dir + "/Makefile" }));
+    const QStringList all { dir + "/a.txt", dir + "/b.cpp", dir + "/c.CPP", dir + "/Makefile" };
+    EXPECT_EQ(listedOnceRead(all), all);
     ASSERT_TRUE(tab().selectFile(dir + "/Makefile"));
     dialogs().answers.enqueue(Answer::No);
     tab().openSelected();
     EXPECT_EQ(window->fileName(), dir + "/Makefile");
+}
+
+TEST_F(FileManagerTest, ReadsTheFolderAgainWhenItChangesAndKeepsTheChosenFile)
+{
+    startWithPanel();
+    const QString dir = folderWith({ "b.txt", "d.txt" });
+    ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("podfolder")));
+    ASSERT_TRUE(showFolder(dir));
+    const QStringList before { dir + "/b.txt", dir + "/d.txt" };
+    EXPECT_EQ(listedOnceRead(before), before);
+    ASSERT_TRUE(tab().selectFile(dir + "/d.txt"));
+
+    QFile added(dir + "/a.txt");
+    ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+    added.close();
+    const QStringList after { dir + "/a.txt", dir + "/b.txt", dir + "/d.txt" };
+    EXPECT_EQ(listedOnceRead(after), after);
+    auto* list = find<QListView>("dfsSystemListView1");
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("d.txt"));
+
+    // The details view shows the same rows, one column per property.
+    tab().setViewStyle(4);
+    auto* details = find<QTreeView>("dfsSystemListView1Szczegoly");
+    ASSERT_EQ(details->model()->rowCount(), 3);
+    EXPECT_EQ(details->model()->index(0, 0).data().toString(), QStringLiteral("a.txt"));
+    EXPECT_EQ(details->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwa"));
+    ASSERT_TRUE(tab().selectFile(dir + "/b.txt"));
+    dialogs().answers.enqueue(Answer::No);
+    tab().openSelected();
+    EXPECT_EQ(window->fileName(), dir + "/b.txt");
 }
 
 TEST_F(FileManagerTest, FavouritesAddOrganiseAndCancel)
