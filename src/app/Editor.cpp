@@ -345,7 +345,10 @@ void Editor::beginLoad(qint64 size)
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_CLEARALL);
     // Room for the whole text up front: growing the buffer piece by piece copies it each time.
-    send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
+    // Some room to spare as well, or the first key after a load copies the whole text and its
+    // styles into buffers grown by a sixth.
+    const qint64 spare = qBound<qint64>(qint64(64) << 10, size / 64, qint64(8) << 20);
+    send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size + spare));
 }
 
 void Editor::endLoad()
