@@ -326,6 +326,13 @@ QString Editor::text() const
     return editorTextFromUtf8(data, len);
 }
 
+QByteArray Editor::utf8Text() const
+{
+    const auto* data = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long len = send(QsciScintillaBase::SCI_GETLENGTH);
+    return QByteArray(data, static_cast<int>(len));
+}
+
 void Editor::setText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
