@@ -51,6 +51,16 @@ int main(int argc, char** argv)
         t.restart();
         const int length = editor.length();
         const qint64 lengthMs = t.elapsed();
+        // What a save or an autosave takes from the window's thread: the text as bytes, or as a string.
+        t.restart();
+        const qsizetype snapshotSize = editor.utf8Text().size();
+        const qint64 bytesMs = t.elapsed();
+        t.restart();
+        const qsizetype stringSize = editor.text().size();
+        const qint64 stringMs = t.elapsed();
+        std::printf("%s: snapshot of the text as %lld bytes in %lld ms, as %lld characters in %lld ms\n", argv[i],
+                    static_cast<long long>(snapshotSize), static_cast<long long>(bytesMs),
+                    static_cast<long long>(stringSize), static_cast<long long>(stringMs));
         std::printf("%s: %lld MB -> %lld MB UTF-8; convert only %lld ms; load with index %lld ms; load without "
                     "index %lld ms + index built after %lld ms; length %d in %lld ms\n",
                     argv[i], static_cast<long long>(file.size() >> 20), static_cast<long long>(bytes >> 20),

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace kalmo {
 
@@ -87,8 +88,26 @@ bool g_columnMode = false;
 // UTF-16 units of UTF-8 text: one per character, two for those beyond the 16-bit range.
 long utf16Units(const char* text, long size)
 {
+    // Eight bytes at a time: continuation bytes (10xxxxxx) add nothing, lead bytes of four-byte
+    // sequences (11110xxx) add a second unit.
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
     long units = 0;
-    for (long i = 0; i < size; ++i) {
+    long i = 0;
+    while (size - i >= 8) {
+        // Per-byte counts (at most two a byte) gather in the byte lanes of one word, 127 words at a time.
+        quint64 lanes = 0;
+        const long words = qMin<long>((size - i) / 8, 127);
+        for (long k = 0; k < words; ++k, i += 8) {
+            quint64 w;
+            std::memcpy(&w, text + i, 8);
+            const quint64 continuation = (w & ~(w << 1) & kHigh) >> 7;
+            const quint64 four = (w & (w << 1) & (w << 2) & (w << 3) & kHigh) >> 7;
+            lanes += (0x0101010101010101ULL - continuation) + four;
+        }
+        const quint64 pairs = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
+        units += static_cast<long>((pairs * 0x0001000100010001ULL) >> 48);
+    }
+    for (; i < size; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         units += (c & 0xC0) != 0x80;
         units += c >= 0xF0;
@@ -307,6 +326,13 @@ QString Editor::text() const
     return editorTextFromUtf8(data, len);
 }
 
+QByteArray Editor::utf8Text() const
+{
+    const auto* data = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long len = send(QsciScintillaBase::SCI_GETLENGTH);
+    return QByteArray(data, static_cast<int>(len));
+}
+
 void Editor::setText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -326,7 +352,10 @@ void Editor::beginLoad(qint64 size)
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_CLEARALL);
     // Room for the whole text up front: growing the buffer piece by piece copies it each time.
-    send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
+    // Some room to spare as well, or the first key after a load copies the whole text and its
+    // styles into buffers grown by a sixth.
+    const qint64 spare = qBound<qint64>(qint64(64) << 10, size / 64, qint64(8) << 20);
+    send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size + spare));
 }
 
 void Editor::endLoad()

@@ -4,6 +4,7 @@
 // character offsets in which a line break counts as two, and replace-selection as one undo step.
 // Nothing else talks to QScintilla directly, except the lexer adapter through widget().
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,9 @@ public:
 
     // Whole document.
     QString text() const;
+    /// The whole document as the control holds it: UTF-8, lines joined by CR LF. A plain copy of
+    /// its bytes, much cheaper than text() for big documents.
+    QByteArray utf8Text() const;
     /// Replaces the whole document as one undo step (lines are joined by CR LF by the caller).
     void setText(const QString& text);
     /// Loads a document: no undo history, not modified. NUL characters are kept.

@@ -19,70 +19,94 @@ bool hasMultibyte(const QByteArray& bytes)
 }
 
 // Strict UTF-8 (RFC 3629: no overlong forms, surrogates or code points past U+10FFFF), fed piece
-// by piece. NUL is a character like any other.
+// by piece. NUL is a character like any other. The state lives in a small value that the scanning
+// loops keep in registers.
+struct Utf8State {
+    int need = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    bool ok = true;
+
+    // One byte; false once the text cannot be UTF-8.
+    inline bool step(unsigned char c)
+    {
+        if (need > 0) {
+            ok = ok && c >= low && c <= high;
+            --need;
+            low = 0x80;
+            high = 0xBF;
+            return ok;
+        }
+        if (c < 0x80)
+            return ok;
+        low = 0x80;
+        high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            ok = false;
+        }
+        return ok;
+    }
+};
+
+constexpr quint64 kHighBits = 0x8080808080808080ULL;
+
+inline quint64 loadWord(const unsigned char* p)
+{
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// Marks with 1 in a byte's lowest bit each of a word's bytes that equals `byte` (exact: no carries
+// between bytes). Summed over at most 255 words, each byte lane holds a count.
+inline quint64 matchesInWord(quint64 word, unsigned char byte)
+{
+    const quint64 v = word ^ (0x0101010101010101ULL * byte);
+    const quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
+    return (~(((v & low7) + low7) | v | low7)) >> 7;
+}
+
+// The sum of the eight byte lanes of a word.
+inline qint64 laneSum(quint64 lanes)
+{
+    const quint64 pairs = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
+    return static_cast<qint64>((pairs * 0x0001000100010001ULL) >> 48);
+}
+
 class Utf8Validator {
 public:
     void feed(const char* data, qsizetype size)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(data);
         const unsigned char* end = p + size;
-        int need = m_need;
-        unsigned char low = m_low, high = m_high;
-        bool ok = m_ok;
-        while (ok && p < end) {
-            if (need == 0) {
-                // Plain ASCII runs are the common case: eight bytes at a time.
-                while (end - p >= 8) {
-                    quint64 word;
-                    std::memcpy(&word, p, 8);
-                    if (word & 0x8080808080808080ULL)
-                        break;
-                    p += 8;
-                }
-                if (p == end)
-                    break;
-            }
-            const unsigned char c = *p++;
-            if (need > 0) {
-                ok = c >= low && c <= high;
-                --need;
-                low = 0x80;
-                high = 0xBF;
+        Utf8State s = m_state;
+        while (s.ok && p < end) {
+            // Plain ASCII runs are the common case: eight bytes at a time.
+            if (s.need == 0 && end - p >= 8 && !(loadWord(p) & kHighBits)) {
+                p += 8;
                 continue;
             }
-            if (c < 0x80)
-                continue;
-            low = 0x80;
-            high = 0xBF;
-            if (c >= 0xC2 && c <= 0xDF) {
-                need = 1;
-            } else if (c >= 0xE0 && c <= 0xEF) {
-                need = 2;
-                if (c == 0xE0)
-                    low = 0xA0;
-                else if (c == 0xED)
-                    high = 0x9F;
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                need = 3;
-                if (c == 0xF0)
-                    low = 0x90;
-                else if (c == 0xF4)
-                    high = 0x8F;
-            } else {
-                ok = false;
-            }
+            s.step(*p++);
         }
-        m_need = need;
-        m_low = low;
-        m_high = high;
-        m_ok = ok;
+        m_state = s;
     }
-    bool valid() const { return m_ok && m_need == 0; }
+    bool valid() const { return m_state.ok && m_state.need == 0; }
 
 private:
-    int m_need = 0;
-    unsigned char m_low = 0x80, m_high = 0xBF;
-    bool m_ok = true;
+    Utf8State m_state;
 };
 
 bool startsWithBom(const char* data, qsizetype size)
@@ -256,17 +280,6 @@ QString toEditorBreaks(const QString& text, LineBreak style, bool& finalBreak)
     return out;
 }
 
-qint64 countByte(const char* data, qsizetype size, char byte)
-{
-    qint64 n = 0;
-    const char* end = data + size;
-    while (const auto* hit = static_cast<const char*>(std::memchr(data, byte, static_cast<size_t>(end - data)))) {
-        ++n;
-        data = hit + 1;
-    }
-    return n;
-}
-
 // How many more bytes a Windows-1250 byte takes in UTF-8.
 struct Cp1250Extra {
     unsigned char bytes[256];
@@ -290,9 +303,6 @@ public:
             return;
         if (m_head.size() < 6)
             m_head.append(data, static_cast<int>(qMin<qsizetype>(6 - m_head.size(), size)));
-        m_validator.feed(data, size);
-        m_lf += countByte(data, size, '\n');
-        m_cr += countByte(data, size, '\r');
         const auto* p = reinterpret_cast<const unsigned char*>(data);
         for (qsizetype i = 0; !m_style && i < size; ++i) {
             const unsigned char c = p[i];
@@ -302,22 +312,53 @@ public:
                 m_style = LineBreak::Lf;
             m_crPending = c == '\r';
         }
-        // Bytes above 0x7F; plain ASCII runs are skipped eight at a time.
-        for (qsizetype i = 0; i < size;) {
-            if (size - i >= 8) {
-                quint64 word;
-                std::memcpy(&word, p + i, 8);
-                if (!(word & 0x8080808080808080ULL)) {
-                    i += 8;
-                    continue;
-                }
+        // One pass, eight bytes at a time: line breaks are counted in the word, and only words
+        // with a byte above 0x7F (or inside a UTF-8 sequence) go byte by byte through the
+        // validator and the Windows-1250 size table. Locals keep the loop out of memory.
+        Utf8State utf8 = m_utf8;
+        qint64 lf = 0, cr = 0, extra = 0;
+        quint64 high = 0;
+        const unsigned char* q = p;
+        const unsigned char* end = p + size;
+        quint64 lfLanes = 0, crLanes = 0;
+        int inLanes = 0;
+        for (; end - q >= 8; q += 8) {
+            const quint64 word = loadWord(q);
+            lfLanes += matchesInWord(word, '\n');
+            crLanes += matchesInWord(word, '\r');
+            if (++inLanes == 255) {
+                lf += laneSum(lfLanes);
+                cr += laneSum(crLanes);
+                lfLanes = crLanes = 0;
+                inLanes = 0;
             }
-            const unsigned char c = p[i++];
-            if (c >= 0x80) {
-                m_multibyte = true;
-                m_cp1250Extra += kCp1250Extra.bytes[c];
+            const quint64 wordHigh = word & kHighBits;
+            if (!wordHigh && utf8.need == 0)
+                continue;
+            high |= wordHigh;
+            for (int k = 0; k < 8; ++k) {
+                const unsigned char c = q[k];
+                extra += kCp1250Extra.bytes[c];
+                if (utf8.ok)
+                    utf8.step(c);
             }
         }
+        lf += laneSum(lfLanes);
+        cr += laneSum(crLanes);
+        for (; q < end; ++q) {
+            const unsigned char c = *q;
+            lf += c == '\n';
+            cr += c == '\r';
+            high |= c & 0x80;
+            extra += kCp1250Extra.bytes[c];
+            if (utf8.ok)
+                utf8.step(c);
+        }
+        m_utf8 = utf8;
+        m_lf += lf;
+        m_cr += cr;
+        m_cp1250Extra += extra;
+        m_multibyte = m_multibyte || high != 0;
         m_beforeLast = size >= 2 ? data[size - 2] : m_last;
         m_last = data[size - 1];
         m_total += size;
@@ -334,7 +375,7 @@ public:
         TextFormat f;
         f.encoding = TextEncoding::Cp1250;
         const bool bom = m_head.startsWith("\xEF\xBB\xBF");
-        if (m_choice != EncodingChoice::Cp1250 && m_validator.valid()) {
+        if (m_choice != EncodingChoice::Cp1250 && m_utf8.ok && m_utf8.need == 0) {
             if (bom && !m_head.mid(3).startsWith("\xEF\xBB\xBF"))
                 f.encoding = TextEncoding::Utf8Bom;
             else if (!bom && (m_choice == EncodingChoice::Utf8 || m_multibyte))
@@ -364,7 +405,7 @@ public:
 private:
     EncodingChoice m_choice;
     QByteArray m_head;
-    Utf8Validator m_validator;
+    Utf8State m_utf8;
     bool m_multibyte = false;
     qint64 m_total = 0, m_lf = 0, m_cr = 0, m_cp1250Extra = 0;
     std::optional<LineBreak> m_style;
@@ -458,6 +499,15 @@ private:
             return w + n;
         }
         for (qsizetype k = 0; k < n; ++k) {
+            if (n - k >= 8) {
+                const quint64 word = loadWord(reinterpret_cast<const unsigned char*>(p + k));
+                if (!(word & kHighBits)) {
+                    std::memcpy(w, &word, 8);
+                    w += 8;
+                    k += 7;
+                    continue;
+                }
+            }
             const auto b = static_cast<unsigned char>(p[k]);
             if (b < 0x80) {
                 *w++ = static_cast<char>(b);

@@ -191,6 +191,15 @@ QList<QByteArray> byteLevelCases()
         QByteArray("\xFE\xFF\x01\x05\0\n", 6),
         QByteArray("za\xC5\xBC\0ab", 7),
     };
+    // Long runs: the scan counts breaks and sizes eight bytes at a time, in counters that must not
+    // overflow over thousands of bytes.
+    QByteArray highBytes;
+    for (int round = 0; round < 40; ++round)
+        for (int b = 0x80; b < 0x100; ++b)
+            highBytes += static_cast<char>(b);
+    files << QByteArray(5000, '\n') << QByteArray(5000, '\r') << QByteArray("\r\n").repeated(3000)
+          << QByteArray("a\n").repeated(2500) + highBytes << highBytes + QByteArray("\r\nb").repeated(2000)
+          << QByteArray("\xF0\x9F\x98\x80").repeated(3000) + QByteArray("\n").repeated(2100);
     for (const char* br : {"\r\n", "\n", "\r"}) {
         files << body + br + body + br << body + br + body;
         files << polish + br + polish + br << QByteArray("\xEF\xBB\xBF") + polish + br + polish;

@@ -161,13 +161,14 @@ void DocumentController::openFile(const QString& path, bool readOnly)
     Q_EMIT fileOpened(loaded ? path : QString());
 }
 
-DocumentController::WriteStatus DocumentController::writeText(const QString& path, const QString& wholeText,
+DocumentController::WriteStatus DocumentController::writeText(const QString& path, const QByteArray& utf8,
                                                               TextFormat& format, SaveResult* result)
 {
     // An autosave still writing could otherwise finish after this write and replace it.
     waitForAutosave();
-    EncodeResult encoded = encodeEditorText(wholeText, format);
+    EncodeResult encoded = encodeEditorBytes(utf8.constData(), utf8.size(), format);
     if (!encoded.ok()) {
+        const QString wholeText = editorTextFromUtf8(utf8.constData(), utf8.size());
         const auto [line, column] = lineAndColumn(wholeText, encoded.unencodableAt);
         const Answer a = dialogs().message(
             &m_window,
@@ -181,7 +182,7 @@ DocumentController::WriteStatus DocumentController::writeText(const QString& pat
         if (a != Answer::Yes)
             return WriteStatus::Refused;
         format.encoding = TextEncoding::Utf8;
-        encoded = encodeEditorText(wholeText, format);
+        encoded = encodeEditorBytes(utf8.constData(), utf8.size(), format);
     }
     const SaveResult r = saveFileAtomically(path, encoded.bytes);
     if (result)
@@ -263,15 +264,16 @@ void DocumentController::checkDiskState()
     m_asking = false;
 }
 
-QString DocumentController::textWithFooter(QString* footer) const
+QByteArray DocumentController::textWithFooter(QString* footer) const
 {
     const FooterLine f = footerLine(Settings::integer(QStringLiteral("Options.Stopka")), QDateTime::currentDateTime(),
                                     m_window.programCaption(), Settings::text(QStringLiteral("Options.StopkaText")));
-    const QString text = m_editor.text();
+    QByteArray text = m_editor.utf8Text();
     if (!f.present)
         return text;
     *footer = (text.isEmpty() ? QString() : QStringLiteral("\r\n")) + f.text;
-    return text + *footer;
+    text += footer->toUtf8();
+    return text;
 }
 
 void DocumentController::appendFooterToEditor(const QString& footer)
@@ -299,7 +301,7 @@ SaveOutcome DocumentController::save()
     // The footer goes into the editor only once the file holds it, so a failed save (for
     // instance on every autosave tick) leaves the document as it was.
     QString footer;
-    const QString text = textWithFooter(&footer);
+    const QByteArray text = textWithFooter(&footer);
     TextFormat format = m_format;
     SaveResult result;
     switch (writeText(name, text, format, &result)) {
@@ -348,7 +350,7 @@ SaveOutcome DocumentController::saveAs()
         return SaveOutcome::NotWritten;
 
     QString footer;
-    const QString text = textWithFooter(&footer);
+    const QByteArray text = textWithFooter(&footer);
     TextFormat format = m_format;
     SaveResult saved;
     switch (writeText(chosen, text, format, &saved)) {
@@ -491,7 +493,7 @@ void DocumentController::saveSelectionAs()
     TextFormat format = m_format;
     format.finalLineBreak = true;
     SaveResult saved;
-    if (writeText(chosen, m_editor.selectedText(), format, &saved) == WriteStatus::Failed)
+    if (writeText(chosen, m_editor.selectedText().toUtf8(), format, &saved) == WriteStatus::Failed)
         showSaveError(saved);
 }
 
@@ -505,7 +507,7 @@ void DocumentController::saveBackup()
                                       MessageIcon::Warning, Answer::Yes | Answer::No}) != Answer::Yes)
         return;
     TextFormat format = m_format;
-    if (writeText(backup, m_editor.text(), format, nullptr) == WriteStatus::Failed)
+    if (writeText(backup, m_editor.utf8Text(), format, nullptr) == WriteStatus::Failed)
         dialogs().error(&m_window, QStringLiteral("Zapisanie kopii pliku '") + nameOnly(m_window.fileName()) +
                                        QStringLiteral("' nie jest możliwe !!!"));
 }
@@ -591,13 +593,13 @@ void DocumentController::autosaveTick()
     job.numberedCopy = true;
     job.folder = folder;
     job.path = autosaveCopyPath(folder, counter, m_window.fileName());
-    job.text = m_editor.text();
+    job.text = m_editor.utf8Text();
     startAutosave(std::move(job));
 }
 
 void DocumentController::runAutosave(AutosaveJob& job)
 {
-    EncodeResult encoded = encodeEditorText(job.text, job.format);
+    EncodeResult encoded = encodeEditorBytes(job.text.constData(), job.text.size(), job.format);
     if (!encoded.ok()) {
         // A numbered copy is made without asking: text the document's encoding cannot hold goes to
         // UTF-8. The document's own file is left to the save command, which asks.
@@ -607,7 +609,7 @@ void DocumentController::runAutosave(AutosaveJob& job)
         }
         TextFormat utf8 = job.format;
         utf8.encoding = TextEncoding::Utf8Bom;
-        encoded = encodeEditorText(job.text, utf8);
+        encoded = encodeEditorBytes(job.text.constData(), job.text.size(), utf8);
     }
     job.text.clear();
     job.result = saveFileAtomically(job.path, encoded.bytes);

@@ -94,7 +94,7 @@ private:
     enum class WriteStatus { Written, Refused, Failed };
     /// Encodes and writes text; a Windows-1250 document holding a character the code page lacks
     /// is saved as UTF-8 only when the user agrees. `format` may change to UTF-8.
-    WriteStatus writeText(const QString& path, const QString& wholeText, TextFormat& format, SaveResult* result);
+    WriteStatus writeText(const QString& path, const QByteArray& wholeText, TextFormat& format, SaveResult* result);
     void showSaveError(const SaveResult& result);
     /// Before saving over the file: false when another program changed it and the user keeps that.
     bool confirmOverwriteOfChangedFile();
@@ -107,7 +107,7 @@ private:
         bool numberedCopy = false;  // kind 1: a numbered copy; kind 0: the document's own file
         QString path;
         QString folder;  // of the numbered copy, for its message
-        QString text;
+        QByteArray text;  // the editor's UTF-8, taken as bytes: a string of a big text costs far more
         TextFormat format;
         QString footer;
         quint64 document = 0;  // the document it belongs to
@@ -120,7 +120,7 @@ private:
     void finishAutosave();
     void applyAutosave(const AutosaveJob& job);
     /// The whole text with the configured footer, and the footer line itself (empty when none).
-    QString textWithFooter(QString* footer) const;
+    QByteArray textWithFooter(QString* footer) const;
     void appendFooterToEditor(const QString& footer);
     void setFormat(const TextFormat& format);
     void stopAutosave();

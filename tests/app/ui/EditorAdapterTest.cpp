@@ -149,6 +149,23 @@ int countedOffset(const QByteArray& utf8, long position)
     return QString::fromUtf8(utf8.constData(), static_cast<int>(position)).size();
 }
 
+TEST_F(EditorAdapterTest, LengthOfLongRunsOfWideCharacters)
+{
+    // Thousands of characters beyond the 16-bit range, and of two-byte ones, on one line and on many.
+    for (const QString& text : {QStringLiteral("😀").repeated(5000), QStringLiteral("ż😀\r\n").repeated(3000) + QStringLiteral("k"),
+                                QStringLiteral("ł").repeated(7001) + QStringLiteral("x😀")}) {
+        editor.loadText(text);
+        EXPECT_EQ(editor.length(), text.size());
+        QBuffer file;
+        file.setData(text.toUtf8());
+        file.open(QIODevice::ReadOnly);
+        editor.loadFile(file);
+        EXPECT_EQ(editor.length(), text.size());
+        editor.setCaretOffset(editor.length());
+        EXPECT_EQ(editor.caretOffset(), text.size());
+    }
+}
+
 TEST_F(EditorAdapterTest, OffsetsCountedFromTheNearerEndMatchCountingFromTheStart)
 {
     // Two-, three- and four-byte characters, empty lines and a long line, before and after edits.

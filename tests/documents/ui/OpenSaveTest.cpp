@@ -75,6 +75,32 @@ TEST_F(OpenSave, FilesRoundTripByteForByteThroughOpenAndSave)
     EXPECT_EQ(dialogs().messageTexts().size(), static_cast<int>(cases.size()));
 }
 
+TEST_F(OpenSave, ACharacterWindows1250CannotHoldIsNamedWithItsPlaceAndUtf8IsOffered)
+{
+    start();
+    const QString file = path(QStringLiteral("cp1250.txt"));
+    const QByteArray original("za\xBF\xF3\xB3\xE6\r\nab\r\n");
+    writeFile(file, original);
+    openThroughDialog(file);
+    editor().setCaret(2, 3);
+    editor().replaceSelection(QStringLiteral("Ω😀"));
+    const QString question = QStringLiteral("Dokument zawiera znak 'Ω' (wiersz 2, znak 3), którego nie można zapisać w "
+                                            "kodowaniu Windows-1250.\r\rCzy zapisać plik w kodowaniu UTF-8 ???");
+    // No: the file stays as it was and so does the document.
+    dialogs().answers.enqueue(Answer::No);
+    run("Zapisz1");
+    EXPECT_EQ(shownCount(question), 1);
+    EXPECT_EQ(readFile(file), original);
+    EXPECT_TRUE(editor().isModified());
+    // Yes: the whole text in UTF-8, line breaks and the final one as they were.
+    dialogs().answers.enqueue(Answer::Yes);
+    ASSERT_TRUE(run("Zapisz1"));
+    EXPECT_EQ(shownCount(question), 2);
+    EXPECT_EQ(readFile(file), QStringLiteral("zażółć\r\nabΩ😀\r\n").toUtf8());
+    EXPECT_EQ(docs().encodingName(), QStringLiteral("UTF-8"));
+    EXPECT_FALSE(editor().isModified());
+}
+
 TEST_F(OpenSave, OpenFailureLeavesAnEmptyUntitledDocumentAndRecordsThePath)
 {
     start();

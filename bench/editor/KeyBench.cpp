@@ -1,0 +1,65 @@
+// What one key at the end of a big file costs in the editor, without a window system: the key
+// event, the change signal's turn of the event loop, and a repaint of the view. The gutter shows
+// line numbers. Usage: bench_editor_key FILE...
+#include "app/Editor.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kalmo;
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        QFile file(QString::fromLocal8Bit(argv[i]));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot open %s\n", argv[i]);
+            return 1;
+        }
+        QWidget host;
+        host.resize(1000, 700);
+        Editor editor(&host);
+        QsciScintilla* sci = editor.widget();
+        sci->resize(1000, 700);
+        GutterOptions gutter;
+        gutter.showLineNumbers = true;
+        gutter.font = sci->font();
+        editor.setGutter(gutter);
+        host.show();
+        editor.loadFile(file);
+        sci->setFocus();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(sci, &end);
+        app.processEvents();
+        sci->viewport()->repaint();
+        std::vector<qint64> keyMs, settledMs;
+        for (int k = 0; k < 5; ++k) {
+            QElapsedTimer t;
+            t.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QCoreApplication::sendEvent(sci, &press);
+            keyMs.push_back(t.elapsed());
+            app.processEvents();
+            sci->viewport()->repaint();
+            app.processEvents();
+            settledMs.push_back(t.elapsed());
+        }
+        std::sort(keyMs.begin(), keyMs.end());
+        std::sort(settledMs.begin(), settledMs.end());
+        std::printf("%s: %lld MB, %d lines; key at the end: handled in %lld ms, painted and settled in %lld ms "
+                    "(median of 5; slowest %lld ms)\n",
+                    argv[i], static_cast<long long>(file.size() >> 20), editor.lineCount(),
+                    static_cast<long long>(keyMs[2]), static_cast<long long>(settledMs[2]),
+                    static_cast<long long>(settledMs.back()));
+    }
+    return 0;
+}
