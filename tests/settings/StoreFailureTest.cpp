@@ -21,6 +21,7 @@ using namespace kalmo;
 using test::bytesOf;
 using test::writeBytes;
 using test::LockHolder;
+using test::makeWorld;
 
 namespace {
 
@@ -83,18 +84,6 @@ const std::vector<BadKind>& badKindsAtStart()
         {"disk full before the first start", [](test::StoreWorld& w) { w.mount->fill(); }, "brak miejsca na dysku", false, true},
     };
     return kinds;
-}
-
-test::StoreWorld makeWorld(bool onMount)
-{
-    test::StoreWorld w;
-    w.dir = test::makeTempDir(QStringLiteral("store"));
-    if (onMount) {
-        w.mount = std::make_unique<test::SmallFileSystem>(w.dir, 512);
-        w.dir = w.mount->path();
-    }
-    w.path = w.dir + QStringLiteral("/settings.sqlite");
-    return w;
 }
 
 TEST(StoreFailure, EachBadStoreAtStartRunsInMemoryAndLeavesTheFileAlone)

@@ -4,6 +4,7 @@
 // the store lives in.
 
 #include "documents/SmallFileSystem.h"
+#include "support/TestEnvironment.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -59,5 +60,19 @@ struct StoreWorld {
     std::unique_ptr<SmallFileSystem> mount;
     std::unique_ptr<LockHolder> lock;
 };
+
+/// A fresh folder for a store, on a small mounted file system when asked (see SmallFileSystem for
+/// when mounting is possible).
+inline StoreWorld makeWorld(bool onMount)
+{
+    StoreWorld w;
+    w.dir = makeTempDir(QStringLiteral("store"));
+    if (onMount) {
+        w.mount = std::make_unique<SmallFileSystem>(w.dir, 512);
+        w.dir = w.mount->path();
+    }
+    w.path = w.dir + QStringLiteral("/settings.sqlite");
+    return w;
+}
 
 }  // namespace kalmo::test

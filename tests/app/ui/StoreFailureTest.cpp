@@ -20,6 +20,7 @@ using namespace kalmo;
 using test::bytesOf;
 using test::writeBytes;
 using test::LockHolder;
+using test::makeWorld;
 
 namespace {
 
@@ -46,18 +47,6 @@ protected:
         closeWindow();
         SettingsStore::setFailureListener({});
         test::freshSettings();
-    }
-
-    test::StoreWorld makeWorld(bool onMount)
-    {
-        test::StoreWorld w;
-        w.dir = test::makeTempDir(QStringLiteral("store"));
-        if (onMount) {
-            w.mount = std::make_unique<test::SmallFileSystem>(w.dir, 512);
-            w.dir = w.mount->path();
-        }
-        w.path = w.dir + QStringLiteral("/settings.sqlite");
-        return w;
     }
 
     static void useStore(const QString& path)
