@@ -437,8 +437,8 @@ TEST_F(OpenSave, NewFromClipboardAndNewWindow)
     QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
     docs().programPath = script;
     ASSERT_TRUE(run("Noweokno1"));
-    for (int i = 0; i < 100 && readFile(marker) == "<missing>"; ++i)
-        QTest::qWait(20);
+    // The shell creates the file before it writes to it: wait for the whole line.
+    QTest::qWaitFor([&] { return readFile(marker).endsWith('\n'); }, 10000);
     EXPECT_EQ(readFile(marker), "0\n");
 }
 
