@@ -438,7 +438,7 @@ TEST_F(OpenSave, NewFromClipboardAndNewWindow)
     docs().programPath = script;
     ASSERT_TRUE(run("Noweokno1"));
     // The shell creates the file before it writes to it: wait for the whole line.
-    QTest::qWaitFor([&] { return readFile(marker).endsWith('\n'); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(marker).endsWith('\n'); }, 10000));
     EXPECT_EQ(readFile(marker), "0\n");
 }
 
