@@ -15,6 +15,8 @@ packages=(
   # tests
   libgtest-dev libgmock-dev qpdf poppler-utils python3 python3-aiosmtpd python3-pyftpdlib
   xvfb xauth openbox
+  # the Polish locale source and system messages a test builds its locale from
+  locales libc-l10n
   # benchmarks: elapsed time and peak memory of each run
   time linux-perf
 )
