@@ -566,6 +566,16 @@ DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice cho
     return result;
 }
 
+std::optional<ByteFormat> detectByteFormat(const QByteArray& bytes, EncodingChoice choice)
+{
+    FormatScan scan(choice);
+    scan.feed(bytes.constData(), bytes.size());
+    if (scan.utf16())
+        return std::nullopt;
+    const TextFormat format = scan.format();
+    return ByteFormat{format, scan.bomSize(format)};
+}
+
 DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choice)
 {
     FormatScan scan(choice);

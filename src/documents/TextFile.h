@@ -61,6 +61,15 @@ struct DecodedEditorBytes {
 };
 DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
 
+/// The format the loader gives these bytes, found without converting them, and how many bytes of
+/// byte-order mark come before the text; nullopt for a file with a UTF-16 byte-order mark, whose
+/// text is not byte-oriented.
+struct ByteFormat {
+    TextFormat format;
+    qsizetype bomSize = 0;
+};
+std::optional<ByteFormat> detectByteFormat(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
+
 /// Where readEditorText puts the converted text: first the exact size of all that follows, then
 /// the pieces in order.
 struct EditorTextSink {

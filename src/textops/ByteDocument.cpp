@@ -13,45 +13,6 @@ namespace
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool hasHighByte(std::string_view bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-// Whether the UTF-16 text after a byte-order mark is one the loader accepts (even length, no
-// lone surrogates); such a file has no byte path.
-bool isLoadableUtf16(std::string_view data, bool littleEndian)
-{
-    if (data.size() % 2 != 0)
-        return false;
-    const size_t n = data.size() / 2;
-    auto unit = [&](size_t i) {
-        const auto lo = static_cast<unsigned char>(data[2 * i + (littleEndian ? 0 : 1)]);
-        const auto hi = static_cast<unsigned char>(data[2 * i + (littleEndian ? 1 : 0)]);
-        return static_cast<char16_t>(lo | (hi << 8));
-    };
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t u = unit(i);
-        if (QChar::isHighSurrogate(u)) {
-            if (i + 1 >= n || !QChar::isLowSurrogate(unit(i + 1)))
-                return false;
-            ++i;
-        } else if (QChar::isLowSurrogate(u)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-LineBreak firstLineBreak(std::string_view text)
-{
-    const size_t at = text.find_first_of("\r\n");
-    if (at == std::string_view::npos || text[at] == '\r')
-        return at != std::string_view::npos && (at + 1 >= text.size() || text[at + 1] != '\n') ? LineBreak::Cr
-                                                                                               : LineBreak::CrLf;
-    return LineBreak::Lf;
-}
-
 std::string_view separatorOf(LineBreak style)
 {
     switch (style) {
@@ -76,80 +37,24 @@ bool isStrictUtf8(std::string_view bytes)
 {
     if (bytes.substr(0, 3) == kBom)
         return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        // Eight ASCII bytes at a time: the common case of a text file.
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        char32_t min;
-        char32_t code;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2, min = 0x80, code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3, min = 0x800, code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4, min = 0x10000, code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[k] & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        p += length;
-    }
-    return true;
+    const auto found = detectByteFormat(QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())),
+                                        EncodingChoice::Utf8);
+    return found && found->format.encoding == TextEncoding::Utf8;
 }
 
 std::optional<ByteDocument> byteDocument(const QByteArray& bytes, EncodingChoice choice)
 {
+    // The loader's own detection, so both always agree on a file's format.
+    const std::optional<ByteFormat> found = detectByteFormat(bytes, choice);
+    if (!found)
+        return std::nullopt;
     const std::string_view all(bytes.constData(), static_cast<size_t>(bytes.size()));
     ByteDocument doc;
-    doc.format.encoding = TextEncoding::Cp1250;
-    doc.body = all;
-    bool decided = false;
-    if (choice != EncodingChoice::Cp1250) {
-        if (all.size() >= 3 && all.substr(0, 3) == kBom) {
-            if (isStrictUtf8(all.substr(3))) {
-                doc.format.encoding = TextEncoding::Utf8Bom;
-                doc.prefix = all.substr(0, 3);
-                doc.body = all.substr(3);
-                decided = true;
-            }
-        } else if (choice == EncodingChoice::Auto && all.size() >= 2
-            && (all.substr(0, 2) == "\xFF\xFE" || all.substr(0, 2) == "\xFE\xFF")) {
-            if (isLoadableUtf16(all.substr(2), all[0] == '\xFF'))
-                return std::nullopt;
-        }
-        if (!decided && (choice == EncodingChoice::Utf8 || hasHighByte(all)) && isStrictUtf8(all)) {
-            doc.format.encoding = TextEncoding::Utf8;
-            decided = true;
-        }
-    }
-    doc.format.lineBreak = firstLineBreak(doc.body);
-    const std::string_view sep = doc.separator();
-    if (doc.body.size() >= sep.size() && doc.body.substr(doc.body.size() - sep.size()) == sep) {
-        doc.body.remove_suffix(sep.size());
-        doc.format.finalLineBreak = true;
-    }
+    doc.format = found->format;
+    doc.prefix = all.substr(0, static_cast<size_t>(found->bomSize));
+    doc.body = all.substr(static_cast<size_t>(found->bomSize));
+    if (doc.format.finalLineBreak)
+        doc.body.remove_suffix(doc.separator().size());
     return doc;
 }
 
