@@ -19,6 +19,9 @@ packages=(
   locales libc-l10n
   # benchmarks: elapsed time and peak memory of each run
   time linux-perf
+  # the package and its checks: dependencies of the .deb, desktop entry and AppStream validators,
+  # bash completion, the scripting interface on a private session bus
+  dpkg-dev desktop-file-utils appstream bash-completion dbus-daemon qdbus-qt5
 )
 
 missing=()
