@@ -256,6 +256,33 @@ QMenu* CommandRegistry::menu(const QString& path) const
     return m_menus.value(path);
 }
 
+std::vector<MenuItemState> CommandRegistry::menuItems()
+{
+    std::vector<MenuItemState> out;
+    for (const QString& caption : mainMenuCaptions())
+        collectItems(caption, out);
+    collectItems(kContextMenu, out);
+    return out;
+}
+
+void CommandRegistry::collectItems(const QString& path, std::vector<MenuItemState>& out)
+{
+    QMenu* menu = m_menus.value(path);
+    if (!menu)
+        return;
+    refresh(path);
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (QMenu* sub = a->menu()) {
+            collectItems(path + QLatin1Char('/') + QString(sub->title()).remove(QLatin1Char('&')), out);
+            continue;
+        }
+        out.push_back({path, a->objectName(), a->text(), a->shortcut().toString(QKeySequence::NativeText),
+                       a->isCheckable() && a->isChecked(), a->isEnabled()});
+    }
+}
+
 void CommandRegistry::refresh(const QString& path)
 {
     for (const auto& hook : m_hooks.value(path))

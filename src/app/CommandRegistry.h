@@ -53,6 +53,16 @@ struct CommandDefinition {
     bool keptInCompactMenus = false;  // compact menus grey it out instead of hiding it
 };
 
+/// One item of the built menus as the user would see it when its menu opens.
+struct MenuItemState {
+    QString menuPath;  // the registry's path of the menu holding it
+    QString name;      // component name of the item
+    QString caption;
+    QString shortcut;  // as the menu shows it
+    bool checked = false;
+    bool enabled = false;
+};
+
 class CommandRegistry : public QObject {
     Q_OBJECT
 public:
@@ -100,6 +110,10 @@ public:
     bool setUserHidden(const QString& itemName, bool hidden);
     bool isUserHidden(const QString& itemName) const { return m_userHidden.contains(itemName); }
 
+    /// Every item of the main menus in menu order, then of the context menu; each menu is
+    /// refreshed first, so the states are those its opening would show.
+    std::vector<MenuItemState> menuItems();
+
     /// Every shortcut some command uses (the editor control must not claim them).
     QList<QKeySequence> shortcuts() const;
 
@@ -117,6 +131,7 @@ private:
         std::vector<std::pair<Placement, QAction*>> placed;
     };
     void populate(QMenu* menu, const QString& path);
+    void collectItems(const QString& path, std::vector<MenuItemState>& out);
     QAction* actionFor(Command& command, const Placement& placement);
 
     QWidget* m_host;

@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
+#include "app/ScriptingService.h"
 #include "app/Translations.h"
 #include "settings/CommonHelpers.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstring>
 
@@ -37,9 +39,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalmo"));
     QApplication::setApplicationVersion(kalmo::programVersion());
+    // Ties the window to the installed desktop entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("kalmo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kalmo")));
     kalmo::installTranslators(app);
 
     kalmo::MainWindow window(QApplication::arguments());
+    kalmo::ScriptingService::expose(window);
     window.show();
     return QApplication::exec();
 }
