@@ -67,14 +67,16 @@ if (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb
   check_tree "$work/root/usr" "package"
   depends=$(dpkg-deb -f "$deb" Depends)
   grep -q 'libqt5widgets5' <<<"$depends" || fail "package: Depends lacks Qt: $depends"
-  # Every alternative group must be satisfiable by a package this Debian release has.
+  # Every alternative group must be satisfiable by a package this Debian release has (installed
+  # here, or known to apt).
   IFS=',' read -ra groups <<<"$depends"
   for group in "${groups[@]}"; do
     ok=0
     IFS='|' read -ra alternatives <<<"$group"
     for alternative in "${alternatives[@]}"; do
       name=$(awk '{print $1}' <<<"$alternative")
-      apt-cache show "$name" >/dev/null 2>&1 && ok=1
+      { dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' ||
+        apt-cache show "$name" >/dev/null 2>&1; } && ok=1
     done
     [ $ok = 1 ] || fail "package: dependency $group is not a Debian package"
   done
