@@ -86,7 +86,8 @@ QString sizeDescription(const PageSize& size, bool landscape)
 {
     const int a = landscape ? size.heightMm : size.widthMm;
     const int b = landscape ? size.widthMm : size.heightMm;
-    const QLocale locale;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const auto px = [&](int mm) { return locale.toString(mm * 11.8109393579, 'f', 0); };
     const auto in = [&](int mm) { return locale.toString(mm / 25.400438, 'f', 1); };
     return px(a) + QStringLiteral(" x ") + px(b) + QStringLiteral(" pix\n") + QString::number(a) +
