@@ -103,9 +103,8 @@ int marginUnits(int mm)
 int linesPerPage(int pageHeight, const Margins& margins, int leading)
 {
     const int room = pageHeight - marginUnits(margins.top) - marginUnits(margins.bottom);
-    if (leading <= 0 || room <= 0)
-        return room <= 0 ? room : 0;
-    return room / leading;
+    // The whole part, towards zero, as the window shows it.
+    return leading > 0 ? room / leading : 0;
 }
 
 namespace {
