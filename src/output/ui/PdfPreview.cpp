@@ -11,16 +11,42 @@ namespace {
 constexpr int kGap = 20;
 constexpr int kSide = 10;
 
+// The family, or a font with the metrics of the PDF font it is written with.
 QFont screenFont(pdf::Font font, double pixelSize)
 {
-    QFont f(pdf::fontCaption(font));
+    QFont f;
     switch (font) {
-    case pdf::Font::Arial: f.setStyleHint(QFont::SansSerif); break;
-    case pdf::Font::CourierNew: f.setStyleHint(QFont::TypeWriter); break;
-    case pdf::Font::TimesNewRoman: f.setStyleHint(QFont::Serif); break;
+    case pdf::Font::Arial:
+        f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+        f.setStyleHint(QFont::SansSerif);
+        break;
+    case pdf::Font::CourierNew:
+        f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("Nimbus Mono PS")});
+        f.setStyleHint(QFont::TypeWriter);
+        break;
+    case pdf::Font::TimesNewRoman:
+        f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman")});
+        f.setStyleHint(QFont::Serif);
+        break;
     }
     f.setPixelSize(std::max(1, qRound(pixelSize)));
     return f;
+}
+
+// Draws a text as wide as the PDF will print it, whatever font the screen found.
+void drawFitted(QPainter& painter, const QPointF& baseline, const QString& text, pdf::Font font, double size)
+{
+    const double printed = pdf::FontMetrics::width(font, text, size);
+    const double shown = painter.fontMetrics().horizontalAdvance(text);
+    if (shown <= 0 || printed <= 0 || qAbs(shown - printed) < 0.5) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    painter.save();
+    painter.translate(baseline);
+    painter.scale(printed / shown, 1.0);
+    painter.drawText(QPointF(0, 0), text);
+    painter.restore();
 }
 
 }  // namespace
@@ -97,14 +123,15 @@ void PdfPreview::paintEvent(QPaintEvent*)
         painter.setFont(textFont);
         double baseline = m_layout->textTop() + ascent * ts.size;
         for (const QString& line : m_layout->pageLines(index)) {
-            painter.drawText(QPointF(m_layout->textLeft(), baseline), line);
+            drawFitted(painter, QPointF(m_layout->textLeft(), baseline), line, o.font, ts.size);
             baseline += ts.leading;
         }
         if (m_choices && m_context) {
             painter.setFont(labelFont);
             for (const pdf::Label& label : m_layout->labels(index, *m_choices, *m_context))
                 if (!label.text.isEmpty())
-                    painter.drawText(QPointF(label.left, label.top + ascent * pdf::kLabelFontSize), label.text);
+                    drawFitted(painter, QPointF(label.left, label.top + ascent * pdf::kLabelFontSize), label.text, o.font,
+                               pdf::kLabelFontSize);
         }
         painter.resetTransform();
     }

@@ -52,6 +52,7 @@ void PdfPropertiesWindow::build()
     const auto edit = [&](const char* name, const char* caption) {
         auto* e = new QLineEdit(info);
         e->setObjectName(QLatin1String(name));
+        e->setMinimumWidth(240);
         form->addRow(QString::fromUtf8(caption), e);
         return e;
     };
@@ -116,7 +117,7 @@ void PdfPropertiesWindow::build()
     auto* margins = new QGroupBox(QStringLiteral("Marginesy"), this);
     auto* marginGrid = new QGridLayout(margins);
     const char* marginNames[] = {"se_MG", "se_ML", "se_MD", "se_MP"};
-    const char* marginCaptions[] = {"&Górny:", "&Lewy:", "&Dolny:", "&Prawy:"};
+    const char* marginCaptions[] = {"G&órny:", "&Lewy:", "D&olny:", "&Prawy:"};
     for (int i = 0; i < 4; ++i) {
         m_margins[i] = new QSpinBox(margins);
         m_margins[i]->setObjectName(QLatin1String(marginNames[i]));
