@@ -154,6 +154,33 @@ TEST_F(PdfWindowTest, CreateAsksBeforeReplacingWritesOpensAndCloses)
     EXPECT_TRUE(pdfPageText(path, 3).contains(QStringLiteral("wiersz 100 zażółć")));
 }
 
+TEST_F(PdfWindowTest, SaveDialogStartsBesideTheDocumentOnlyWhenItsFileExists)
+{
+    auto& d = ScriptedDialogs::instance();
+    const QString folder = makeTempDir(QStringLiteral("pdfui"));
+    const QString document = folder + QStringLiteral("/raport.roczny.txt");
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        QString fileName;
+        QString directory;
+        QString proposed;
+    } cases[] = {
+        {document, folder, QStringLiteral("raport.roczny.pdf")},
+        {folder + QStringLiteral("/nie-ma.txt"), {}, {}},
+        {{}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        d.reset();
+        window.prepare(numberedLines(3), c.fileName);
+        EXPECT_FALSE(window.create());  // the scripted user cancels the dialog
+        ASSERT_EQ(d.shown.size(), 1);
+        EXPECT_EQ(d.shown[0].file.directory, c.directory) << c.fileName.toStdString();
+        EXPECT_EQ(d.shown[0].file.fileName, c.proposed) << c.fileName.toStdString();
+    }
+}
+
 TEST_F(PdfWindowTest, AFailedWriteShowsTheReasonOpensNothingAndKeepsTheWindow)
 {
     auto& d = ScriptedDialogs::instance();
