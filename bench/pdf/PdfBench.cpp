@@ -12,7 +12,8 @@
 
 using namespace kalmo::pdf;
 
-namespace {
+namespace
+{
 
 QStringList cppLines(qint64 bytes)
 {
@@ -44,20 +45,20 @@ QStringList cppLines(qint64 bytes)
 
 long peakMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
-    std::printf("%-8s %-16s %10s %10s %12s %10s %8s\n", "text", "font", "layout", "page text", "render PDF", "pages",
-                "peak");
-    for (const qint64 bytes : {2500000LL, 5000000LL, 10000000LL}) {
+    std::printf(
+        "%-8s %-16s %10s %10s %12s %10s %8s\n", "text", "font", "layout", "page text", "render PDF", "pages", "peak");
+    for (const qint64 bytes : { 2500000LL, 5000000LL, 10000000LL }) {
         const QStringList lines = cppLines(bytes);
-        for (const Font font : {Font::TimesNewRoman, Font::CourierNew}) {
+        for (const Font font : { Font::TimesNewRoman, Font::CourierNew }) {
             LayoutOptions options;
             options.page = pageDimensions(*findPageSize(QStringLiteral("A4")), false);
             options.font = font;
@@ -71,12 +72,13 @@ int main()
             const DocumentSettings settings = defaultSettings();
             QString error;
             clock.restart();
-            const QByteArray pdf = renderPdf(layout, settings, labelContext(settings, QStringLiteral("/tmp/a.cpp")), &error);
+            const QByteArray pdf
+                = renderPdf(layout, settings, labelContext(settings, QStringLiteral("/tmp/a.cpp")), &error);
             const qint64 renderMs = clock.elapsed();
             std::printf("%5.1f MB %-16s %7lld ms %7lld us %9lld ms %10d %5ld MB  (%.1f MB PDF%s)\n", bytes / 1e6,
-                        fontCaption(font).toUtf8().constData(), static_cast<long long>(layoutMs),
-                        static_cast<long long>(pageUs), static_cast<long long>(renderMs), layout.pageCount(),
-                        peakMegabytes(), pdf.size() / 1048576.0, middle.isEmpty() ? ", empty page" : "");
+                fontCaption(font).toUtf8().constData(), static_cast<long long>(layoutMs),
+                static_cast<long long>(pageUs), static_cast<long long>(renderMs), layout.pageCount(), peakMegabytes(),
+                pdf.size() / 1048576.0, middle.isEmpty() ? ", empty page" : "");
         }
     }
     return 0;

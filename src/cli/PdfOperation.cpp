@@ -7,9 +7,11 @@
 
 #include <QFileInfo>
 
-namespace kalmo::cli {
+namespace kalmo::cli
+{
 
-namespace {
+namespace
+{
 
 using namespace kalmo::pdf;
 
@@ -35,7 +37,8 @@ int textSizeOption(const QString& value)
         known << QString::number(t.size);
     }
     throw CliError(
-        QStringLiteral("Nieznany rozmiar czcionki \"%1\"; dostępne: %2.").arg(value, known.join(QStringLiteral(", "))), 2);
+        QStringLiteral("Nieznany rozmiar czcionki \"%1\"; dostępne: %2.").arg(value, known.join(QStringLiteral(", "))),
+        2);
 }
 
 // "A,B,C,..." of `count` integers within [low, high].
@@ -56,7 +59,7 @@ std::vector<int> integerList(const QString& option, const QString& value, int co
                            .arg(count)
                            .arg(low)
                            .arg(high),
-                       2);
+            2);
     return numbers;
 }
 
@@ -72,8 +75,8 @@ int writePdfFile(CliRun& run)
         QStringList names;
         for (const PageSize& s : pageSizes())
             names << QString::fromLatin1(s.name);
-        throw CliError(
-            QStringLiteral("Nieznany rozmiar strony \"%1\"; dostępne: %2.").arg(sizeName, names.join(QStringLiteral(", "))),
+        throw CliError(QStringLiteral("Nieznany rozmiar strony \"%1\"; dostępne: %2.")
+                           .arg(sizeName, names.join(QStringLiteral(", "))),
             2);
     }
     if (args.has(QStringLiteral("wrap")) && args.has(QStringLiteral("no-wrap")))
@@ -83,18 +86,22 @@ int writePdfFile(CliRun& run)
     options.page = pageDimensions(*size, args.has(QStringLiteral("landscape")));
     options.font = fontOption(args.value(QStringLiteral("font"), QStringLiteral("times")));
     options.textSize = args.has(QStringLiteral("font-size")) ? textSizeOption(args.value(QStringLiteral("font-size")))
-                                                              : kDefaultTextSize;
+                                                             : kDefaultTextSize;
     options.wrap = !args.has(QStringLiteral("no-wrap"));
 
     DocumentSettings settings = defaultSettings();
     if (args.has(QStringLiteral("margins"))) {
-        const std::vector<int> m = integerList(QStringLiteral("margins"), args.value(QStringLiteral("margins")), 4, 1, 10000);
-        settings.margins = {.top = m[1], .left = m[0], .bottom = m[3], .right = m[2]};
+        const std::vector<int> m
+            = integerList(QStringLiteral("margins"), args.value(QStringLiteral("margins")), 4, 1, 10000);
+        settings.margins = { .top = m[1], .left = m[0], .bottom = m[3], .right = m[2] };
     }
     options.margins = settings.margins;
     const std::pair<const char*, QString*> fields[] = {
-        {"title", &settings.title}, {"author", &settings.author}, {"subject", &settings.subject},
-        {"keywords", &settings.keywords}, {"creator", &settings.creator},
+        { "title", &settings.title },
+        { "author", &settings.author },
+        { "subject", &settings.subject },
+        { "keywords", &settings.keywords },
+        { "creator", &settings.creator },
     };
     for (const auto& [name, field] : fields)
         if (args.has(QLatin1String(name)))
@@ -109,8 +116,8 @@ int writePdfFile(CliRun& run)
     }
 
     const QString input = args.positional.value(0);
-    const QString fileName =
-        input.isEmpty() || input == QLatin1String("-") ? QString() : QFileInfo(input).absoluteFilePath();
+    const QString fileName
+        = input.isEmpty() || input == QLatin1String("-") ? QString() : QFileInfo(input).absoluteFilePath();
     QStringList lines = run.readInputText().split(QStringLiteral("\r\n"));
     const PdfLayout layout = PdfLayout::make(std::move(lines), options);
     const WriteOutcome outcome = writePdf(run.outputPath, layout, settings, labelContext(settings, fileName));
@@ -120,21 +127,21 @@ int writePdfFile(CliRun& run)
 }
 
 const CliRegistrar reg({
-    {.name = QStringLiteral("pdf"),
-     .caption = QStringLiteral("Zapisz jako PDF"),
-     .usage = QStringLiteral("[--page-size NAZWA] [--landscape] [--font helvetica|courier|times] [--font-size N] "
-                             "[--wrap|--no-wrap] [--margins L,G,P,D] [--title T] [--author A] [--subject S] "
-                             "[--keywords K] [--creator K] [--header L,S,P] [--footer L,S,P] -o PLIK.pdf [PLIK]"),
-     .options = {{QStringLiteral("page-size"), true}, {QStringLiteral("landscape")}, {QStringLiteral("font"), true},
-                 {QStringLiteral("font-size"), true}, {QStringLiteral("wrap")}, {QStringLiteral("no-wrap")},
-                 {QStringLiteral("margins"), true}, {QStringLiteral("title"), true}, {QStringLiteral("author"), true},
-                 {QStringLiteral("subject"), true}, {QStringLiteral("keywords"), true},
-                 {QStringLiteral("creator"), true}, {QStringLiteral("header"), true},
-                 {QStringLiteral("footer"), true}},
-     .custom = writePdfFile,
-     .writesOutputFile = true},
+    { .name = QStringLiteral("pdf"),
+        .caption = QStringLiteral("Zapisz jako PDF"),
+        .usage = QStringLiteral("[--page-size NAZWA] [--landscape] [--font helvetica|courier|times] [--font-size N] "
+                                "[--wrap|--no-wrap] [--margins L,G,P,D] [--title T] [--author A] [--subject S] "
+                                "[--keywords K] [--creator K] [--header L,S,P] [--footer L,S,P] -o PLIK.pdf [PLIK]"),
+        .options = { { QStringLiteral("page-size"), true }, { QStringLiteral("landscape") },
+            { QStringLiteral("font"), true }, { QStringLiteral("font-size"), true }, { QStringLiteral("wrap") },
+            { QStringLiteral("no-wrap") }, { QStringLiteral("margins"), true }, { QStringLiteral("title"), true },
+            { QStringLiteral("author"), true }, { QStringLiteral("subject"), true },
+            { QStringLiteral("keywords"), true }, { QStringLiteral("creator"), true },
+            { QStringLiteral("header"), true }, { QStringLiteral("footer"), true } },
+        .custom = writePdfFile,
+        .writesOutputFile = true },
 });
 
-}  // namespace
+} // namespace
 
-}  // namespace kalmo::cli
+} // namespace kalmo::cli

@@ -9,20 +9,55 @@
 #include <hpdf.h>
 #include <mutex>
 
-namespace kalmo::pdf {
+namespace kalmo::pdf
+{
 
 const std::vector<PageSize>& pageSizes()
 {
     static const std::vector<PageSize> sizes = {
-        {"A0", 841, 1189}, {"A1", 594, 841}, {"A2", 420, 594}, {"A3", 297, 420}, {"A4", 210, 297},
-        {"A5", 148, 210},  {"A6", 105, 148}, {"A7", 74, 105},  {"A8", 52, 74},   {"A9", 37, 52},
-        {"A10", 26, 37},   {"B0", 1000, 1414}, {"B1", 707, 1000}, {"B2", 500, 707}, {"B3", 353, 500},
-        {"B4", 250, 353},  {"B5", 176, 250}, {"B6", 125, 176}, {"B7", 88, 125},  {"B8", 62, 88},
-        {"B9", 44, 62},    {"B10", 31, 44},  {"C0", 917, 1297}, {"C1", 648, 917}, {"C2", 458, 648},
-        {"C3", 324, 458},  {"C4", 229, 324}, {"C5", 162, 229}, {"C6", 114, 162}, {"C7", 81, 114},
-        {"C8", 57, 81},    {"C9", 40, 57},   {"C10", 28, 40},  {"640x480", 226, 169}, {"800x600", 282, 212},
-        {"1024x768", 361, 271}, {"Letter", 216, 280}, {"Legal", 216, 356}, {"Tabloid", 279, 432},
-        {"2 x 3", 51, 76}, {"4 x 6", 102, 152}, {"5 x 7", 127, 178}, {"8 x 10", 203, 254},
+        { "A0", 841, 1189 },
+        { "A1", 594, 841 },
+        { "A2", 420, 594 },
+        { "A3", 297, 420 },
+        { "A4", 210, 297 },
+        { "A5", 148, 210 },
+        { "A6", 105, 148 },
+        { "A7", 74, 105 },
+        { "A8", 52, 74 },
+        { "A9", 37, 52 },
+        { "A10", 26, 37 },
+        { "B0", 1000, 1414 },
+        { "B1", 707, 1000 },
+        { "B2", 500, 707 },
+        { "B3", 353, 500 },
+        { "B4", 250, 353 },
+        { "B5", 176, 250 },
+        { "B6", 125, 176 },
+        { "B7", 88, 125 },
+        { "B8", 62, 88 },
+        { "B9", 44, 62 },
+        { "B10", 31, 44 },
+        { "C0", 917, 1297 },
+        { "C1", 648, 917 },
+        { "C2", 458, 648 },
+        { "C3", 324, 458 },
+        { "C4", 229, 324 },
+        { "C5", 162, 229 },
+        { "C6", 114, 162 },
+        { "C7", 81, 114 },
+        { "C8", 57, 81 },
+        { "C9", 40, 57 },
+        { "C10", 28, 40 },
+        { "640x480", 226, 169 },
+        { "800x600", 282, 212 },
+        { "1024x768", 361, 271 },
+        { "Letter", 216, 280 },
+        { "Legal", 216, 356 },
+        { "Tabloid", 279, 432 },
+        { "2 x 3", 51, 76 },
+        { "4 x 6", 102, 152 },
+        { "5 x 7", 127, 178 },
+        { "8 x 10", 203, 254 },
     };
     return sizes;
 }
@@ -38,9 +73,12 @@ const PageSize* findPageSize(const QString& name)
 QString fontCaption(Font font)
 {
     switch (font) {
-    case Font::Arial: return QStringLiteral("Arial");
-    case Font::CourierNew: return QStringLiteral("Courier New");
-    case Font::TimesNewRoman: break;
+    case Font::Arial:
+        return QStringLiteral("Arial");
+    case Font::CourierNew:
+        return QStringLiteral("Courier New");
+    case Font::TimesNewRoman:
+        break;
     }
     return QStringLiteral("Times New Roman");
 }
@@ -48,9 +86,12 @@ QString fontCaption(Font font)
 const char* baseFontName(Font font)
 {
     switch (font) {
-    case Font::Arial: return "Helvetica";
-    case Font::CourierNew: return "Courier";
-    case Font::TimesNewRoman: break;
+    case Font::Arial:
+        return "Helvetica";
+    case Font::CourierNew:
+        return "Courier";
+    case Font::TimesNewRoman:
+        break;
     }
     return "Times-Roman";
 }
@@ -59,27 +100,31 @@ const std::vector<TextSize>& textSizes()
 {
     // Measuring sizes per font in the order of Font: Arial, Courier New, Times New Roman.
     static const std::vector<TextSize> sizes = {
-        {"Najmniejsza", 8, 9, {6, 6, 6}},     {"Mała", 10, 14, {7, 8, 7}},
-        {"Średnia", 14, 18, {11, 10, 11}},    {"Większa", 18, 19, {14, 14, 14}},
-        {"Duża", 20, 23, {15, 15, 15}},       {"Bardzo duża", 23, 25, {17, 17, 17}},
-        {"Największa", 26, 30, {19, 20, 20}}, {"Ogromna", 36, 40, {27, 26, 28}},
-        {"Kolosalna", 54, 58, {38, 41, 40}},
+        { "Najmniejsza", 8, 9, { 6, 6, 6 } },
+        { "Mała", 10, 14, { 7, 8, 7 } },
+        { "Średnia", 14, 18, { 11, 10, 11 } },
+        { "Większa", 18, 19, { 14, 14, 14 } },
+        { "Duża", 20, 23, { 15, 15, 15 } },
+        { "Bardzo duża", 23, 25, { 17, 17, 17 } },
+        { "Największa", 26, 30, { 19, 20, 20 } },
+        { "Ogromna", 36, 40, { 27, 26, 28 } },
+        { "Kolosalna", 54, 58, { 38, 41, 40 } },
     };
     return sizes;
 }
 
 int roundHalfEven(double value)
 {
-    return static_cast<int>(std::nearbyint(value));  // the default rounding mode is to nearest, ties to even
+    return static_cast<int>(std::nearbyint(value)); // the default rounding mode is to nearest, ties to even
 }
 
 PageDimensions pageDimensions(const PageSize& size, bool landscape)
 {
     if (!landscape)
-        return {roundHalfEven(size.widthMm / 210.0 * 595.0), roundHalfEven(size.heightMm / 210.0 * 595.0)};
+        return { roundHalfEven(size.widthMm / 210.0 * 595.0), roundHalfEven(size.heightMm / 210.0 * 595.0) };
     // The width follows from the A-series proportion of the short side, whatever the size.
     const int height = roundHalfEven(size.widthMm / 297.0 * 840.0);
-    return {roundHalfEven(height / 297.0 * 840.0 / 2.0), height};
+    return { roundHalfEven(height / 297.0 * 840.0 / 2.0), height };
 }
 
 QString sizeDescription(const PageSize& size, bool landscape)
@@ -90,9 +135,9 @@ QString sizeDescription(const PageSize& size, bool landscape)
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const auto px = [&](int mm) { return locale.toString(mm * 11.8109393579, 'f', 0); };
     const auto in = [&](int mm) { return locale.toString(mm / 25.400438, 'f', 1); };
-    return px(a) + QStringLiteral(" x ") + px(b) + QStringLiteral(" pix\n") + QString::number(a) +
-           QStringLiteral(" x ") + QString::number(b) + QStringLiteral(" mm\n") + in(a) + QStringLiteral(" x ") +
-           in(b) + QStringLiteral(" cale");
+    return px(a) + QStringLiteral(" x ") + px(b) + QStringLiteral(" pix\n") + QString::number(a) + QStringLiteral(" x ")
+        + QString::number(b) + QStringLiteral(" mm\n") + in(a) + QStringLiteral(" x ") + in(b)
+        + QStringLiteral(" cale");
 }
 
 int marginUnits(int mm)
@@ -107,7 +152,8 @@ int linesPerPage(int pageHeight, const Margins& margins, int leading)
     return leading > 0 ? room / leading : 0;
 }
 
-namespace {
+namespace
+{
 
 QString shortDate(const QDateTime& t)
 {
@@ -124,16 +170,21 @@ QString dateAndTime(const QDateTime& t)
     return shortDate(t) + QLatin1Char(' ') + shortTime(t);
 }
 
-}  // namespace
+} // namespace
 
 QString choiceListText(int choice, const LabelContext& context)
 {
     switch (choice) {
-    case 0: return QStringLiteral("(brak)");
-    case 6: return QStringLiteral("(numer strony)");
-    case 7: return QStringLiteral("(Strona ... z ...)");
-    case 8: return QStringLiteral("-= (numer strony) =-");
-    default: break;
+    case 0:
+        return QStringLiteral("(brak)");
+    case 6:
+        return QStringLiteral("(numer strony)");
+    case 7:
+        return QStringLiteral("(Strona ... z ...)");
+    case 8:
+        return QStringLiteral("-= (numer strony) =-");
+    default:
+        break;
     }
     return choicePageText(choice, context, 1, 1);
 }
@@ -141,30 +192,43 @@ QString choiceListText(int choice, const LabelContext& context)
 QString choicePageText(int choice, const LabelContext& context, int page, int pageCount)
 {
     switch (choice) {
-    case 1: return QStringLiteral("Data wydruku: ") + shortDate(context.now);
-    case 2: return QStringLiteral("Czas wydruku: ") + shortTime(context.now);
-    case 3: return dateAndTime(context.now);
-    case 4: return context.fileName;
-    case 5: return context.fileName.isEmpty() ? QString() : QFileInfo(context.fileName).fileName();
-    case 6: return QString::number(page);
-    case 7: return QStringLiteral("Strona ") + QString::number(page) + QStringLiteral(" z ") + QString::number(pageCount);
-    case 8: return QStringLiteral("-= ") + QString::number(page) + QStringLiteral(" =-");
-    case 9: return QStringLiteral("Plik wykonano w Kalmie ") + makerAddress();
-    case 10: return QStringLiteral("Utworzony przez ") + context.author;
-    case 11: return QStringLiteral("Data i czas utworzenia: ") + dateAndTime(context.created);
-    default: break;
+    case 1:
+        return QStringLiteral("Data wydruku: ") + shortDate(context.now);
+    case 2:
+        return QStringLiteral("Czas wydruku: ") + shortTime(context.now);
+    case 3:
+        return dateAndTime(context.now);
+    case 4:
+        return context.fileName;
+    case 5:
+        return context.fileName.isEmpty() ? QString() : QFileInfo(context.fileName).fileName();
+    case 6:
+        return QString::number(page);
+    case 7:
+        return QStringLiteral("Strona ") + QString::number(page) + QStringLiteral(" z ") + QString::number(pageCount);
+    case 8:
+        return QStringLiteral("-= ") + QString::number(page) + QStringLiteral(" =-");
+    case 9:
+        return QStringLiteral("Plik wykonano w Kalmie ") + makerAddress();
+    case 10:
+        return QStringLiteral("Utworzony przez ") + context.author;
+    case 11:
+        return QStringLiteral("Data i czas utworzenia: ") + dateAndTime(context.created);
+    default:
+        break;
     }
     return {};
 }
 
-namespace {
+namespace
+{
 
 struct FontTable {
-    std::array<std::array<int, 256>, 3> widths{};
-    std::array<int, 3> ascents{};
+    std::array<std::array<int, 256>, 3> widths {};
+    std::array<int, 3> ascents {};
 };
 
-void ignoreError(HPDF_STATUS, HPDF_STATUS, void*) {}
+void ignoreError(HPDF_STATUS, HPDF_STATUS, void*) { }
 
 // The widths come from libharu's own metrics of the standard fonts, read once.
 const FontTable& fontTable()
@@ -190,7 +254,7 @@ const FontTable& fontTable()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 int FontMetrics::charWidth(Font font, QChar c)
 {
@@ -215,20 +279,24 @@ int FontMetrics::ascent(Font font)
     return fontTable().ascents[static_cast<int>(font)];
 }
 
-namespace {
+namespace
+{
 
 // Places lines on pages: a new page starts when a page holds lines-per-page lines (never when
 // the margins leave no room: then everything stays on page 1 and the layout does not fit).
-class PageMaker {
+class PageMaker
+{
 public:
     PageMaker(std::vector<PlacedLine>& placed, std::vector<qsizetype>& starts, int perPage)
-        : m_placed(placed), m_starts(starts), m_perPage(perPage)
+        : m_placed(placed)
+        , m_starts(starts)
+        , m_perPage(perPage)
     {
         m_starts.push_back(0);
     }
     void place(qint32 source, qint32 start, qint32 length)
     {
-        m_placed.push_back({source, start, length});
+        m_placed.push_back({ source, start, length });
         if (++m_count == m_perPage) {
             m_starts.push_back(static_cast<qsizetype>(m_placed.size()));
             m_count = 0;
@@ -245,8 +313,8 @@ private:
 // The text box's word wrapping at the text size: a line wider than the box goes on as more
 // lines, broken after the last space that fits, or inside a word longer than the box. Each
 // character is measured once; a break re-adds only the part of the word carried over.
-void placeWrapped(PageMaker& maker, const QString& line, qint32 source, qint32 start, qint32 length,
-                  const int* units, double boxUnits)
+void placeWrapped(PageMaker& maker, const QString& line, qint32 source, qint32 start, qint32 length, const int* units,
+    double boxUnits)
 {
     qint32 from = start;
     const qint32 end = start + length;
@@ -274,10 +342,10 @@ void placeWrapped(PageMaker& maker, const QString& line, qint32 source, qint32 s
     }
 }
 
-}  // namespace
+} // namespace
 
-PdfLayout PdfLayout::make(QStringList lines, const LayoutOptions& options,
-                          const std::function<void(qint64, qint64)>& progress)
+PdfLayout PdfLayout::make(
+    QStringList lines, const LayoutOptions& options, const std::function<void(qint64, qint64)>& progress)
 {
     PdfLayout layout;
     layout.m_source = std::move(lines);
@@ -391,19 +459,35 @@ std::array<Label, 6> PdfLayout::labels(int index, const HeaderFooter& choices, c
         label.text = choicePageText(choices[p], context, index + 1, pageCount());
         const double textWidth = FontMetrics::width(m_options.font, label.text, kLabelFontSize);
         switch (p) {
-        case HeaderLeft: label.left = left; label.top = 4; break;
-        case HeaderRight: label.left = width - textWidth - right; label.top = 4; break;
-        case HeaderCentre: label.left = roundHalfEven((width - textWidth) / 2); label.top = 19; break;
-        case FooterLeft: label.left = left; label.top = footerTop + bottomBand - 20; break;
-        case FooterRight: label.left = width - textWidth - right; label.top = footerTop + bottomBand - 20; break;
+        case HeaderLeft:
+            label.left = left;
+            label.top = 4;
+            break;
+        case HeaderRight:
+            label.left = width - textWidth - right;
+            label.top = 4;
+            break;
+        case HeaderCentre:
+            label.left = roundHalfEven((width - textWidth) / 2);
+            label.top = 19;
+            break;
+        case FooterLeft:
+            label.left = left;
+            label.top = footerTop + bottomBand - 20;
+            break;
+        case FooterRight:
+            label.left = width - textWidth - right;
+            label.top = footerTop + bottomBand - 20;
+            break;
         case FooterCentre:
             label.left = roundHalfEven((width - textWidth) / 2);
             label.top = footerTop + bottomBand - 31;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return result;
 }
 
-}  // namespace kalmo::pdf
+} // namespace kalmo::pdf

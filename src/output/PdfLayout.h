@@ -13,11 +13,12 @@
 #include <functional>
 #include <vector>
 
-namespace kalmo::pdf {
+namespace kalmo::pdf
+{
 
 struct PageSize {
-    const char* name;  // "A4", "Letter", "2 x 3", ...
-    int widthMm;       // portrait
+    const char* name; // "A4", "Letter", "2 x 3", ...
+    int widthMm; // portrait
     int heightMm;
 };
 
@@ -34,10 +35,10 @@ QString fontCaption(Font font);
 const char* baseFontName(Font font);
 
 struct TextSize {
-    const char* caption;    // "Średnia"
-    int size;               // S, page units
-    int leading;            // L, page units
-    std::array<int, 3> measuringPoints;  // screen font size per Font
+    const char* caption; // "Średnia"
+    int size; // S, page units
+    int leading; // L, page units
+    std::array<int, 3> measuringPoints; // screen font size per Font
 };
 
 /// `ComboBox2`'s choices, smallest first; index 2 is "Średnia".
@@ -74,19 +75,19 @@ int linesPerPage(int pageHeight, const Margins& margins, int leading);
 
 /// The six header and footer positions, in the order the properties window lists them.
 enum Position { HeaderLeft = 0, HeaderCentre, HeaderRight, FooterLeft, FooterCentre, FooterRight };
-using HeaderFooter = std::array<int, 6>;  // a choice (0 to 11) per position
+using HeaderFooter = std::array<int, 6>; // a choice (0 to 11) per position
 /// Header left = full file name, header right = "(Strona ... z ...)", footer left = the maker's
 /// line, footer right = creation date and time.
-constexpr HeaderFooter kDefaultHeaderFooter = {4, 0, 7, 9, 0, 11};
+constexpr HeaderFooter kDefaultHeaderFooter = { 4, 0, 7, 9, 0, 11 };
 constexpr int kPageOfPagesChoice = 7;
 constexpr int kChoiceCount = 12;
 
 /// What the header and footer texts are made from.
 struct LabelContext {
-    QString fileName;     // the document's full file name, empty when untitled
-    QString author;       // the author field
-    QDateTime created;    // the creation date and time fields
-    QDateTime now;        // the moment the pages are made
+    QString fileName; // the document's full file name, empty when untitled
+    QString author; // the author field
+    QDateTime created; // the creation date and time fields
+    QDateTime now; // the moment the pages are made
 };
 
 /// The text of a choice as the properties window lists it.
@@ -97,7 +98,7 @@ QString choicePageText(int choice, const LabelContext& context, int page, int pa
 struct LayoutOptions {
     PageDimensions page;
     Font font = Font::TimesNewRoman;
-    int textSize = kDefaultTextSize;  // index into textSizes()
+    int textSize = kDefaultTextSize; // index into textSizes()
     bool wrap = true;
     Margins margins;
 };
@@ -119,13 +120,14 @@ struct Label {
 
 /// The pages made from a text. Pages hold ranges of placed lines; texts are cut from the source
 /// lines only when a page is shown or written, so a big text costs a few integers per line.
-class PdfLayout {
+class PdfLayout
+{
 public:
     PdfLayout() = default;
 
     /// Lays out `lines`. Progress gets (source lines done, source lines) now and then.
-    static PdfLayout make(QStringList lines, const LayoutOptions& options,
-                          const std::function<void(qint64, qint64)>& progress = {});
+    static PdfLayout make(
+        QStringList lines, const LayoutOptions& options, const std::function<void(qint64, qint64)>& progress = {});
 
     const LayoutOptions& options() const { return m_options; }
     /// Lines per page; 0 or less means the margins leave no room and nothing can be written.
@@ -148,7 +150,7 @@ private:
     LayoutOptions m_options;
     int m_linesPerPage = 0;
     std::vector<PlacedLine> m_placed;
-    std::vector<qsizetype> m_pageStarts;  // first placed line of each page
+    std::vector<qsizetype> m_pageStarts; // first placed line of each page
 };
 
 /// Label height and the size of the label font in page units (10 points on a 96 dpi screen).
@@ -156,7 +158,8 @@ constexpr double kLabelHeight = 15;
 constexpr double kLabelFontSize = 10.0 * 96.0 / 72.0;
 
 /// Widths of the standard fonts in the Windows-1250 encoding.
-class FontMetrics {
+class FontMetrics
+{
 public:
     /// Width of `text` at `size` page units.
     static double width(Font font, const QString& text, double size);
@@ -166,4 +169,4 @@ public:
     static int ascent(Font font);
 };
 
-}  // namespace kalmo::pdf
+} // namespace kalmo::pdf

@@ -7,7 +7,8 @@
 #include <hpdf.h>
 #include <memory>
 
-namespace kalmo::pdf {
+namespace kalmo::pdf
+{
 
 DocumentSettings defaultSettings()
 {
@@ -19,7 +20,7 @@ DocumentSettings defaultSettings()
 
 LabelContext labelContext(const DocumentSettings& settings, const QString& fileName)
 {
-    return {fileName, settings.author, settings.created, QDateTime::currentDateTime()};
+    return { fileName, settings.author, settings.created, QDateTime::currentDateTime() };
 }
 
 QString noRoomMessage()
@@ -28,7 +29,8 @@ QString noRoomMessage()
                           "Zmniejsz marginesy lub rozmiar czcionki !!!");
 }
 
-namespace {
+namespace
+{
 
 // libharu reports errors through this handler and goes on returning error codes; the first one
 // is kept and ends the rendering.
@@ -66,7 +68,7 @@ QByteArray encode(const QString& text)
 HPDF_Date pdfDate(const QDateTime& t)
 {
     const int offset = t.offsetFromUtc();
-    HPDF_Date d{};
+    HPDF_Date d {};
     d.year = t.date().year();
     d.month = t.date().month();
     d.day = t.date().day();
@@ -83,10 +85,10 @@ struct DocDeleter {
     void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
 };
 
-}  // namespace
+} // namespace
 
 QByteArray renderPdf(const PdfLayout& layout, const DocumentSettings& settings, const LabelContext& context,
-                     QString* error, const std::function<void(qint64, qint64)>& progress)
+    QString* error, const std::function<void(qint64, qint64)>& progress)
 {
     ErrorState state;
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> owner(HPDF_New(&recordError, &state));
@@ -109,9 +111,11 @@ QByteArray renderPdf(const PdfLayout& layout, const DocumentSettings& settings, 
     // The encoder first: the information fields are encoded with the current one.
     HPDF_SetCurrentEncoder(doc, "CP1250");
     const std::pair<HPDF_InfoType, QString> fields[] = {
-        {HPDF_INFO_AUTHOR, settings.author}, {HPDF_INFO_CREATOR, settings.creator},
-        {HPDF_INFO_TITLE, settings.title},   {HPDF_INFO_SUBJECT, settings.subject},
-        {HPDF_INFO_KEYWORDS, settings.keywords},
+        { HPDF_INFO_AUTHOR, settings.author },
+        { HPDF_INFO_CREATOR, settings.creator },
+        { HPDF_INFO_TITLE, settings.title },
+        { HPDF_INFO_SUBJECT, settings.subject },
+        { HPDF_INFO_KEYWORDS, settings.keywords },
     };
     for (const auto& [type, value] : fields)
         if (!value.isEmpty())
@@ -152,15 +156,14 @@ QByteArray renderPdf(const PdfLayout& layout, const DocumentSettings& settings, 
         for (const QString& line : lines) {
             if (!line.isEmpty())
                 HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(layout.textLeft()),
-                                  static_cast<HPDF_REAL>(height - top - lineAscent), encode(line).constData());
+                    static_cast<HPDF_REAL>(height - top - lineAscent), encode(line).constData());
             top += ts.leading;
         }
         HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(kLabelFontSize));
         for (const Label& label : layout.labels(index, settings.headerFooter, context))
             if (!label.text.isEmpty())
                 HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(label.left),
-                                  static_cast<HPDF_REAL>(height - label.top - labelAscent),
-                                  encode(label.text).constData());
+                    static_cast<HPDF_REAL>(height - label.top - labelAscent), encode(label.text).constData());
         HPDF_Page_EndText(page);
         if (failed())
             return {};
@@ -191,18 +194,18 @@ QByteArray renderPdf(const PdfLayout& layout, const DocumentSettings& settings, 
 }
 
 WriteOutcome writePdf(const QString& path, const PdfLayout& layout, const DocumentSettings& settings,
-                      const LabelContext& context, const std::function<void(qint64, qint64)>& progress)
+    const LabelContext& context, const std::function<void(qint64, qint64)>& progress)
 {
     if (!layout.fits())
-        return {false, noRoomMessage()};
+        return { false, noRoomMessage() };
     QString error;
     const QByteArray bytes = renderPdf(layout, settings, context, &error, progress);
     if (bytes.isEmpty())
-        return {false, error};
+        return { false, error };
     const SaveResult saved = saveFileAtomically(path, bytes);
     if (!saved.ok)
-        return {false, saveErrorMessage(saved)};
-    return {true, {}};
+        return { false, saveErrorMessage(saved) };
+    return { true, {} };
 }
 
-}  // namespace kalmo::pdf
+} // namespace kalmo::pdf

@@ -11,7 +11,8 @@
 #include <QString>
 #include <functional>
 
-namespace kalmo::pdf {
+namespace kalmo::pdf
+{
 
 /// What "Właściwości pliku PDF" edits; lives for the program's run, nothing is stored.
 struct DocumentSettings {
@@ -19,14 +20,14 @@ struct DocumentSettings {
     QString subject;
     QString title;
     QString creator = QStringLiteral("Kalmo NotePad");
-    QString keywords;  // set to the maker's address by defaultSettings()
+    QString keywords; // set to the maker's address by defaultSettings()
     QDateTime created;
     bool hideToolbar = false;
     bool hideMenubar = false;
     bool hideWindowUi = false;
     bool centerWindow = false;
-    int pageLayout = 0;  // single page, one column, two columns left, two columns right
-    int pageMode = 0;    // none, outlines, thumbnails, full screen
+    int pageLayout = 0; // single page, one column, two columns left, two columns right
+    int pageMode = 0; // none, outlines, thumbnails, full screen
     HeaderFooter headerFooter = kDefaultHeaderFooter;
     Margins margins;
 };
@@ -42,16 +43,16 @@ QString noRoomMessage();
 
 struct WriteOutcome {
     bool ok = false;
-    QString message;  // the reason, for the user, when not ok
+    QString message; // the reason, for the user, when not ok
 };
 
 /// The PDF file's bytes, or an empty array and *error set. Progress gets (pages done, pages).
 QByteArray renderPdf(const PdfLayout& layout, const DocumentSettings& settings, const LabelContext& context,
-                     QString* error, const std::function<void(qint64, qint64)>& progress = {});
+    QString* error, const std::function<void(qint64, qint64)>& progress = {});
 
 /// Renders and writes the file atomically. A layout that does not fit is refused with
 /// noRoomMessage() before anything is written.
 WriteOutcome writePdf(const QString& path, const PdfLayout& layout, const DocumentSettings& settings,
-                      const LabelContext& context, const std::function<void(qint64, qint64)>& progress = {});
+    const LabelContext& context, const std::function<void(qint64, qint64)>& progress = {});
 
-}  // namespace kalmo::pdf
+} // namespace kalmo::pdf

@@ -5,7 +5,8 @@
 
 using namespace kalmo::pdf;
 
-namespace {
+namespace
+{
 
 PageDimensions a4()
 {
@@ -28,7 +29,7 @@ QStringList allPlacedLines(const PdfLayout& layout)
     return all;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PdfPageSize, ComputesPagesWithHalfToEvenRounding)
 {
@@ -38,13 +39,12 @@ TEST(PdfPageSize, ComputesPagesWithHalfToEvenRounding)
         int width;
         int height;
     } cases[] = {
-        {"A4", false, 595, 842},    // 841.5 rounds to the even 842
-        {"A4", true, 840, 594},
-        {"Letter", true, 864, 611},  // the width follows the A-series proportion of the short side
-        {"Letter", false, 612, 793},
-        {"A10", false, 74, 105},
-        {"640x480", true, 904, 639},  // a size given wider than high: the landscape rule still applies
-        {"2 x 3", false, 144, 215},   // 144.5 rounds to the even 144
+        { "A4", false, 595, 842 }, // 841.5 rounds to the even 842
+        { "A4", true, 840, 594 },
+        { "Letter", true, 864, 611 }, // the width follows the A-series proportion of the short side
+        { "Letter", false, 612, 793 }, { "A10", false, 74, 105 },
+        { "640x480", true, 904, 639 }, // a size given wider than high: the landscape rule still applies
+        { "2 x 3", false, 144, 215 }, // 144.5 rounds to the even 144
     };
     for (const auto& c : cases) {
         const PageDimensions d = pageDimensions(*findPageSize(QLatin1String(c.size)), c.landscape);
@@ -55,8 +55,8 @@ TEST(PdfPageSize, ComputesPagesWithHalfToEvenRounding)
     EXPECT_EQ(roundHalfEven(1.5), 2);
     EXPECT_EQ(roundHalfEven(2.5), 2);
     EXPECT_EQ(roundHalfEven(-1.5), -2);
-    EXPECT_EQ(marginUnits(3), 10);  // 10.5
-    EXPECT_EQ(marginUnits(1), 4);   // 3.5
+    EXPECT_EQ(marginUnits(3), 10); // 10.5
+    EXPECT_EQ(marginUnits(1), 4); // 3.5
     EXPECT_EQ(pageSizes().size(), 43u);
     EXPECT_EQ(findPageSize(QStringLiteral("letter")), findPageSize(QStringLiteral("Letter")));
     EXPECT_EQ(findPageSize(QStringLiteral("A11")), nullptr);
@@ -75,11 +75,11 @@ TEST(PdfPageSize, DescribesTheSizeInThreeUnitsTurnedWithTheOrientation)
 
 TEST(PdfLinesPerPage, FollowsHeightMarginsAndLeading)
 {
-    EXPECT_EQ(linesPerPage(842, {}, 18), 42);  // (842 - 35 - 35) / 18
+    EXPECT_EQ(linesPerPage(842, {}, 18), 42); // (842 - 35 - 35) / 18
     EXPECT_EQ(linesPerPage(594, {}, 18), 29);
-    EXPECT_EQ(linesPerPage(842, {.top = 1, .left = 1, .bottom = 1, .right = 1}, 9), 92);
-    EXPECT_EQ(linesPerPage(105, {.top = 14, .left = 10, .bottom = 14, .right = 10}, 58), 0);
-    EXPECT_LE(linesPerPage(105, {.top = 100, .left = 10, .bottom = 100, .right = 10}, 18), 0);
+    EXPECT_EQ(linesPerPage(842, { .top = 1, .left = 1, .bottom = 1, .right = 1 }, 9), 92);
+    EXPECT_EQ(linesPerPage(105, { .top = 14, .left = 10, .bottom = 14, .right = 10 }, 58), 0);
+    EXPECT_LE(linesPerPage(105, { .top = 100, .left = 10, .bottom = 100, .right = 10 }, 18), 0);
 }
 
 TEST(PdfLayoutPages, BreaksAfterLinesPerPageLines)
@@ -91,8 +91,12 @@ TEST(PdfLayoutPages, BreaksAfterLinesPerPageLines)
         int pages;
         int onLast;
     } cases[] = {
-        {1, 1, 1}, {41, 1, 41}, {42, 2, 0},  // a text exactly one page long makes a second, empty page
-        {43, 2, 1}, {126, 4, 0}, {0, 1, 0},
+        { 1, 1, 1 },
+        { 41, 1, 41 },
+        { 42, 2, 0 }, // a text exactly one page long makes a second, empty page
+        { 43, 2, 1 },
+        { 126, 4, 0 },
+        { 0, 1, 0 },
     };
     for (const auto& c : cases) {
         const PdfLayout layout = PdfLayout::make(c.lines ? numberedLines(c.lines) : QStringList(), options);
@@ -103,14 +107,14 @@ TEST(PdfLayoutPages, BreaksAfterLinesPerPageLines)
     const PdfLayout two = PdfLayout::make(numberedLines(43), options);
     EXPECT_EQ(two.pageLines(0).constFirst(), QStringLiteral("linia 1"));
     EXPECT_EQ(two.pageLines(0).constLast(), QStringLiteral("linia 42"));
-    EXPECT_EQ(two.pageLines(1), QStringList{QStringLiteral("linia 43")});
+    EXPECT_EQ(two.pageLines(1), QStringList { QStringLiteral("linia 43") });
 }
 
 TEST(PdfLayoutPages, MarginsWithoutRoomKeepEverythingOnPageOneAndDoNotFit)
 {
     LayoutOptions options;
     options.page = a4();
-    options.margins = {.top = 150, .left = 10, .bottom = 150, .right = 10};
+    options.margins = { .top = 150, .left = 10, .bottom = 150, .right = 10 };
     const PdfLayout layout = PdfLayout::make(numberedLines(100), options);
     EXPECT_FALSE(layout.fits());
     EXPECT_EQ(layout.pageCount(), 1);
@@ -129,7 +133,7 @@ TEST(PdfLayoutLines, CutsOnlyLinesWiderThanThePageByTheMeasuringFont)
     // the text area, so each is at least as wide as the area without its last character... and
     // reaches the area with it.
     const QString longLine = QString(400, QLatin1Char('x'));
-    const PdfLayout cut = PdfLayout::make({longLine}, options);
+    const PdfLayout cut = PdfLayout::make({ longLine }, options);
     const QStringList pieces = allPlacedLines(cut);
     ASSERT_GT(pieces.size(), 1);
     EXPECT_EQ(pieces.join(QString()), longLine);
@@ -145,28 +149,28 @@ TEST(PdfLayoutLines, CutsOnlyLinesWiderThanThePageByTheMeasuringFont)
         words += QStringLiteral("słowo ");
     words += QStringLiteral("słowo");
     ASSERT_LT(FontMetrics::width(options.font, words, measuring), 595);
-    const QStringList wrapped = allPlacedLines(PdfLayout::make({words}, options));
+    const QStringList wrapped = allPlacedLines(PdfLayout::make({ words }, options));
     ASSERT_EQ(wrapped.size(), 2);
     EXPECT_EQ(wrapped.join(QLatin1Char(' ')), words);
     EXPECT_LE(FontMetrics::width(options.font, wrapped[0], ts.size), area);
 
     // Without wrapping nothing is cut, whatever the width.
     options.wrap = false;
-    EXPECT_EQ(allPlacedLines(PdfLayout::make({longLine, words, QString()}, options)),
-              (QStringList{longLine, words, QString()}));
+    EXPECT_EQ(allPlacedLines(PdfLayout::make({ longLine, words, QString() }, options)),
+        (QStringList { longLine, words, QString() }));
 }
 
 TEST(PdfLayoutLines, EveryFontAndSizeKeepsEachCharacterAndFitsTheBox)
 {
-    const QString text = QStringLiteral("Zażółć gęślą jaźń ") + QString(300, QLatin1Char('m')) +
-                         QStringLiteral(" i krótkie słowa ") + QString(50, QLatin1Char('W'));
+    const QString text = QStringLiteral("Zażółć gęślą jaźń ") + QString(300, QLatin1Char('m'))
+        + QStringLiteral(" i krótkie słowa ") + QString(50, QLatin1Char('W'));
     for (int f = 0; f < 3; ++f)
         for (int s = 0; s < static_cast<int>(textSizes().size()); ++s) {
             LayoutOptions options;
             options.page = a4();
             options.font = static_cast<Font>(f);
             options.textSize = s;
-            const PdfLayout layout = PdfLayout::make({text, QString()}, options);
+            const PdfLayout layout = PdfLayout::make({ text, QString() }, options);
             const QStringList lines = allPlacedLines(layout);
             QString joined = lines.join(QString());
             joined.remove(QLatin1Char(' '));
@@ -184,11 +188,11 @@ TEST(PdfLabels, PageOfPagesIsFilledInEveryPositionThatChoosesIt)
 {
     LayoutOptions options;
     options.page = a4();
-    const PdfLayout layout = PdfLayout::make(numberedLines(100), options);  // 3 pages
+    const PdfLayout layout = PdfLayout::make(numberedLines(100), options); // 3 pages
     ASSERT_EQ(layout.pageCount(), 3);
-    const LabelContext context{QStringLiteral("/dom/ala/notatki.txt"), QStringLiteral("Ala"), QDateTime::currentDateTime(),
-                               QDateTime::currentDateTime()};
-    const HeaderFooter choices = {0, 6, 7, 8, 7, 5};
+    const LabelContext context { QStringLiteral("/dom/ala/notatki.txt"), QStringLiteral("Ala"),
+        QDateTime::currentDateTime(), QDateTime::currentDateTime() };
+    const HeaderFooter choices = { 0, 6, 7, 8, 7, 5 };
     for (int p = 0; p < 3; ++p) {
         const auto labels = layout.labels(p, choices, context);
         const QString pageOf = QStringLiteral("Strona %1 z 3").arg(p + 1);
@@ -205,9 +209,10 @@ TEST(PdfLabels, StandInTheirBandsAlignedToTheMargins)
 {
     LayoutOptions options;
     options.page = a4();
-    const PdfLayout layout = PdfLayout::make({QStringLiteral("x")}, options);
-    const LabelContext context{{}, QStringLiteral("Ala"), QDateTime::currentDateTime(), QDateTime::currentDateTime()};
-    const auto labels = layout.labels(0, {10, 10, 10, 10, 10, 10}, context);
+    const PdfLayout layout = PdfLayout::make({ QStringLiteral("x") }, options);
+    const LabelContext context { {}, QStringLiteral("Ala"), QDateTime::currentDateTime(),
+        QDateTime::currentDateTime() };
+    const auto labels = layout.labels(0, { 10, 10, 10, 10, 10, 10 }, context);
     const double width = FontMetrics::width(options.font, QStringLiteral("Utworzony przez Ala"), kLabelFontSize);
     EXPECT_EQ(labels[HeaderLeft].left, 35);
     EXPECT_EQ(labels[HeaderLeft].top, 4);
@@ -217,7 +222,7 @@ TEST(PdfLabels, StandInTheirBandsAlignedToTheMargins)
     EXPECT_EQ(labels[FooterLeft].top, 842 - 20);
     EXPECT_EQ(labels[FooterCentre].top, 842 - 31);
     // Without a file name the file-name choices print nothing.
-    const auto untitled = layout.labels(0, {4, 5, 0, 0, 0, 0}, context);
+    const auto untitled = layout.labels(0, { 4, 5, 0, 0, 0, 0 }, context);
     EXPECT_EQ(untitled[HeaderLeft].text, QString());
     EXPECT_EQ(untitled[HeaderCentre].text, QString());
 }
@@ -225,13 +230,13 @@ TEST(PdfLabels, StandInTheirBandsAlignedToTheMargins)
 TEST(PdfLabels, ListTextsOfEveryChoice)
 {
     const QDateTime created(QDate(2024, 3, 5), QTime(14, 7));
-    const LabelContext context{QStringLiteral("/a/b.txt"), QStringLiteral("Łucja"), created, created};
+    const LabelContext context { QStringLiteral("/a/b.txt"), QStringLiteral("Łucja"), created, created };
     const QStringList expected = {
         QStringLiteral("(brak)"),
         QStringLiteral("Data wydruku: ") + QLocale::system().toString(created.date(), QLocale::ShortFormat),
         QStringLiteral("Czas wydruku: ") + QLocale::system().toString(created.time(), QLocale::ShortFormat),
-        QLocale::system().toString(created.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-            QLocale::system().toString(created.time(), QLocale::ShortFormat),
+        QLocale::system().toString(created.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+            + QLocale::system().toString(created.time(), QLocale::ShortFormat),
         QStringLiteral("/a/b.txt"),
         QStringLiteral("b.txt"),
         QStringLiteral("(numer strony)"),
@@ -239,8 +244,8 @@ TEST(PdfLabels, ListTextsOfEveryChoice)
         QStringLiteral("-= (numer strony) =-"),
         QStringLiteral("Plik wykonano w Kalmie https://www.brendwick.pl/kalmo"),
         QStringLiteral("Utworzony przez Łucja"),
-        QStringLiteral("Data i czas utworzenia: ") + QLocale::system().toString(created.date(), QLocale::ShortFormat) +
-            QLatin1Char(' ') + QLocale::system().toString(created.time(), QLocale::ShortFormat),
+        QStringLiteral("Data i czas utworzenia: ") + QLocale::system().toString(created.date(), QLocale::ShortFormat)
+            + QLatin1Char(' ') + QLocale::system().toString(created.time(), QLocale::ShortFormat),
     };
     for (int i = 0; i < kChoiceCount; ++i)
         EXPECT_EQ(choiceListText(i, context), expected[i]) << i;

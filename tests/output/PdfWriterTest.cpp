@@ -13,7 +13,8 @@ using namespace kalmo;
 using namespace kalmo::pdf;
 using namespace kalmo::test;
 
-namespace {
+namespace
+{
 
 QStringList numberedLines(int count)
 {
@@ -45,7 +46,7 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 TEST(PdfWriter, WritesInformationAndPolishTextReadableByOtherTools)
 {
@@ -53,8 +54,8 @@ TEST(PdfWriter, WritesInformationAndPolishTextReadableByOtherTools)
     settings.title = QStringLiteral("Żółta łódź");
     settings.author = QStringLiteral("Łucja Ćwik");
     settings.subject = QStringLiteral("Próba");
-    const QStringList lines = {QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"),
-                               QStringLiteral("(nawiasy) \\ ukośnik")};
+    const QStringList lines = { QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"),
+        QStringLiteral("(nawiasy) \\ ukośnik") };
     const QString path = write(PdfLayout::make(lines, options()), settings, QStringLiteral("/dom/łucja/list.txt"));
     EXPECT_EQ(pdfInfo(path, QStringLiteral("Title")), settings.title);
     EXPECT_EQ(pdfInfo(path, QStringLiteral("Author")), settings.author);
@@ -80,10 +81,10 @@ TEST(PdfWriter, PutsPageBreaksWhereTheLayoutDoes)
         int pages;
         const char* pageSize;
     } cases[] = {
-        {"A4", false, 43, 2, "595 x 842"},
-        {"A4", false, 42, 2, "595 x 842"},  // exactly one page long: a second, empty page
-        {"A4", true, 30, 2, "840 x 594"},   // 29 lines per landscape page
-        {"Letter", true, 10, 1, "864 x 611"},
+        { "A4", false, 43, 2, "595 x 842" },
+        { "A4", false, 42, 2, "595 x 842" }, // exactly one page long: a second, empty page
+        { "A4", true, 30, 2, "840 x 594" }, // 29 lines per landscape page
+        { "Letter", true, 10, 1, "864 x 611" },
     };
     for (const auto& c : cases) {
         const PdfLayout layout = PdfLayout::make(numberedLines(c.lines), options(c.size, c.landscape));
@@ -113,18 +114,18 @@ TEST(PdfWriter, WritesViewerSettingsIntoTheCatalogue)
     settings.hideToolbar = settings.hideMenubar = settings.hideWindowUi = settings.centerWindow = true;
     settings.pageLayout = 2;
     settings.pageMode = 3;
-    const QString objects = pdfObjects(write(PdfLayout::make({QStringLiteral("a")}, options()), settings));
-    for (const char* entry : {"/HideToolbar true", "/HideMenubar true", "/HideWindowUI true", "/CenterWindow true",
-                              "/PageLayout /TwoColumnLeft", "/PageMode /FullScreen"})
+    const QString objects = pdfObjects(write(PdfLayout::make({ QStringLiteral("a") }, options()), settings));
+    for (const char* entry : { "/HideToolbar true", "/HideMenubar true", "/HideWindowUI true", "/CenterWindow true",
+             "/PageLayout /TwoColumnLeft", "/PageMode /FullScreen" })
         EXPECT_TRUE(objects.contains(QLatin1String(entry))) << entry;
-    const QString plain = pdfObjects(write(PdfLayout::make({QStringLiteral("a")}, options())));
+    const QString plain = pdfObjects(write(PdfLayout::make({ QStringLiteral("a") }, options())));
     EXPECT_FALSE(plain.contains(QLatin1String("/HideToolbar")));
 }
 
 TEST(PdfWriter, RefusesMarginsWithoutRoomBeforeWriting)
 {
     LayoutOptions o = options();
-    o.margins = {.top = 120, .left = 10, .bottom = 120, .right = 10};
+    o.margins = { .top = 120, .left = 10, .bottom = 120, .right = 10 };
     const PdfLayout layout = PdfLayout::make(numberedLines(5), o);
     const QString path = makeTempDir(QStringLiteral("pdf")) + QStringLiteral("/stary.pdf");
     QFile old(path);
@@ -143,7 +144,8 @@ TEST(PdfWriter, ReportsTheRealReasonOfAFailedWriteAndKeepsTheOldFile)
     const QString missing = makeTempDir(QStringLiteral("pdf")) + QStringLiteral("/nie ma/wynik.pdf");
     const WriteOutcome noFolder = writePdf(missing, layout, defaultSettings(), {});
     EXPECT_FALSE(noFolder.ok);
-    EXPECT_TRUE(noFolder.message.startsWith(QStringLiteral("Nie mogę zapisać pliku."))) << noFolder.message.toStdString();
+    EXPECT_TRUE(noFolder.message.startsWith(QStringLiteral("Nie mogę zapisać pliku.")))
+        << noFolder.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
 
     // A folder stands where the file should go: nothing may replace it.

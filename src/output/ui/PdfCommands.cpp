@@ -13,9 +13,11 @@
 
 #include <QPointer>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 QString openingQuestion()
 {
@@ -34,15 +36,17 @@ const QString kBusySuffix = QStringLiteral(
 
 void saveAsPdf(MainWindow& window, QPointer<PdfWindow>& pdfWindow)
 {
-    const Answer answer = dialogs().message(&window, {QStringLiteral("UWAGA !!!"), openingQuestion(), MessageIcon::Warning,
-                                                      Answer::Yes | Answer::No | Answer::Cancel});
+    const Answer answer = dialogs().message(&window,
+        { QStringLiteral("UWAGA !!!"), openingQuestion(), MessageIcon::Warning,
+            Answer::Yes | Answer::No | Answer::Cancel });
     if (answer == Answer::Yes) {
         const int tabWidth = window.tabWidth();
-        runTextOperation(window, {.busyCaption = kBusyConverting,
-                                  .wholeText = true,
-                                  .transform = [tabWidth](const QString& in, const Progress& p) {
-                                      return textops::tabsToSpaces(textops::removeDiacritics(in, p), tabWidth, p);
-                                  }});
+        runTextOperation(window,
+            { .busyCaption = kBusyConverting,
+                .wholeText = true,
+                .transform = [tabWidth](const QString& in, const Progress& p) {
+                    return textops::tabsToSpaces(textops::removeDiacritics(in, p), tabWidth, p);
+                } });
     } else if (answer != Answer::No) {
         return;
     }
@@ -60,18 +64,18 @@ void saveAsPdf(MainWindow& window, QPointer<PdfWindow>& pdfWindow)
     window.setCaption(caption);
 }
 
-}  // namespace
+} // namespace
 
 KALMO_FEATURE(PdfExport, 640)
 {
     MainWindow& w = ctx.window;
     auto* pdfWindow = new QPointer<PdfWindow>;
     QObject::connect(&w, &QObject::destroyed, [pdfWindow] { delete pdfWindow; });
-    ctx.commands.add({.name = QStringLiteral("ZapiszjakoPDF1"),
-                      .caption = QStringLiteral("Zapisz jako PDF"),
-                      .handler = QStringLiteral("ZapiszjakoPDF1Click"),
-                      .placements = {{QStringLiteral("&Plik"), 140}},
-                      .run = [&w, pdfWindow] { saveAsPdf(w, *pdfWindow); }});
+    ctx.commands.add({ .name = QStringLiteral("ZapiszjakoPDF1"),
+        .caption = QStringLiteral("Zapisz jako PDF"),
+        .handler = QStringLiteral("ZapiszjakoPDF1Click"),
+        .placements = { { QStringLiteral("&Plik"), 140 } },
+        .run = [&w, pdfWindow] { saveAsPdf(w, *pdfWindow); } });
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -4,9 +4,11 @@
 #include <QPainter>
 #include <QScrollBar>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 constexpr int kGap = 20;
 constexpr int kSide = 10;
@@ -17,15 +19,17 @@ QFont screenFont(pdf::Font font, double pixelSize)
     QFont f;
     switch (font) {
     case pdf::Font::Arial:
-        f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+        f.setFamilies({ QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans") });
         f.setStyleHint(QFont::SansSerif);
         break;
     case pdf::Font::CourierNew:
-        f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("Nimbus Mono PS")});
+        f.setFamilies(
+            { QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("Nimbus Mono PS") });
         f.setStyleHint(QFont::TypeWriter);
         break;
     case pdf::Font::TimesNewRoman:
-        f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman")});
+        f.setFamilies(
+            { QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Roman") });
         f.setStyleHint(QFont::Serif);
         break;
     }
@@ -49,9 +53,10 @@ void drawFitted(QPainter& painter, const QPointF& baseline, const QString& text,
     painter.restore();
 }
 
-}  // namespace
+} // namespace
 
-PdfPreview::PdfPreview(QWidget* parent) : QAbstractScrollArea(parent)
+PdfPreview::PdfPreview(QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("PodgladPDF"));
     viewport()->setAutoFillBackground(true);
@@ -60,8 +65,8 @@ PdfPreview::PdfPreview(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setPalette(p);
 }
 
-void PdfPreview::setLayout(const pdf::PdfLayout* layout, const pdf::HeaderFooter* choices,
-                           const pdf::LabelContext* context)
+void PdfPreview::setLayout(
+    const pdf::PdfLayout* layout, const pdf::HeaderFooter* choices, const pdf::LabelContext* context)
 {
     m_layout = layout;
     m_choices = choices;
@@ -130,11 +135,11 @@ void PdfPreview::paintEvent(QPaintEvent*)
             painter.setFont(labelFont);
             for (const pdf::Label& label : m_layout->labels(index, *m_choices, *m_context))
                 if (!label.text.isEmpty())
-                    drawFitted(painter, QPointF(label.left, label.top + ascent * pdf::kLabelFontSize), label.text, o.font,
-                               pdf::kLabelFontSize);
+                    drawFitted(painter, QPointF(label.left, label.top + ascent * pdf::kLabelFontSize), label.text,
+                        o.font, pdf::kLabelFontSize);
         }
         painter.resetTransform();
     }
 }
 
-}  // namespace kalmo
+} // namespace kalmo

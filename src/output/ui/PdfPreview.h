@@ -7,9 +7,11 @@
 
 #include <QAbstractScrollArea>
 
-namespace kalmo {
+namespace kalmo
+{
 
-class PdfPreview : public QAbstractScrollArea {
+class PdfPreview : public QAbstractScrollArea
+{
     Q_OBJECT
 public:
     explicit PdfPreview(QWidget* parent = nullptr);
@@ -34,4 +36,4 @@ private:
     int m_paintedPages = 0;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

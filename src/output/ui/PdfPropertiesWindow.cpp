@@ -18,9 +18,11 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 // A drop-down list opens wide enough for its longest item plus 12 pixels, and a scroll bar when
 // it has more items than it shows at once.
@@ -35,10 +37,11 @@ void fitDropDown(QComboBox* box)
     box->view()->setMinimumWidth(width);
 }
 
-}  // namespace
+} // namespace
 
 PdfPropertiesWindow::PdfPropertiesWindow(pdf::DocumentSettings& settings, QWidget* parent)
-    : QDialog(parent), m_settings(settings)
+    : QDialog(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("Tf_WlasciwosciPDF"));
     setWindowTitle(QStringLiteral("Właściwości pliku PDF"));
@@ -72,9 +75,10 @@ void PdfPropertiesWindow::build()
 
     auto* viewer = new QGroupBox(QStringLiteral("Przeglądarka"), this);
     auto* viewerLayout = new QVBoxLayout(viewer);
-    const char* viewerCaptions[] = {"&Ukryj pasek narzędzi", "U&kryj pasek menu", "Ukryj &zakładkę nawigacji",
-                                    "&Centruj widok"};
-    const char* viewerNames[] = {"cb_UkryjPasekNarzedzi", "cb_UkryjPasekMenu", "cb_UkryjNawigacje", "cb_CentrujWidok"};
+    const char* viewerCaptions[]
+        = { "&Ukryj pasek narzędzi", "U&kryj pasek menu", "Ukryj &zakładkę nawigacji", "&Centruj widok" };
+    const char* viewerNames[]
+        = { "cb_UkryjPasekNarzedzi", "cb_UkryjPasekMenu", "cb_UkryjNawigacje", "cb_CentrujWidok" };
     for (int i = 0; i < 4; ++i) {
         m_viewer[i] = new QCheckBox(QString::fromUtf8(viewerCaptions[i]), viewer);
         m_viewer[i]->setObjectName(QLatin1String(viewerNames[i]));
@@ -93,15 +97,14 @@ void PdfPropertiesWindow::build()
         return group;
     };
     QGroupBox* pageLayout = radioGroup("&Wyświetlanie strony", "rg_WyswietlanieStrony",
-                                       {"Pojedyńcze", "Kolumnowe ciągłe", "Dwie kolumny od lewej", "Dwie kolumny od prawej"},
-                                       m_pageLayout);
-    QGroupBox* pageMode =
-        radioGroup("&Tryb wyświetlania", "rg_TrybWyswietlania", {"Normalny", "Outlines", "Miniaturki", "Pełny ekran"}, m_pageMode);
+        { "Pojedyńcze", "Kolumnowe ciągłe", "Dwie kolumny od lewej", "Dwie kolumny od prawej" }, m_pageLayout);
+    QGroupBox* pageMode = radioGroup("&Tryb wyświetlania", "rg_TrybWyswietlania",
+        { "Normalny", "Outlines", "Miniaturki", "Pełny ekran" }, m_pageMode);
 
     auto* labels = new QGroupBox(QStringLiteral("Nagłówek i stopka"), this);
     auto* labelGrid = new QGridLayout(labels);
-    const char* labelNames[] = {"cb_N_L", "cb_N_S", "cb_N_P", "cb_S_L", "cb_S_S", "cb_S_P"};
-    const char* columns[] = {"Lewa strona", "Środek", "Prawa strona"};
+    const char* labelNames[] = { "cb_N_L", "cb_N_S", "cb_N_P", "cb_S_L", "cb_S_S", "cb_S_P" };
+    const char* columns[] = { "Lewa strona", "Środek", "Prawa strona" };
     for (int c = 0; c < 3; ++c)
         labelGrid->addWidget(new QLabel(QString::fromUtf8(columns[c]), labels), 0, c + 1);
     labelGrid->addWidget(new QLabel(QStringLiteral("Nagłówek:"), labels), 1, 0);
@@ -116,8 +119,8 @@ void PdfPropertiesWindow::build()
 
     auto* margins = new QGroupBox(QStringLiteral("Marginesy"), this);
     auto* marginGrid = new QGridLayout(margins);
-    const char* marginNames[] = {"se_MG", "se_ML", "se_MD", "se_MP"};
-    const char* marginCaptions[] = {"G&órny:", "&Lewy:", "D&olny:", "&Prawy:"};
+    const char* marginNames[] = { "se_MG", "se_ML", "se_MD", "se_MP" };
+    const char* marginCaptions[] = { "G&órny:", "&Lewy:", "D&olny:", "&Prawy:" };
     for (int i = 0; i < 4; ++i) {
         m_margins[i] = new QSpinBox(margins);
         m_margins[i]->setObjectName(QLatin1String(marginNames[i]));
@@ -156,8 +159,8 @@ void PdfPropertiesWindow::prepare(const pdf::PageDimensions& page, const QString
     m_keywords->setText(m_settings.keywords);
     m_date->setDate(m_settings.created.date());
     m_time->setTime(m_settings.created.time());
-    const bool viewer[] = {m_settings.hideToolbar, m_settings.hideMenubar, m_settings.hideWindowUi,
-                           m_settings.centerWindow};
+    const bool viewer[]
+        = { m_settings.hideToolbar, m_settings.hideMenubar, m_settings.hideWindowUi, m_settings.centerWindow };
     for (int i = 0; i < 4; ++i)
         m_viewer[i]->setChecked(viewer[i]);
     m_pageLayout[std::clamp(m_settings.pageLayout, 0, 3)]->setChecked(true);
@@ -176,8 +179,8 @@ void PdfPropertiesWindow::prepare(const pdf::PageDimensions& page, const QString
 
     const int vertical = static_cast<int>(page.height / 3.5 / 3);
     const int horizontal = static_cast<int>(page.width / 3.5 / 3);
-    const int values[] = {m_settings.margins.top, m_settings.margins.left, m_settings.margins.bottom,
-                          m_settings.margins.right};
+    const int values[]
+        = { m_settings.margins.top, m_settings.margins.left, m_settings.margins.bottom, m_settings.margins.right };
     for (int i = 0; i < 4; ++i) {
         m_margins[i]->setMaximum(std::max(1, i % 2 == 0 ? vertical : horizontal));
         m_margins[i]->setValue(values[i]);
@@ -204,11 +207,11 @@ void PdfPropertiesWindow::accept()
     }
     for (int p = 0; p < 6; ++p)
         m_settings.headerFooter[p] = std::max(0, m_labels[p]->currentIndex());
-    m_settings.margins = {.top = m_margins[0]->value(),
-                          .left = m_margins[1]->value(),
-                          .bottom = m_margins[2]->value(),
-                          .right = m_margins[3]->value()};
+    m_settings.margins = { .top = m_margins[0]->value(),
+        .left = m_margins[1]->value(),
+        .bottom = m_margins[2]->value(),
+        .right = m_margins[3]->value() };
     QDialog::accept();
 }
 
-}  // namespace kalmo
+} // namespace kalmo

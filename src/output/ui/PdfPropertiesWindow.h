@@ -16,9 +16,11 @@ class QRadioButton;
 class QSpinBox;
 class QTimeEdit;
 
-namespace kalmo {
+namespace kalmo
+{
 
-class PdfPropertiesWindow : public QDialog {
+class PdfPropertiesWindow : public QDialog
+{
     Q_OBJECT
 public:
     PdfPropertiesWindow(pdf::DocumentSettings& settings, QWidget* parent);
@@ -40,11 +42,11 @@ private:
     QLineEdit* m_keywords;
     QDateEdit* m_date;
     QTimeEdit* m_time;
-    std::array<QCheckBox*, 4> m_viewer{};
-    std::array<QRadioButton*, 4> m_pageLayout{};
-    std::array<QRadioButton*, 4> m_pageMode{};
-    std::array<QComboBox*, 6> m_labels{};
-    std::array<QSpinBox*, 4> m_margins{};  // top, left, bottom, right
+    std::array<QCheckBox*, 4> m_viewer {};
+    std::array<QRadioButton*, 4> m_pageLayout {};
+    std::array<QRadioButton*, 4> m_pageMode {};
+    std::array<QComboBox*, 6> m_labels {};
+    std::array<QSpinBox*, 4> m_margins {}; // top, left, bottom, right
 };
 
-}  // namespace kalmo
+} // namespace kalmo

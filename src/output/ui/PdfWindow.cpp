@@ -22,15 +22,19 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 const QString kCaption = QStringLiteral("Utwórz plik PDF ...");
 
-}  // namespace
+} // namespace
 
-PdfWindow::PdfWindow(QWidget* parent) : QDialog(parent), m_settings(pdf::defaultSettings())
+PdfWindow::PdfWindow(QWidget* parent)
+    : QDialog(parent)
+    , m_settings(pdf::defaultSettings())
 {
     setObjectName(QStringLiteral("Tf_CreatePDF"));
     setWindowTitle(kCaption);
@@ -96,7 +100,7 @@ void PdfWindow::build()
 
     m_font = new QComboBox(left);
     m_font->setObjectName(QStringLiteral("ComboBox1"));
-    for (pdf::Font f : {pdf::Font::Arial, pdf::Font::CourierNew, pdf::Font::TimesNewRoman})
+    for (pdf::Font f : { pdf::Font::Arial, pdf::Font::CourierNew, pdf::Font::TimesNewRoman })
         m_font->addItem(pdf::fontCaption(f));
     auto* fontCaption = new QLabel(QStringLiteral("&Czcionka"), left);
     fontCaption->setBuddy(m_font);
@@ -212,7 +216,7 @@ void PdfWindow::rebuild()
         return;
     m_preview->setLayout(nullptr, nullptr, nullptr);
     ThrottledProgress progress(kCaption + QStringLiteral("  - trwa generowanie podglądu PDF proszę czekać (wykonano "),
-                               [this](const QString& caption) { setWindowTitle(caption); });
+        [this](const QString& caption) { setWindowTitle(caption); });
     m_layout = pdf::PdfLayout::make(m_lines, options(), [&](qint64 done, qint64 total) { progress(done, total); });
     setWindowTitle(kCaption);
     m_context = pdf::labelContext(m_settings, m_fileName);
@@ -254,18 +258,19 @@ bool PdfWindow::create()
         path = chosen.files.first();
         if (!QFileInfo::exists(path))
             break;
-        const Answer answer = dialogs().message(
-            this, {QStringLiteral("UWAGA !!!"), QStringLiteral("Wskazany plik już istnieje. Czy chcesz go zastapić teraz ???"),
-                   MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel});
+        const Answer answer = dialogs().message(this,
+            { QStringLiteral("UWAGA !!!"),
+                QStringLiteral("Wskazany plik już istnieje. Czy chcesz go zastapić teraz ???"), MessageIcon::Warning,
+                Answer::Yes | Answer::No | Answer::Cancel });
         if (answer == Answer::Yes)
             break;
         if (answer != Answer::No)
             return false;
     }
     ThrottledProgress progress(kCaption + QStringLiteral("  - trwa zapisywanie pliku PDF (wykonano "),
-                               [this](const QString& caption) { setWindowTitle(caption); });
-    const pdf::WriteOutcome outcome =
-        pdf::writePdf(path, m_layout, m_settings, m_context, [&](qint64 done, qint64 total) { progress(done, total); });
+        [this](const QString& caption) { setWindowTitle(caption); });
+    const pdf::WriteOutcome outcome = pdf::writePdf(
+        path, m_layout, m_settings, m_context, [&](qint64 done, qint64 total) { progress(done, total); });
     setWindowTitle(kCaption);
     if (!outcome.ok) {
         dialogs().error(this, outcome.message);
@@ -276,4 +281,4 @@ bool PdfWindow::create()
     return true;
 }
 
-}  // namespace kalmo
+} // namespace kalmo

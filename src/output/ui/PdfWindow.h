@@ -14,12 +14,14 @@ class QLabel;
 class QRadioButton;
 class QStatusBar;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class PdfPreview;
 class PdfPropertiesWindow;
 
-class PdfWindow : public QDialog {
+class PdfWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit PdfWindow(QWidget* parent = nullptr);
@@ -75,4 +77,4 @@ private:
     PdfPropertiesWindow* m_properties = nullptr;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

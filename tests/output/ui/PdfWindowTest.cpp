@@ -20,7 +20,8 @@
 using namespace kalmo;
 using namespace kalmo::test;
 
-namespace {
+namespace
+{
 
 template <typename T> T* child(QWidget* w, const char* name)
 {
@@ -45,7 +46,8 @@ FileDialogResult chosenFile(const QString& path)
     return r;
 }
 
-class PdfWindowTest : public ::testing::Test {
+class PdfWindowTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -62,7 +64,7 @@ protected:
     QStringList opened;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PdfWindowTest, ShowsTheDefaultsAndRecomputesOnEveryChange)
 {
@@ -83,14 +85,14 @@ TEST_F(PdfWindowTest, ShowsTheDefaultsAndRecomputesOnEveryChange)
     QTest::mouseClick(outline, Qt::LeftButton);
     EXPECT_TRUE(child<QRadioButton>(&window, "rb_Pozioma")->isChecked());
     EXPECT_EQ(outline->size(), QSize(58, 41));
-    EXPECT_EQ(window.layout().options().page, (pdf::PageDimensions{840, 594}));
+    EXPECT_EQ(window.layout().options().page, (pdf::PageDimensions { 840, 594 }));
     EXPECT_EQ(label("l_LiniNaStrone"), QStringLiteral("29"));
     EXPECT_TRUE(label("l_Rozmiar").contains(QStringLiteral("297 x 210 mm")));
 
     child<QComboBox>(&window, "ComboBox2")->setCurrentText(QStringLiteral("Najmniejsza"));
     EXPECT_EQ(label("l_LiniNaStrone"), QString::number((594 - 70) / 9));
     child<QComboBox>(&window, "ComboBox3")->setCurrentText(QStringLiteral("Letter"));
-    EXPECT_EQ(window.layout().options().page, (pdf::PageDimensions{864, 611}));
+    EXPECT_EQ(window.layout().options().page, (pdf::PageDimensions { 864, 611 }));
     child<QCheckBox>(&window, "cb_ZawijajTekst")->setChecked(false);
     EXPECT_FALSE(window.layout().options().wrap);
     child<QComboBox>(&window, "ComboBox1")->setCurrentText(QStringLiteral("Courier New"));
@@ -100,7 +102,7 @@ TEST_F(PdfWindowTest, ShowsTheDefaultsAndRecomputesOnEveryChange)
     window.prepare(numberedLines(10), {});
     EXPECT_EQ(child<QComboBox>(&window, "ComboBox2")->currentText(), QStringLiteral("Średnia"));
     EXPECT_EQ(pdf::textSizes()[window.layout().options().textSize].size, 14);
-    EXPECT_EQ(window.layout().options().page, (pdf::PageDimensions{595, 842}));
+    EXPECT_EQ(window.layout().options().page, (pdf::PageDimensions { 595, 842 }));
     EXPECT_EQ(window.layout().pageCount(), 1);
 }
 
@@ -146,7 +148,7 @@ TEST_F(PdfWindowTest, CreateAsksBeforeReplacingWritesOpensAndCloses)
     d.files.enqueue(chosenFile(path));
     d.answers.enqueue(Answer::Yes);
     EXPECT_TRUE(window.create());
-    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_EQ(opened, QStringList { path });
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_TRUE(qpdfAccepts(path));
@@ -167,14 +169,14 @@ TEST_F(PdfWindowTest, SaveDialogStartsBesideTheDocumentOnlyWhenItsFileExists)
         QString directory;
         QString proposed;
     } cases[] = {
-        {document, folder, QStringLiteral("raport.roczny.pdf")},
-        {folder + QStringLiteral("/nie-ma.txt"), {}, {}},
-        {{}, {}, {}},
+        { document, folder, QStringLiteral("raport.roczny.pdf") },
+        { folder + QStringLiteral("/nie-ma.txt"), {}, {} },
+        { {}, {}, {} },
     };
     for (const auto& c : cases) {
         d.reset();
         window.prepare(numberedLines(3), c.fileName);
-        EXPECT_FALSE(window.create());  // the scripted user cancels the dialog
+        EXPECT_FALSE(window.create()); // the scripted user cancels the dialog
         ASSERT_EQ(d.shown.size(), 1);
         EXPECT_EQ(d.shown[0].file.directory, c.directory) << c.fileName.toStdString();
         EXPECT_EQ(d.shown[0].file.fileName, c.proposed) << c.fileName.toStdString();
@@ -198,9 +200,9 @@ TEST_F(PdfWindowTest, AFailedWriteShowsTheReasonOpensNothingAndKeepsTheWindow)
 TEST_F(PdfWindowTest, MarginsWithoutRoomAreRefusedBeforeTheSaveDialog)
 {
     auto& d = ScriptedDialogs::instance();
-    window.settings().margins = {.top = 130, .left = 10, .bottom = 130, .right = 10};
+    window.settings().margins = { .top = 130, .left = 10, .bottom = 130, .right = 10 };
     window.rebuild();
-    EXPECT_EQ(child<QLabel>(&window, "l_LiniNaStrone")->text(), QStringLiteral("-3"));  // (842 - 455 - 455) / 18
+    EXPECT_EQ(child<QLabel>(&window, "l_LiniNaStrone")->text(), QStringLiteral("-3")); // (842 - 455 - 455) / 18
     EXPECT_FALSE(window.create());
     ASSERT_EQ(d.shown.size(), 1);
     EXPECT_EQ(d.shown[0].message.text, pdf::noRoomMessage());
@@ -209,7 +211,7 @@ TEST_F(PdfWindowTest, MarginsWithoutRoomAreRefusedBeforeTheSaveDialog)
 
 TEST_F(PdfWindowTest, PropertiesResetLabelsOnOpeningAndApplyOnOk)
 {
-    window.settings().headerFooter = {1, 1, 1, 1, 1, 1};
+    window.settings().headerFooter = { 1, 1, 1, 1, 1, 1 };
     bool shown = false;
     window.runProperties = [&](PdfPropertiesWindow& p) {
         shown = true;
@@ -219,8 +221,8 @@ TEST_F(PdfWindowTest, PropertiesResetLabelsOnOpeningAndApplyOnOk)
         EXPECT_EQ(child<QComboBox>(&p, "cb_S_P")->currentIndex(), 11);
         EXPECT_EQ(child<QComboBox>(&p, "cb_S_L")->count(), 12);
         EXPECT_EQ(child<QLineEdit>(&p, "e_Kreator")->text(), QStringLiteral("Kalmo NotePad"));
-        EXPECT_EQ(child<QSpinBox>(&p, "se_MG")->maximum(), 80);  // 842 / 3.5 / 3
-        EXPECT_EQ(child<QSpinBox>(&p, "se_ML")->maximum(), 56);  // 595 / 3.5 / 3
+        EXPECT_EQ(child<QSpinBox>(&p, "se_MG")->maximum(), 80); // 842 / 3.5 / 3
+        EXPECT_EQ(child<QSpinBox>(&p, "se_ML")->maximum(), 56); // 595 / 3.5 / 3
         EXPECT_EQ(child<QSpinBox>(&p, "se_MD")->minimum(), 1);
         child<QLineEdit>(&p, "e_Autor")->setText(QStringLiteral("Łucja"));
         child<QComboBox>(&p, "cb_N_S")->setCurrentIndex(10);
@@ -231,10 +233,11 @@ TEST_F(PdfWindowTest, PropertiesResetLabelsOnOpeningAndApplyOnOk)
     window.openProperties();
     ASSERT_TRUE(shown);
     EXPECT_EQ(window.settings().author, QStringLiteral("Łucja"));
-    EXPECT_EQ(window.settings().headerFooter, (pdf::HeaderFooter{4, 10, 7, 9, 0, 11}));
+    EXPECT_EQ(window.settings().headerFooter, (pdf::HeaderFooter { 4, 10, 7, 9, 0, 11 }));
     EXPECT_EQ(window.settings().margins.top, 30);
     EXPECT_EQ(window.layout().linesPerPage(), (842 - 105 - 35) / 18);
-    const auto labels = window.layout().labels(0, window.settings().headerFooter, pdf::labelContext(window.settings(), {}));
+    const auto labels
+        = window.layout().labels(0, window.settings().headerFooter, pdf::labelContext(window.settings(), {}));
     EXPECT_EQ(labels[pdf::HeaderCentre].text, QStringLiteral("Utworzony przez Łucja"));
 
     // Anuluj changes nothing but the reset the opening made.
@@ -247,14 +250,16 @@ TEST_F(PdfWindowTest, PropertiesResetLabelsOnOpeningAndApplyOnOk)
     EXPECT_EQ(window.settings().author, QStringLiteral("Łucja"));
 }
 
-class SaveAsPdfCommand : public ToolsFixture {};
+class SaveAsPdfCommand : public ToolsFixture
+{
+};
 
 TEST_F(SaveAsPdfCommand, AsksFirstAndOnYesRemovesDiacriticsAndTabs)
 {
     editor().setText(QStringLiteral("Zażółć\tgęślą jaźń"));
     const QString caption = window->windowTitle();
 
-    run("ZapiszjakoPDF1");  // Cancel: nothing happens
+    run("ZapiszjakoPDF1"); // Cancel: nothing happens
     ASSERT_EQ(dialogs().shown.size(), 1);
     const MessageRequest& question = dialogs().shown[0].message;
     EXPECT_EQ(question.title, QStringLiteral("UWAGA !!!"));
@@ -277,9 +282,10 @@ TEST_F(SaveAsPdfCommand, AsksFirstAndOnYesRemovesDiacriticsAndTabs)
     });
     run("ZapiszjakoPDF1");
     EXPECT_EQ(editor().text(), QStringLiteral("Zazolc   gesla jazn"));
-    EXPECT_EQ(pageLines, QStringList{QStringLiteral("Zazolc   gesla jazn")});
-    EXPECT_TRUE(captionWhileOpen.endsWith(QStringLiteral("   trwa generowanie podglądu pliku PDF, może to potrwać kilka "
-                                                         "minut w zależności od ilości linii ...")));
+    EXPECT_EQ(pageLines, QStringList { QStringLiteral("Zazolc   gesla jazn") });
+    EXPECT_TRUE(
+        captionWhileOpen.endsWith(QStringLiteral("   trwa generowanie podglądu pliku PDF, może to potrwać kilka "
+                                                 "minut w zależności od ilości linii ...")));
     EXPECT_EQ(window->windowTitle(), caption);
     EXPECT_TRUE(window->isEnabled());
 }
@@ -295,5 +301,5 @@ TEST_F(SaveAsPdfCommand, OnNoOpensWithTheTextUnchanged)
     });
     run("ZapiszjakoPDF1");
     EXPECT_EQ(editor().text(), QStringLiteral("Żółw\tidzie"));
-    EXPECT_EQ(pageLines, QStringList{QStringLiteral("Żółw\tidzie")});
+    EXPECT_EQ(pageLines, QStringList { QStringLiteral("Żółw\tidzie") });
 }
