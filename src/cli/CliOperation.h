@@ -84,6 +84,8 @@ struct CliRun {
     std::function<QString()> readInputText;
     /// Raw bytes of FILE or standard input.
     std::function<QByteArray()> readInputBytes;
+    /// The -o path, for an operation that writes its own file (CliOperation::writesOutputFile).
+    QString outputPath;
 };
 
 struct CliOperation {
@@ -97,6 +99,8 @@ struct CliOperation {
     std::function<int(CliRun& run)> custom;
     /// How many positional arguments the operation takes at most (Transform: 1, the FILE).
     int maxPositional = 1;
+    /// A Custom operation that writes the -o file itself (a binary format) instead of printing.
+    bool writesOutputFile = false;
 };
 
 std::vector<CliOperation>& operations();

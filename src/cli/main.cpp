@@ -222,9 +222,10 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
         QTextStream toFile(&collected, QIODevice::WriteOnly);
         toFile.setCodec("UTF-8");
         QTextStream& target = outputPath.isEmpty() ? out : toFile;
-        CliRun r{args, target, err, [&] { return editorTextOf(input(), choice).text; }, [&] { return input(); }};
+        CliRun r{args, target, err, [&] { return editorTextOf(input(), choice).text; }, [&] { return input(); },
+                 outputPath};
         const int status = op.custom(r);
-        if (status != 0 || outputPath.isEmpty())
+        if (status != 0 || outputPath.isEmpty() || op.writesOutputFile)
             return status;
         toFile.flush();
         writeOutput(outputPath, collected);
