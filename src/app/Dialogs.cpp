@@ -109,6 +109,8 @@ public:
         case FileDialogMode::Save:
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
+            // Otherwise the user would be asked twice.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, r.ownReplaceQuestion);
             break;
         case FileDialogMode::Directory:
             dialog.setFileMode(QFileDialog::Directory);

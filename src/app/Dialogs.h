@@ -43,6 +43,7 @@ struct FileDialogRequest {
     QList<QUrl> sidebar;     // extra places in the side bar
     QStringList sidebarNames;
     bool readOnlyCheckBox = false;  // offer "open read-only" (Open mode)
+    bool ownReplaceQuestion = false;  // the caller asks its own replace question (Save mode)
 };
 
 struct FileDialogResult {

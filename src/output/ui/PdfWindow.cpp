@@ -242,6 +242,7 @@ bool PdfWindow::create()
     }
     FileDialogRequest request;
     request.mode = FileDialogMode::Save;
+    request.ownReplaceQuestion = true;
     request.title = QStringLiteral("Zapisz jako PDF");
     request.filter = QStringLiteral("Plik PDF (*.pdf);;Wszystkie pliki (*)");
     request.defaultSuffix = QStringLiteral("pdf");
