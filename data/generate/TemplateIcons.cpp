@@ -10,22 +10,47 @@
 #include <QPainterPath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 struct IconSpec {
-    const char* mark;  // UTF-8 text drawn on the sheet; empty for the plain lined sheet
-    unsigned colour;   // 0xRRGGBB of the fold and the mark
+    const char* mark; // UTF-8 text drawn on the sheet; empty for the plain lined sheet
+    unsigned colour; // 0xRRGGBB of the fold and the mark
 };
 
 // Index 0 is the plain sheet every category without an icon of its own shows.
 constexpr IconSpec kIcons[31] = {
-    {"", 0x2e6baf},     {"TXT", 0x4a4a4a},  {"@", 0xc0392b},    {"zł", 0x1e8449},   {"<>", 0xd35400},
-    {"C", 0x2471a3},    {"C++", 0x1a5276},  {"Py", 0x2e86c1},   {"JS", 0xb7950b},   {"PHP", 0x6c3483},
-    {"SQL", 0x117864},  {"XML", 0xa04000},  {"CSS", 0x1f618d},  {"!", 0xcb4335},    {"i", 0x2874a6},
-    {"31", 0x943126},   {"✓", 0x239b56},    {"★", 0xd4ac0d},    {"♥", 0xc0392b},    {"⚙", 0x566573},
-    {"BAT", 0x212f3d},  {"PAS", 0x7d6608},  {"#", 0x5b2c6f},    {"¶", 0x34495e},    {"Σ", 0x0e6655},
-    {"♪", 0x7e5109},    {"?", 0x1b4f72},    {"€", 0x196f3d},    {"✎", 0x6e2c00},    {"INI", 0x515a5a},
-    {"MD", 0x283747},
+    { "", 0x2e6baf },
+    { "TXT", 0x4a4a4a },
+    { "@", 0xc0392b },
+    { "zł", 0x1e8449 },
+    { "<>", 0xd35400 },
+    { "C", 0x2471a3 },
+    { "C++", 0x1a5276 },
+    { "Py", 0x2e86c1 },
+    { "JS", 0xb7950b },
+    { "PHP", 0x6c3483 },
+    { "SQL", 0x117864 },
+    { "XML", 0xa04000 },
+    { "CSS", 0x1f618d },
+    { "!", 0xcb4335 },
+    { "i", 0x2874a6 },
+    { "31", 0x943126 },
+    { "✓", 0x239b56 },
+    { "★", 0xd4ac0d },
+    { "♥", 0xc0392b },
+    { "⚙", 0x566573 },
+    { "BAT", 0x212f3d },
+    { "PAS", 0x7d6608 },
+    { "#", 0x5b2c6f },
+    { "¶", 0x34495e },
+    { "Σ", 0x0e6655 },
+    { "♪", 0x7e5109 },
+    { "?", 0x1b4f72 },
+    { "€", 0x196f3d },
+    { "✎", 0x6e2c00 },
+    { "INI", 0x515a5a },
+    { "MD", 0x283747 },
 };
 
 QImage drawIcon(const IconSpec& spec)
@@ -34,7 +59,7 @@ QImage drawIcon(const IconSpec& spec)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour{QRgb(spec.colour)};
+    const QColor colour { QRgb(spec.colour) };
 
     // The sheet with its top-right corner folded down.
     QPainterPath sheet;
@@ -78,7 +103,7 @@ QImage drawIcon(const IconSpec& spec)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

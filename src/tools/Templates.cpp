@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kalmo::templates {
+namespace kalmo::templates
+{
 
-namespace {
+namespace
+{
 
 bool sameText(const QString& a, const QString& b)
 {
@@ -39,7 +41,7 @@ bool seed(const QString& shipped, const QString& user)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString readFolder()
 {
@@ -66,7 +68,8 @@ QString iconPath(int index)
     if (index < 0 || index >= kIconCount)
         index = 0;
     return QDir(DataPaths::shippedRoot())
-        .filePath(kFolderName + QStringLiteral("/Ikony/") + QStringLiteral("%1.png").arg(index, 2, 10, QLatin1Char('0')));
+        .filePath(
+            kFolderName + QStringLiteral("/Ikony/") + QStringLiteral("%1.png").arg(index, 2, 10, QLatin1Char('0')));
 }
 
 bool isConfigName(const QString& name)
@@ -154,7 +157,7 @@ std::vector<TemplateGroup> groupTemplates(const QStringList& templates, const Te
         QSet<QString> extensions;
         for (const QString& e : config.ini().entryNames(*c))
             extensions.insert(e.toLower());
-        TemplateGroup group{*c, config.icon(*c), {}};
+        TemplateGroup group { *c, config.icon(*c), {} };
         if (group.icon < 0 || group.icon >= kIconCount)
             group.icon = 0;
         for (int i = 0; i < templates.size(); ++i) {
@@ -166,7 +169,7 @@ std::vector<TemplateGroup> groupTemplates(const QStringList& templates, const Te
         if (!group.files.isEmpty())
             categoryGroups.insert(categoryGroups.begin(), std::move(group));
     }
-    TemplateGroup others{kOthersGroup, 0, {}};
+    TemplateGroup others { kOthersGroup, 0, {} };
     for (int i = 0; i < templates.size(); ++i)
         if (!taken[size_t(i)])
             others.files << templates[i];
@@ -241,4 +244,4 @@ int iconViewHeight(int items, int pointSize, int iconWidth, int iconHeight, int 
     return (5 * pointSize + iconHeight + extra) * rows;
 }
 
-}  // namespace kalmo::templates
+} // namespace kalmo::templates

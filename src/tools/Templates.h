@@ -15,7 +15,8 @@
 #include <optional>
 #include <vector>
 
-namespace kalmo::templates {
+namespace kalmo::templates
+{
 
 inline const QString kFolderName = QStringLiteral("Templates");
 inline const QString kConfigName = QStringLiteral("conf_temp.ini");
@@ -50,10 +51,14 @@ QStringList scanTemplates(const QString& folder);
 QString extensionOf(const QString& name);
 
 /// The categories and the extensions of "conf_temp.ini".
-class TemplateConfig {
+class TemplateConfig
+{
 public:
     TemplateConfig() = default;
-    explicit TemplateConfig(LibraryIni ini) : m_ini(std::move(ini)) {}
+    explicit TemplateConfig(LibraryIni ini)
+        : m_ini(std::move(ini))
+    {
+    }
 
     /// The category names of "Nazwy", sorted (letter case ignored).
     QStringList categories() const;
@@ -76,16 +81,15 @@ private:
 
 struct TemplateGroup {
     QString name;
-    int icon = 0;  // always within 0..30
-    QStringList files;  // bare names, in the order found
+    int icon = 0; // always within 0..30
+    QStringList files; // bare names, in the order found
 };
 
 /// The groups of the template view, top to bottom: "Pozostałe" when it holds a template, then the
 /// categories that hold one, in alphabetical order. A template belongs to the category that holds
 /// its extension; when two categories hold it, to the one that comes later in the alphabet. No
 /// group is made without a configuration or without templates.
-std::vector<TemplateGroup> groupTemplates(const QStringList& templates, const TemplateConfig& config,
-                                          bool haveConfig);
+std::vector<TemplateGroup> groupTemplates(const QStringList& templates, const TemplateConfig& config, bool haveConfig);
 /// The templates of a group the icon view shows: names up to 30 characters of files that exist.
 QStringList shownInView(const TemplateGroup& group, const QString& folder);
 /// The templates of one category for the organiser: those whose extension it holds.
@@ -95,7 +99,7 @@ QStringList uncategorisedTemplates(const QStringList& templates, const TemplateC
 
 struct Preview {
     QString text;
-    bool truncated = false;  // the file is longer than the preview shows
+    bool truncated = false; // the file is longer than the preview shows
 };
 /// The template's text as a document would read it (encoding and line breaks detected), at most
 /// kPreviewLimit bytes of it, cut at a line end; nullopt when the file cannot be read.
@@ -106,4 +110,4 @@ std::optional<Preview> readPreview(const QString& path);
 /// and the rows the ceiling of items / icons per row (at least one icon per row).
 int iconViewHeight(int items, int pointSize, int iconWidth, int iconHeight, int columnWidth);
 
-}  // namespace kalmo::templates
+} // namespace kalmo::templates

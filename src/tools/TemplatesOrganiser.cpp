@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace kalmo::templates {
+namespace kalmo::templates
+{
 
-namespace {
+namespace
+{
 
 bool sameText(const QString& a, const QString& b)
 {
@@ -46,12 +48,12 @@ bool sameFile(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-}  // namespace
+} // namespace
 
 QString folderFailureText()
 {
-    return QStringLiteral("NIE MOŻNA UTWORZYĆ FOLDERU Z SZABLONAMI PONIEWAŻ ZAPIS NA DYSKU ") +
-           QDir::toNativeSeparators(DataPaths::userRoot()) + QStringLiteral(" JEST NIEMOŻLIWY !!!");
+    return QStringLiteral("NIE MOŻNA UTWORZYĆ FOLDERU Z SZABLONAMI PONIEWAŻ ZAPIS NA DYSKU ")
+        + QDir::toNativeSeparators(DataPaths::userRoot()) + QStringLiteral(" JEST NIEMOŻLIWY !!!");
 }
 
 Change createLibrary()
@@ -76,7 +78,7 @@ QStringList extensionsFromMask(const QString& maskItem)
     QString inside = maskItem.mid(open + 1, close - open - 1);
     inside.remove(QLatin1Char('&')).remove(QLatin1Char('*')).remove(QLatin1Char('.'));
     QStringList parts = inside.split(QLatin1Char(';'));
-    parts.removeLast();  // after the last ";"
+    parts.removeLast(); // after the last ";"
     QStringList out;
     for (const QString& p : parts)
         if (!p.trimmed().isEmpty())
@@ -129,15 +131,16 @@ std::optional<Notice> TemplateOrganiser::checkCategoryName(const QString& name) 
 {
     const QString n = name.trimmed();
     if (sameText(n, kNamesSection) || sameText(n, kIconsSection))
-        return Notice{Box::WarningError, QStringLiteral("Nazwa '") + n +
-                                             QStringLiteral("' jest zarezerwowana w pliku konfiguracji szablonów, "
-                                                            "podaj inną nazwę kategorii !!!")};
+        return Notice { Box::WarningError,
+            QStringLiteral("Nazwa '") + n
+                + QStringLiteral("' jest zarezerwowana w pliku konfiguracji szablonów, "
+                                 "podaj inną nazwę kategorii !!!") };
     if (holdsAny(n, kIniSyntax) || n.startsWith(QLatin1Char(';')))
-        return Notice{Box::WarningError,
-                      QStringLiteral("Nazwa kategorii nie może zawierać żadnego z następujących znaków: = [ ] "
-                                     "ani zaczynać się od znaku ; !!!")};
+        return Notice { Box::WarningError,
+            QStringLiteral("Nazwa kategorii nie może zawierać żadnego z następujących znaków: = [ ] "
+                           "ani zaczynać się od znaku ; !!!") };
     if (m_config.hasCategory(n))
-        return Notice{Box::Warning, QStringLiteral("Kategoria '") + n + QStringLiteral("' już istnieje !!!")};
+        return Notice { Box::Warning, QStringLiteral("Kategoria '") + n + QStringLiteral("' już istnieje !!!") };
     return std::nullopt;
 }
 
@@ -145,28 +148,30 @@ std::optional<Notice> TemplateOrganiser::checkExtension(const QString& extension
 {
     const QString e = extension.trimmed();
     if (holdsAny(e, u".;:\\/<>|*?\""))
-        return Notice{Box::WarningError,
-                      QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | "
-                                     "* \" ")};
+        return Notice { Box::WarningError,
+            QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | "
+                           "* \" ") };
     if (holdsAny(e, kIniSyntax))
-        return Notice{Box::WarningError,
-                      QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: = [ ] !!!")};
+        return Notice { Box::WarningError,
+            QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: = [ ] !!!") };
     if (m_config.allExtensions().contains(e.toLower()))
-        return Notice{Box::Warning, QStringLiteral("Rozszerzenie '") + e +
-                                        QStringLiteral("' jest już na liście i znajduje się w innej kategorii !!!")};
+        return Notice { Box::Warning,
+            QStringLiteral("Rozszerzenie '") + e
+                + QStringLiteral("' jest już na liście i znajduje się w innej kategorii !!!") };
     return std::nullopt;
 }
 
 std::optional<Notice> TemplateOrganiser::checkFileName(const QString& name)
 {
     if (holdsAny(name, u";:\\/<>|*?\""))
-        return Notice{Box::WarningError,
-                      QStringLiteral("Nazwa pliku nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | "
-                                     "* \" ")};
+        return Notice { Box::WarningError,
+            QStringLiteral("Nazwa pliku nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | "
+                           "* \" ") };
     if (isConfigName(name.trimmed()) || name == QLatin1String(".") || name == QLatin1String(".."))
-        return Notice{Box::WarningError, QStringLiteral("Nazwa '") + name +
-                                             QStringLiteral("' jest zarezerwowana dla pliku konfiguracji szablonów, "
-                                                            "podaj inną nazwę !!!")};
+        return Notice { Box::WarningError,
+            QStringLiteral("Nazwa '") + name
+                + QStringLiteral("' jest zarezerwowana dla pliku konfiguracji szablonów, "
+                                 "podaj inną nazwę !!!") };
     return std::nullopt;
 }
 
@@ -176,7 +181,7 @@ Change TemplateOrganiser::addCategory(const QString& name)
     if (n.isEmpty())
         return Change::unchanged();
     if (const std::optional<Notice> refusal = checkCategoryName(n))
-        return {Change::Status::Refused, *refusal};
+        return { Change::Status::Refused, *refusal };
     return writeConfig([&n](LibraryIni& ini) { ini.setValue(kNamesSection, n, QString()); });
 }
 
@@ -196,7 +201,7 @@ Change TemplateOrganiser::addExtension(const QString& category, const QString& e
     if (e.isEmpty())
         return Change::unchanged();
     if (const std::optional<Notice> refusal = checkExtension(e))
-        return {Change::Status::Refused, *refusal};
+        return { Change::Status::Refused, *refusal };
     return writeConfig([&](LibraryIni& ini) { ini.setValue(category, e, QString()); });
 }
 
@@ -219,8 +224,8 @@ Change TemplateOrganiser::setExtensions(const QString& category, const QStringLi
     for (const QString& e : extensions)
         if (e.trimmed().isEmpty() || holdsAny(e, kIniSyntax))
             return Change::refused(Box::WarningError,
-                                   QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: = [ ] "
-                                                  "!!!"));
+                QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: = [ ] "
+                               "!!!"));
     return writeConfig([&](LibraryIni& ini) {
         ini.removeSection(category);
         ini.addSection(category);
@@ -259,7 +264,7 @@ Change TemplateOrganiser::addFile(const QString& source, bool replace)
     case AddFilePlan::Missing:
         return Change::refused(Box::Error, QStringLiteral("Wskazany plik nie istnieje !!!"));
     case AddFilePlan::Reserved:
-        return {Change::Status::Refused, *checkFileName(QFileInfo(source).fileName())};
+        return { Change::Status::Refused, *checkFileName(QFileInfo(source).fileName()) };
     case AddFilePlan::SameFile:
         return Change::unchanged();
     case AddFilePlan::Replaces:
@@ -271,34 +276,37 @@ Change TemplateOrganiser::addFile(const QString& source, bool replace)
     }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return Change::failed(Box::Error, QStringLiteral("Nie mogę odczytać pliku '") + source + QStringLiteral("' (") +
-                                              in.errorString() + QStringLiteral(") !!!"));
+        return Change::failed(Box::Error,
+            QStringLiteral("Nie mogę odczytać pliku '") + source + QStringLiteral("' (") + in.errorString()
+                + QStringLiteral(") !!!"));
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return Change::failed(Box::Error, QStringLiteral("Nie mogę odczytać pliku '") + source + QStringLiteral("' (") +
-                                              in.errorString() + QStringLiteral(") !!!"));
+        return Change::failed(Box::Error,
+            QStringLiteral("Nie mogę odczytać pliku '") + source + QStringLiteral("' (") + in.errorString()
+                + QStringLiteral(") !!!"));
     Change failure;
     const std::optional<QString> folder = writable(&failure);
     if (!folder)
         return failure;
     const QString name = QFileInfo(source).fileName();
-    const FolderWriteResult written =
-        writeFileInFolder(*folder, name, bytes, replace ? ExistingFile::Replace : ExistingFile::Keep);
+    const FolderWriteResult written
+        = writeFileInFolder(*folder, name, bytes, replace ? ExistingFile::Replace : ExistingFile::Keep);
     switch (written.status) {
     case FolderWriteResult::Status::Written:
         return {};
     case FolderWriteResult::Status::Exists:
         return Change::unchanged();
     case FolderWriteResult::Status::NotOurs:
-        return Change::failed(Box::Error, QStringLiteral("Plik '") + name +
-                                              QStringLiteral("' w folderze z szablonami nie jest zwykłym plikiem; nie "
-                                                             "zastępuję go !!!"));
+        return Change::failed(Box::Error,
+            QStringLiteral("Plik '") + name
+                + QStringLiteral("' w folderze z szablonami nie jest zwykłym plikiem; nie "
+                                 "zastępuję go !!!"));
     case FolderWriteResult::Status::Failed:
         break;
     }
-    return Change::failed(Box::Error, QStringLiteral("Nie mogę skopiować pliku '") + name +
-                                          QStringLiteral("' do folderu z szablonami (") + systemError(written.error) +
-                                          QStringLiteral(") !!!"));
+    return Change::failed(Box::Error,
+        QStringLiteral("Nie mogę skopiować pliku '") + name + QStringLiteral("' do folderu z szablonami (")
+            + systemError(written.error) + QStringLiteral(") !!!"));
 }
 
 Change TemplateOrganiser::removeFile(const QString& name)
@@ -326,7 +334,7 @@ Change TemplateOrganiser::renameFile(const QString& from, const QString& to, boo
     if (newName.isEmpty() || newName == from)
         return Change::unchanged();
     if (const std::optional<Notice> refusal = checkFileName(newName))
-        return {Change::Status::Refused, *refusal};
+        return { Change::Status::Refused, *refusal };
     Change failure;
     const std::optional<QString> folder = writable(&failure);
     if (!folder)
@@ -339,13 +347,15 @@ Change TemplateOrganiser::renameFile(const QString& from, const QString& to, boo
     if ((existing.exists() || existing.isSymLink()) && !replace && !sameFile(source, target))
         return Change::unchanged();
     if (existing.isDir() && !existing.isSymLink())
-        return Change::failed(Box::Error, QStringLiteral("Nie mogę zmienić nazwy szablonu '") + from +
-                                              QStringLiteral("' (") + systemError(EISDIR) + QStringLiteral(") !!!"));
+        return Change::failed(Box::Error,
+            QStringLiteral("Nie mogę zmienić nazwy szablonu '") + from + QStringLiteral("' (") + systemError(EISDIR)
+                + QStringLiteral(") !!!"));
     // One rename: the template is never copied onto itself, and never exists under neither name.
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return Change::failed(Box::Error, QStringLiteral("Nie mogę zmienić nazwy szablonu '") + from +
-                                              QStringLiteral("' (") + systemError(errno) + QStringLiteral(") !!!"));
+        return Change::failed(Box::Error,
+            QStringLiteral("Nie mogę zmienić nazwy szablonu '") + from + QStringLiteral("' (") + systemError(errno)
+                + QStringLiteral(") !!!"));
     return {};
 }
 
-}  // namespace kalmo::templates
+} // namespace kalmo::templates

@@ -15,13 +15,14 @@
 #include <QStringList>
 #include <optional>
 
-namespace kalmo::templates {
+namespace kalmo::templates
+{
 
 /// How a message of the organiser is shown.
 enum class Box {
-    Warning,       // "UWAGA !!!", warning icon
-    WarningError,  // "UWAGA !!!", error icon
-    Error,         // "BŁĄD !!!", error icon
+    Warning, // "UWAGA !!!", warning icon
+    WarningError, // "UWAGA !!!", error icon
+    Error, // "BŁĄD !!!", error icon
 };
 
 struct Notice {
@@ -32,11 +33,11 @@ struct Notice {
 struct Change {
     enum class Status { Done, Unchanged, Refused, Failed };
     Status status = Status::Done;
-    Notice notice;  // for Refused and Failed
+    Notice notice; // for Refused and Failed
     bool done() const { return status == Status::Done; }
-    static Change unchanged() { return {Status::Unchanged, {}}; }
-    static Change refused(Box box, const QString& text) { return {Status::Refused, {box, text}}; }
-    static Change failed(Box box, const QString& text) { return {Status::Failed, {box, text}}; }
+    static Change unchanged() { return { Status::Unchanged, {} }; }
+    static Change refused(Box box, const QString& text) { return { Status::Refused, { box, text } }; }
+    static Change failed(Box box, const QString& text) { return { Status::Failed, { box, text } }; }
 };
 
 /// The message when the per-user templates folder cannot be made; names that folder.
@@ -52,14 +53,15 @@ QStringList extensionsFromMask(const QString& maskItem);
 
 /// What adding a file to the folder would do.
 enum class AddFilePlan {
-    Missing,   // the file does not exist
-    Reserved,  // it is named like the configuration
-    SameFile,  // it already is the template of that name
-    Replaces,  // another file of that name is in the folder: ask first
+    Missing, // the file does not exist
+    Reserved, // it is named like the configuration
+    SameFile, // it already is the template of that name
+    Replaces, // another file of that name is in the folder: ask first
     New,
 };
 
-class TemplateOrganiser {
+class TemplateOrganiser
+{
 public:
     /// Reads the library from readFolder().
     TemplateOrganiser();
@@ -112,4 +114,4 @@ private:
     TemplateConfig m_config;
 };
 
-}  // namespace kalmo::templates
+} // namespace kalmo::templates

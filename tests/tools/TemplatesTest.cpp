@@ -13,7 +13,8 @@
 using namespace kalmo;
 using namespace kalmo::templates;
 
-namespace {
+namespace
+{
 
 QByteArray readBytes(const QString& path)
 {
@@ -34,7 +35,8 @@ QByteArray crlf(const char* text)
 }
 
 // A per-user data folder of its own for every test, holding a templates folder unless told not to.
-class TemplatesTest : public ::testing::Test {
+class TemplatesTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -68,7 +70,7 @@ QStringList names(const std::vector<TemplateGroup>& groups)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(TemplatesTest, GroupsTemplatesByTheirExtensionWithTheOthersFirst)
 {
@@ -77,38 +79,37 @@ TEST_F(TemplatesTest, GroupsTemplatesByTheirExtensionWithTheOthersFirst)
         QStringList templates;
         QStringList expected;
     } cases[] = {
-        {{"a.txt", "b.HTM", "c.pas"}, {"Pozostałe:0:c.pas", "Dokumenty:3:a.txt", "Strony:0:b.HTM"}},
+        { { "a.txt", "b.HTM", "c.pas" }, { "Pozostałe:0:c.pas", "Dokumenty:3:a.txt", "Strony:0:b.HTM" } },
         // An extension is matched whole: ".tm" is not part of ".htm", and a name without one has none.
-        {{"x.tm", "README", "y.html"}, {"Pozostałe:0:x.tm,README", "Strony:0:y.html"}},
-        {{"a.txt", "b.txt"}, {"Dokumenty:3:a.txt,b.txt"}},
-        {{}, {}},
+        { { "x.tm", "README", "y.html" }, { "Pozostałe:0:x.tm,README", "Strony:0:y.html" } },
+        { { "a.txt", "b.txt" }, { "Dokumenty:3:a.txt,b.txt" } },
+        { {}, {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ(names(groupTemplates(c.templates, config, true)), c.expected) << c.templates.join(' ').toStdString();
 
-    EXPECT_TRUE(groupTemplates({"a.txt"}, config, false).empty());
+    EXPECT_TRUE(groupTemplates({ "a.txt" }, config, false).empty());
     // Two categories holding one extension: the later in the alphabet takes the template.
-    const TemplateConfig twice(
-        LibraryIni::fromBytes(crlf("[Nazwy]\nAlfa=\nBeta=\n[Alfa]\ntxt=\n[Beta]\nTXT=\n")));
-    EXPECT_EQ(names(groupTemplates({"a.txt"}, twice, true)), QStringList{"Beta:0:a.txt"});
+    const TemplateConfig twice(LibraryIni::fromBytes(crlf("[Nazwy]\nAlfa=\nBeta=\n[Alfa]\ntxt=\n[Beta]\nTXT=\n")));
+    EXPECT_EQ(names(groupTemplates({ "a.txt" }, twice, true)), QStringList { "Beta:0:a.txt" });
     // A category whose extensions were all unticked gives its templates to "Pozostałe".
     const TemplateConfig emptied(LibraryIni::fromBytes(crlf("[Nazwy]\nDokumenty=\n[Dokumenty]\n")));
-    EXPECT_EQ(names(groupTemplates({"a.txt"}, emptied, true)), QStringList{"Pozostałe:0:a.txt"});
+    EXPECT_EQ(names(groupTemplates({ "a.txt" }, emptied, true)), QStringList { "Pozostałe:0:a.txt" });
 }
 
 TEST_F(TemplatesTest, ListsTopLevelTemplatesAndShowsNamesUpToThirtyCharacters)
 {
     const QString thirty = QString(26, 'n') + ".txt";
     const QString thirtyOne = QString(27, 'n') + ".txt";
-    makeLibrary(kConf, {"b.txt", "a.txt", thirty, thirtyOne});
+    makeLibrary(kConf, { "b.txt", "a.txt", thirty, thirtyOne });
     QDir().mkpath(path("sub"));
     writeBytes(path("sub/inner.txt"), "x");
     writeBytes(path("CONF_TEMP.INI"), "x");
 
     const QStringList found = scanTemplates(folder());
-    EXPECT_EQ(found, (QStringList{"a.txt", "b.txt", thirty, thirtyOne}));
-    TemplateGroup group{"Dokumenty", 0, found + QStringList{"gone.txt"}};
-    EXPECT_EQ(shownInView(group, folder()), (QStringList{"a.txt", "b.txt", thirty}));
+    EXPECT_EQ(found, (QStringList { "a.txt", "b.txt", thirty, thirtyOne }));
+    TemplateGroup group { "Dokumenty", 0, found + QStringList { "gone.txt" } };
+    EXPECT_EQ(shownInView(group, folder()), (QStringList { "a.txt", "b.txt", thirty }));
 }
 
 TEST_F(TemplatesTest, SizesTheIconViewByRowsRoundedUp)
@@ -116,14 +117,14 @@ TEST_F(TemplatesTest, SizesTheIconViewByRowsRoundedUp)
     const struct {
         int items, columnWidth, expected;
     } cases[] = {
-        {0, 300, 80},
-        {3, 300, 80},
+        { 0, 300, 80 },
+        { 3, 300, 80 },
         // 8 pt, 32 px icons, (300 - 10) / 92 = 3.15 -> 3 a row.
-        {4, 300, (40 + 32 + 72) * 2},
-        {7, 300, (40 + 32 + 20) * 3},
-        {13, 300, (40 + 32 + 10) * 5},
+        { 4, 300, (40 + 32 + 72) * 2 },
+        { 7, 300, (40 + 32 + 20) * 3 },
+        { 13, 300, (40 + 32 + 10) * 5 },
         // A column narrower than one icon still shows one a row.
-        {5, 0, (40 + 32 + 72) * 5},
+        { 5, 0, (40 + 32 + 72) * 5 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(iconViewHeight(c.items, 8, 32, 32, c.columnWidth), c.expected) << c.items << " " << c.columnWidth;
@@ -160,10 +161,10 @@ TEST_F(TemplatesTest, TakesExtensionsFromAFileTypeMask)
         QString mask;
         QStringList expected;
     } cases[] = {
-        {"C++ (*.cpp;*.h;)", {"cpp", "h"}},
-        {"Pliki &HTML (*.htm;*.html;*.shtml)", {"htm", "html"}},  // after the last ";" ignored
-        {"Archiwa (*.tar.gz;)", {"targz"}},
-        {"Bez nawiasów *.txt;", {}},
+        { "C++ (*.cpp;*.h;)", { "cpp", "h" } },
+        { "Pliki &HTML (*.htm;*.html;*.shtml)", { "htm", "html" } }, // after the last ";" ignored
+        { "Archiwa (*.tar.gz;)", { "targz" } },
+        { "Bez nawiasów *.txt;", {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ(extensionsFromMask(c.mask), c.expected) << c.mask.toStdString();
@@ -177,51 +178,52 @@ TEST_F(TemplatesTest, OrganiserWritesEveryChangeToTheConfiguration)
         const char* what;
         std::function<Change(TemplateOrganiser&)> run;
         S status;
-        QByteArray conf;  // the file afterwards
-        QString notice;   // for refusals
+        QByteArray conf; // the file afterwards
+        QString notice; // for refusals
     } cases[] = {
-        {"add category", [](auto& o) { return o.addCategory(" Listy "); }, S::Done,
-         crlf("[Nazwy]\nDokumenty=\nStrony=\nListy=\n\n[Dokumenty]\ntxt=\n\n[Strony]\nhtm=\nhtml=\n\n[Ikony]\n"
-              "Dokumenty=3\nStrony=40\n"),
-         {}},
-        {"empty category", [](auto& o) { return o.addCategory("  "); }, S::Unchanged, unchanged, {}},
-        {"existing category", [](auto& o) { return o.addCategory("dokumenty"); }, S::Refused, unchanged,
-         "Kategoria 'dokumenty' już istnieje !!!"},
-        {"category named like a section", [](auto& o) { return o.addCategory("Nazwy"); }, S::Refused, unchanged,
-         "Nazwa 'Nazwy' jest zarezerwowana w pliku konfiguracji szablonów, podaj inną nazwę kategorii !!!"},
-        {"category named like the icons", [](auto& o) { return o.addCategory("IKONY"); }, S::Refused, unchanged,
-         "Nazwa 'IKONY' jest zarezerwowana w pliku konfiguracji szablonów, podaj inną nazwę kategorii !!!"},
-        {"category with =", [](auto& o) { return o.addCategory("a=b"); }, S::Refused, unchanged,
-         "Nazwa kategorii nie może zawierać żadnego z następujących znaków: = [ ] ani zaczynać się od znaku ; !!!"},
-        {"category with [", [](auto& o) { return o.addCategory("[Strony]"); }, S::Refused, unchanged,
-         "Nazwa kategorii nie może zawierać żadnego z następujących znaków: = [ ] ani zaczynać się od znaku ; !!!"},
-        {"category with ]", [](auto& o) { return o.addCategory("x]"); }, S::Refused, unchanged,
-         "Nazwa kategorii nie może zawierać żadnego z następujących znaków: = [ ] ani zaczynać się od znaku ; !!!"},
-        {"remove category", [](auto& o) { return o.removeCategory("strony"); }, S::Done,
-         crlf("[Nazwy]\nDokumenty=\n\n[Dokumenty]\ntxt=\n\n[Ikony]\nDokumenty=3\nStrony=40\n"), {}},
-        {"add type", [](auto& o) { return o.addExtension("Dokumenty", "md"); }, S::Done,
-         crlf("[Nazwy]\nDokumenty=\nStrony=\n\n[Dokumenty]\ntxt=\nmd=\n\n[Strony]\nhtm=\nhtml=\n\n[Ikony]\n"
-              "Dokumenty=3\nStrony=40\n"),
-         {}},
-        {"type of another category", [](auto& o) { return o.addExtension("Strony", "TXT"); }, S::Refused, unchanged,
-         "Rozszerzenie 'TXT' jest już na liście i znajduje się w innej kategorii !!!"},
-        {"type with a dot", [](auto& o) { return o.addExtension("Strony", ".php"); }, S::Refused, unchanged,
-         "Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * \" "},
-        {"type with =", [](auto& o) { return o.addExtension("Strony", "a=b"); }, S::Refused, unchanged,
-         "Rozszerzenie nie może zawierać żadnego z następujących znaków: = [ ] !!!"},
-        {"type with [", [](auto& o) { return o.addExtension("Strony", "[x"); }, S::Refused, unchanged,
-         "Rozszerzenie nie może zawierać żadnego z następujących znaków: = [ ] !!!"},
-        {"types from a mask", [](auto& o) { return o.addExtensionsFromMask("Strony", "Web (*.htm;*.php;*.PHP;*.txt;)"); },
-         S::Done,
-         crlf("[Nazwy]\nDokumenty=\nStrony=\n\n[Dokumenty]\ntxt=\n\n[Strony]\nhtm=\nhtml=\nphp=\n\n[Ikony]\n"
-              "Dokumenty=3\nStrony=40\n"),
-         {}},
-        {"untick every type", [](auto& o) { return o.setExtensions("Strony", {}); }, S::Done,
-         crlf("[Nazwy]\nDokumenty=\nStrony=\n\n[Dokumenty]\ntxt=\n\n[Ikony]\nDokumenty=3\nStrony=40\n[Strony]\n"), {}},
-        {"icon", [](auto& o) { return o.setIcon("Strony", 7); }, S::Done,
-         crlf("[Nazwy]\nDokumenty=\nStrony=\n\n[Dokumenty]\ntxt=\n\n[Strony]\nhtm=\nhtml=\n\n[Ikony]\n"
-              "Dokumenty=3\nStrony=7\n"),
-         {}},
+        { "add category", [](auto& o) { return o.addCategory(" Listy "); }, S::Done,
+            crlf("[Nazwy]\nDokumenty=\nStrony=\nListy=\n\n[Dokumenty]\ntxt=\n\n[Strony]\nhtm=\nhtml=\n\n[Ikony]\n"
+                 "Dokumenty=3\nStrony=40\n"),
+            {} },
+        { "empty category", [](auto& o) { return o.addCategory("  "); }, S::Unchanged, unchanged, {} },
+        { "existing category", [](auto& o) { return o.addCategory("dokumenty"); }, S::Refused, unchanged,
+            "Kategoria 'dokumenty' już istnieje !!!" },
+        { "category named like a section", [](auto& o) { return o.addCategory("Nazwy"); }, S::Refused, unchanged,
+            "Nazwa 'Nazwy' jest zarezerwowana w pliku konfiguracji szablonów, podaj inną nazwę kategorii !!!" },
+        { "category named like the icons", [](auto& o) { return o.addCategory("IKONY"); }, S::Refused, unchanged,
+            "Nazwa 'IKONY' jest zarezerwowana w pliku konfiguracji szablonów, podaj inną nazwę kategorii !!!" },
+        { "category with =", [](auto& o) { return o.addCategory("a=b"); }, S::Refused, unchanged,
+            "Nazwa kategorii nie może zawierać żadnego z następujących znaków: = [ ] ani zaczynać się od znaku ; !!!" },
+        { "category with [", [](auto& o) { return o.addCategory("[Strony]"); }, S::Refused, unchanged,
+            "Nazwa kategorii nie może zawierać żadnego z następujących znaków: = [ ] ani zaczynać się od znaku ; !!!" },
+        { "category with ]", [](auto& o) { return o.addCategory("x]"); }, S::Refused, unchanged,
+            "Nazwa kategorii nie może zawierać żadnego z następujących znaków: = [ ] ani zaczynać się od znaku ; !!!" },
+        { "remove category", [](auto& o) { return o.removeCategory("strony"); }, S::Done,
+            crlf("[Nazwy]\nDokumenty=\n\n[Dokumenty]\ntxt=\n\n[Ikony]\nDokumenty=3\nStrony=40\n"), {} },
+        { "add type", [](auto& o) { return o.addExtension("Dokumenty", "md"); }, S::Done,
+            crlf("[Nazwy]\nDokumenty=\nStrony=\n\n[Dokumenty]\ntxt=\nmd=\n\n[Strony]\nhtm=\nhtml=\n\n[Ikony]\n"
+                 "Dokumenty=3\nStrony=40\n"),
+            {} },
+        { "type of another category", [](auto& o) { return o.addExtension("Strony", "TXT"); }, S::Refused, unchanged,
+            "Rozszerzenie 'TXT' jest już na liście i znajduje się w innej kategorii !!!" },
+        { "type with a dot", [](auto& o) { return o.addExtension("Strony", ".php"); }, S::Refused, unchanged,
+            "Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * \" " },
+        { "type with =", [](auto& o) { return o.addExtension("Strony", "a=b"); }, S::Refused, unchanged,
+            "Rozszerzenie nie może zawierać żadnego z następujących znaków: = [ ] !!!" },
+        { "type with [", [](auto& o) { return o.addExtension("Strony", "[x"); }, S::Refused, unchanged,
+            "Rozszerzenie nie może zawierać żadnego z następujących znaków: = [ ] !!!" },
+        { "types from a mask",
+            [](auto& o) { return o.addExtensionsFromMask("Strony", "Web (*.htm;*.php;*.PHP;*.txt;)"); }, S::Done,
+            crlf("[Nazwy]\nDokumenty=\nStrony=\n\n[Dokumenty]\ntxt=\n\n[Strony]\nhtm=\nhtml=\nphp=\n\n[Ikony]\n"
+                 "Dokumenty=3\nStrony=40\n"),
+            {} },
+        { "untick every type", [](auto& o) { return o.setExtensions("Strony", {}); }, S::Done,
+            crlf("[Nazwy]\nDokumenty=\nStrony=\n\n[Dokumenty]\ntxt=\n\n[Ikony]\nDokumenty=3\nStrony=40\n[Strony]\n"),
+            {} },
+        { "icon", [](auto& o) { return o.setIcon("Strony", 7); }, S::Done,
+            crlf("[Nazwy]\nDokumenty=\nStrony=\n\n[Dokumenty]\ntxt=\n\n[Strony]\nhtm=\nhtml=\n\n[Ikony]\n"
+                 "Dokumenty=3\nStrony=7\n"),
+            {} },
     };
     for (const auto& c : cases) {
         makeLibrary(kConf, {});
@@ -246,38 +248,38 @@ TEST_F(TemplatesTest, OrganiserAddsRemovesAndRenamesTemplateFiles)
         const char* what;
         std::function<Change(TemplateOrganiser&)> run;
         S status;
-        QStringList files;     // the folder afterwards, without the configuration
-        QByteArray aContents;  // a.txt afterwards (empty: gone)
+        QStringList files; // the folder afterwards, without the configuration
+        QByteArray aContents; // a.txt afterwards (empty: gone)
     } cases[] = {
-        {"add a new file", [&](auto& o) { return o.addFile(outside + "/nowy.txt", false); }, S::Done,
-         {"a.txt", "b.txt", "nowy.txt"}, "tekst a.txt"},
-        {"add a taken name, keep", [&](auto& o) { return o.addFile(outside + "/a.txt", false); }, S::Unchanged,
-         {"a.txt", "b.txt"}, "tekst a.txt"},
-        {"add a taken name, replace", [&](auto& o) { return o.addFile(outside + "/a.txt", true); }, S::Done,
-         {"a.txt", "b.txt"}, "inny a"},
+        { "add a new file", [&](auto& o) { return o.addFile(outside + "/nowy.txt", false); }, S::Done,
+            { "a.txt", "b.txt", "nowy.txt" }, "tekst a.txt" },
+        { "add a taken name, keep", [&](auto& o) { return o.addFile(outside + "/a.txt", false); }, S::Unchanged,
+            { "a.txt", "b.txt" }, "tekst a.txt" },
+        { "add a taken name, replace", [&](auto& o) { return o.addFile(outside + "/a.txt", true); }, S::Done,
+            { "a.txt", "b.txt" }, "inny a" },
         // The template itself, chosen in the folder: copying it onto itself would empty it.
-        {"add the template itself", [&](auto& o) { return o.addFile(path("a.txt"), true); }, S::Unchanged,
-         {"a.txt", "b.txt"}, "tekst a.txt"},
-        {"add a configuration", [&](auto& o) { return o.addFile(outside + "/conf_temp.ini", true); }, S::Refused,
-         {"a.txt", "b.txt"}, "tekst a.txt"},
-        {"add a missing file", [&](auto& o) { return o.addFile(outside + "/brak.txt", true); }, S::Refused,
-         {"a.txt", "b.txt"}, "tekst a.txt"},
-        {"remove", [](auto& o) { return o.removeFile("a.txt"); }, S::Done, {"b.txt"}, {}},
-        {"rename", [](auto& o) { return o.renameFile("a.txt", "c.txt", false); }, S::Done, {"b.txt", "c.txt"}, {}},
-        {"rename to its own name", [](auto& o) { return o.renameFile("a.txt", " a.txt ", true); }, S::Unchanged,
-         {"a.txt", "b.txt"}, "tekst a.txt"},
-        {"rename onto another, keep", [](auto& o) { return o.renameFile("b.txt", "a.txt", false); }, S::Unchanged,
-         {"a.txt", "b.txt"}, "tekst a.txt"},
-        {"rename onto another, replace", [](auto& o) { return o.renameFile("b.txt", "a.txt", true); }, S::Done,
-         {"a.txt"}, "tekst b.txt"},
-        {"rename to the configuration", [](auto& o) { return o.renameFile("a.txt", "Conf_Temp.ini", true); },
-         S::Refused, {"a.txt", "b.txt"}, "tekst a.txt"},
-        {"rename with a colon", [](auto& o) { return o.renameFile("a.txt", "a:b.txt", true); }, S::Refused,
-         {"a.txt", "b.txt"}, "tekst a.txt"},
+        { "add the template itself", [&](auto& o) { return o.addFile(path("a.txt"), true); }, S::Unchanged,
+            { "a.txt", "b.txt" }, "tekst a.txt" },
+        { "add a configuration", [&](auto& o) { return o.addFile(outside + "/conf_temp.ini", true); }, S::Refused,
+            { "a.txt", "b.txt" }, "tekst a.txt" },
+        { "add a missing file", [&](auto& o) { return o.addFile(outside + "/brak.txt", true); }, S::Refused,
+            { "a.txt", "b.txt" }, "tekst a.txt" },
+        { "remove", [](auto& o) { return o.removeFile("a.txt"); }, S::Done, { "b.txt" }, {} },
+        { "rename", [](auto& o) { return o.renameFile("a.txt", "c.txt", false); }, S::Done, { "b.txt", "c.txt" }, {} },
+        { "rename to its own name", [](auto& o) { return o.renameFile("a.txt", " a.txt ", true); }, S::Unchanged,
+            { "a.txt", "b.txt" }, "tekst a.txt" },
+        { "rename onto another, keep", [](auto& o) { return o.renameFile("b.txt", "a.txt", false); }, S::Unchanged,
+            { "a.txt", "b.txt" }, "tekst a.txt" },
+        { "rename onto another, replace", [](auto& o) { return o.renameFile("b.txt", "a.txt", true); }, S::Done,
+            { "a.txt" }, "tekst b.txt" },
+        { "rename to the configuration", [](auto& o) { return o.renameFile("a.txt", "Conf_Temp.ini", true); },
+            S::Refused, { "a.txt", "b.txt" }, "tekst a.txt" },
+        { "rename with a colon", [](auto& o) { return o.renameFile("a.txt", "a:b.txt", true); }, S::Refused,
+            { "a.txt", "b.txt" }, "tekst a.txt" },
     };
     for (const auto& c : cases) {
         QDir(folder()).removeRecursively();
-        makeLibrary(kConf, {"a.txt", "b.txt"});
+        makeLibrary(kConf, { "a.txt", "b.txt" });
         TemplateOrganiser organiser;
         EXPECT_EQ(c.run(organiser).status, c.status) << c.what;
         EXPECT_EQ(scanTemplates(folder()), c.files) << c.what;
@@ -288,7 +290,7 @@ TEST_F(TemplatesTest, OrganiserAddsRemovesAndRenamesTemplateFiles)
 
 TEST_F(TemplatesTest, OrganiserPlansAddingAFile)
 {
-    makeLibrary(kConf, {"a.txt"});
+    makeLibrary(kConf, { "a.txt" });
     const QString outside = test::makeTempDir(QStringLiteral("plan"));
     writeBytes(outside + "/a.txt", "x");
     writeBytes(outside + "/b.txt", "x");
@@ -316,8 +318,9 @@ TEST_F(TemplatesTest, FirstWriteSeedsThePerUserFolderWithTheShippedTemplates)
     EXPECT_EQ(scanTemplates(folder()), shipped);
     EXPECT_TRUE(TemplateOrganiser().config().hasCategory(QStringLiteral("Moje")));
     // The shipped library is left as it was.
-    EXPECT_FALSE(TemplateConfig(LibraryIni::load(QDir(DataPaths::shippedRoot()).filePath("Templates/conf_temp.ini")).ini)
-                     .hasCategory(QStringLiteral("Moje")));
+    EXPECT_FALSE(
+        TemplateConfig(LibraryIni::load(QDir(DataPaths::shippedRoot()).filePath("Templates/conf_temp.ini")).ini)
+            .hasCategory(QStringLiteral("Moje")));
 }
 
 TEST_F(TemplatesTest, ShippedLibraryPutsEveryTemplateInACategoryWithAnIcon)
@@ -347,6 +350,6 @@ TEST_F(TemplatesTest, CreatingAMissingLibraryLeavesAConfigurationInTheFolder)
     qputenv("KALMO_DATA", QFile::encodeName(m_root + "/plik/dane"));
     const Change failed = createLibrary();
     EXPECT_EQ(failed.status, Change::Status::Failed);
-    EXPECT_EQ(failed.notice.text, "NIE MOŻNA UTWORZYĆ FOLDERU Z SZABLONAMI PONIEWAŻ ZAPIS NA DYSKU " + m_root +
-                                      "/plik/dane JEST NIEMOŻLIWY !!!");
+    EXPECT_EQ(failed.notice.text,
+        "NIE MOŻNA UTWORZYĆ FOLDERU Z SZABLONAMI PONIEWAŻ ZAPIS NA DYSKU " + m_root + "/plik/dane JEST NIEMOŻLIWY !!!");
 }
