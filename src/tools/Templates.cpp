@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <cmath>
 
 namespace kalmo::templates
 {
@@ -239,7 +238,8 @@ int iconViewHeight(int items, int pointSize, int iconWidth, int iconHeight, int 
     if (items <= 3)
         return 80;
     const int extra = items <= 6 ? 72 : items <= 12 ? 20 : 10;
-    const int perRow = std::max(1, int(std::lround(double(columnWidth - 10) / double(iconWidth + 60))));
+    // Only whole icons fit in a row: a row counted from a rounded-up width would be cut off.
+    const int perRow = std::max(1, (columnWidth - 10) / (iconWidth + 60));
     const int rows = (items + perRow - 1) / perRow;
     return (5 * pointSize + iconHeight + extra) * rows;
 }

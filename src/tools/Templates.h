@@ -107,7 +107,8 @@ std::optional<Preview> readPreview(const QString& path);
 
 /// The height of a group's icon view: 80 pixels for up to 3 items; otherwise (5 * pointSize +
 /// iconHeight + e) times the number of rows, with e 72 for 4-6 items, 20 for 7-12 and 10 beyond,
-/// and the rows the ceiling of items / icons per row (at least one icon per row).
+/// and the rows the ceiling of items / icons per row, where a row holds as many whole icons of
+/// iconWidth + 60 pixels as columnWidth - 10 takes (at least one).
 int iconViewHeight(int items, int pointSize, int iconWidth, int iconHeight, int columnWidth);
 
 } // namespace kalmo::templates

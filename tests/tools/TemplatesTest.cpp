@@ -119,10 +119,12 @@ TEST_F(TemplatesTest, SizesTheIconViewByRowsRoundedUp)
     } cases[] = {
         { 0, 300, 80 },
         { 3, 300, 80 },
-        // 8 pt, 32 px icons, (300 - 10) / 92 = 3.15 -> 3 a row.
+        // 8 pt, 32 px icons, (300 - 10) / 92 = 3.15: 3 a row.
         { 4, 300, (40 + 32 + 72) * 2 },
         { 7, 300, (40 + 32 + 20) * 3 },
         { 13, 300, (40 + 32 + 10) * 5 },
+        // 350 / 92 = 3.8 icons: the fourth does not fit and goes to a second row.
+        { 4, 360, (40 + 32 + 72) * 2 },
         // A column narrower than one icon still shows one a row.
         { 5, 0, (40 + 32 + 72) * 5 },
     };

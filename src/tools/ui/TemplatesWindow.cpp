@@ -107,12 +107,13 @@ QListWidget* makeIconView(QWidget* parent)
     auto* view = new QListWidget(parent);
     view->setViewMode(QListView::IconMode);
     view->setIconSize(QSize(kIconSize, kIconSize));
-    view->setGridSize(QSize(kIconSize + 60, 5 * kViewPointSize + kIconSize + 10));
+    // Room for three lines of a long name under the icon.
+    view->setGridSize(QSize(kIconSize + 60, 5 * kViewPointSize + kIconSize + 24));
     view->setMovement(QListView::Static);
     view->setResizeMode(QListView::Adjust);
     view->setWrapping(true);
     view->setWordWrap(true);
-    view->setUniformItemSizes(true);
+    view->setTextElideMode(Qt::ElideMiddle);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return view;
@@ -281,8 +282,14 @@ void TemplatesWindow::rebuild()
 void TemplatesWindow::fitGroupHeights()
 {
     const int width = m_scroll->viewport()->width();
-    for (const Group& g : m_groups)
-        g.view->setFixedHeight(iconViewHeight(g.view->count(), kViewPointSize, kIconSize, kIconSize, width));
+    for (const Group& g : m_groups) {
+        // Never less than the rows the view really lays out, so that no caption is cut off.
+        const QSize grid = g.view->gridSize();
+        const int perRow = std::max(1, width / grid.width());
+        const int rows = (g.view->count() + perRow - 1) / perRow;
+        g.view->setFixedHeight(std::max(
+            iconViewHeight(g.view->count(), kViewPointSize, kIconSize, kIconSize, width), rows * grid.height() + 4));
+    }
 }
 
 void TemplatesWindow::resizeEvent(QResizeEvent* event)
