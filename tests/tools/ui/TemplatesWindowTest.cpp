@@ -7,6 +7,7 @@
 #include "tools/ui/TemplatesWindow.h"
 #include "tools/ui/ToolsFixture.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -293,4 +294,17 @@ TEST_F(Templates, OrganiserWritesCategoriesTypesAndFiles)
     EXPECT_EQ(readBytes(folder() + "/conf_temp.ini"),
         "[Nazwy]\r\nDokumenty=\r\nStrony=\r\nPascal=\r\n\r\n[Dokumenty]\r\ntxt=\r\n\r\n[Strony]\r\nhtm=\r\n"
         "html=\r\n\r\n[Ikony]\r\nDokumenty=1\r\nStrony=4\r\n[Pascal]\r\npas=\r\n");
+}
+
+TEST_F(Templates, CtrlQInTheEditorOpensTheWindow)
+{
+    bool shown = false;
+    whenShown<TemplatesWindow>([&](TemplatesWindow* t) {
+        shown = true;
+        t->reject();
+    });
+    editor().widget()->setFocus();
+    QTest::keyClick(editor().widget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return shown; }));
+    EXPECT_EQ(editor().text(), "");
 }
