@@ -318,7 +318,7 @@ SaveOutcome DocumentController::save()
     return SaveOutcome::Saved;
 }
 
-SaveOutcome DocumentController::saveAs()
+SaveOutcome DocumentController::saveAs(const QString& folder)
 {
     FileDialogRequest r;
     r.mode = FileDialogMode::Save;
@@ -334,6 +334,8 @@ SaveOutcome DocumentController::saveAs()
     } else {
         r.fileName = QStringLiteral("Bez nazwy");
     }
+    if (!folder.isEmpty())
+        r.directory = folder;
     r.defaultSuffix = m_defaultExtension;
     const FileDialogResult result = dialogs().file(&m_window, r);
     if (!result.accepted || result.files.isEmpty())

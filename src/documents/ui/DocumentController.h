@@ -51,7 +51,8 @@ public:
     // The shared operations.
     void openFile(const QString& path, bool readOnly);
     SaveOutcome save();
-    SaveOutcome saveAs();
+    /// Save As; the dialog starts in `folder` when one is given.
+    SaveOutcome saveAs(const QString& folder = QString());
     /// The unsaved-changes question before replacing the document; false when the command stops.
     bool askUnsavedChanges();
 

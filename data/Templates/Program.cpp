@@ -1,0 +1,17 @@
+// Program:  ..............................
+// Autor:    ..............................
+// Data:     ..........
+// Opis:     ..............................
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+
+    // ..............................
+
+    return 0;
+}
