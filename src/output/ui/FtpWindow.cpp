@@ -71,14 +71,15 @@ FtpWindow::FtpWindow(MainWindow& window) : QWidget(nullptr, Qt::Dialog | Qt::MSW
     grid->addWidget(m_browse, 2, 2);
     grid->addWidget(m_closeWhenDone, 3, 0, 1, 3);
     grid->addWidget(m_autoSend, 4, 0, 1, 3);
+    grid->addWidget(m_progress, 5, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_progress, 1);
+    buttons->addStretch(1);
     buttons->addWidget(m_connect);
     buttons->addWidget(m_abort);
-    grid->addLayout(buttons, 5, 0, 1, 3);
-    grid->addWidget(m_statusBar, 6, 0, 1, 3);
+    grid->addLayout(buttons, 6, 0, 1, 3);
+    grid->addWidget(m_statusBar, 7, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    setFixedSize(480, 230);
+    setFixedSize(480, 250);
 
     m_transfer = new BackgroundTransfer(this);
     connect(m_transfer, &BackgroundTransfer::progress, this, &FtpWindow::progress);
@@ -126,6 +127,7 @@ void FtpWindow::open(const FtpAccount& account, const QString& documentPath)
     show();
     raise();
     activateWindow();
+    m_connect->setFocus();
 }
 
 bool FtpWindow::isUploading() const
@@ -193,9 +195,12 @@ void FtpWindow::progress(qint64 done, qint64 total)
     m_progress->setMaximum(static_cast<int>(qMax<qint64>(total, done) / 1024 + 1));
     m_progress->setValue(static_cast<int>(done / 1024));
     const double seconds = m_start.msecsTo(QDateTime::currentDateTime()) / 1000.0;
-    if (seconds > 0)
-        setStatus(QStringLiteral("Prędkość wysyłania ") + QLocale().toString(done / 1024.0 / seconds, 'f', 2) +
+    if (seconds > 0) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        setStatus(QStringLiteral("Prędkość wysyłania ") + locale.toString(done / 1024.0 / seconds, 'f', 2) +
                   QStringLiteral(" KB/s"));
+    }
 }
 
 void FtpWindow::finished(const TransferResult& result)
