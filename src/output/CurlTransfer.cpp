@@ -6,15 +6,17 @@
 #include <curl/curl.h>
 #include <mutex>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 void globalInit()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-}  // namespace
+} // namespace
 
 CurlTransfer::CurlTransfer()
 {
@@ -140,7 +142,8 @@ bool TransferResult::failedToConnect() const
     }
 }
 
-BackgroundTransfer::BackgroundTransfer(QObject* parent) : QObject(parent)
+BackgroundTransfer::BackgroundTransfer(QObject* parent)
+    : QObject(parent)
 {
     qRegisterMetaType<kalmo::TransferResult>();
 }
@@ -169,7 +172,8 @@ bool BackgroundTransfer::start(Job job)
             if (now - lastReport < 100 && !(total > 0 && done == total))
                 return;
             lastReport = now;
-            QMetaObject::invokeMethod(this, [this, done, total] { Q_EMIT progress(done, total); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, done, total] { Q_EMIT progress(done, total); }, Qt::QueuedConnection);
         };
         TransferResult result;
         try {
@@ -199,4 +203,4 @@ void BackgroundTransfer::wait()
         m_thread->wait();
 }
 
-}  // namespace kalmo
+} // namespace kalmo

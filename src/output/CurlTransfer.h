@@ -16,14 +16,15 @@
 typedef void CURL;
 struct curl_slist;
 
-namespace kalmo {
+namespace kalmo
+{
 
 /// How a connection uses TLS.
 enum class TlsUse {
-    None,      // plain text
-    Try,       // STARTTLS / AUTH TLS when the server offers it
-    Required,  // STARTTLS / AUTH TLS, or the transfer fails
-    Implicit,  // TLS from the first byte (smtps://, ftps://)
+    None, // plain text
+    Try, // STARTTLS / AUTH TLS when the server offers it
+    Required, // STARTTLS / AUTH TLS, or the transfer fails
+    Implicit, // TLS from the first byte (smtps://, ftps://)
 };
 
 /// Bytes done and expected; total is 0 while unknown.
@@ -31,16 +32,17 @@ using ProgressFunction = std::function<void(qint64 done, qint64 total)>;
 
 struct TransferResult {
     bool ok = false;
-    bool aborted = false;  // stopped by the abort flag
-    QString error;         // what failed, for the user; empty on success
-    int code = 0;          // libcurl's result code
+    bool aborted = false; // stopped by the abort flag
+    QString error; // what failed, for the user; empty on success
+    int code = 0; // libcurl's result code
 
     /// Whether the failure came before the server accepted the login (no connection, refused
     /// login, TLS that could not be had): nothing was sent.
     bool failedToConnect() const;
 };
 
-class CurlTransfer {
+class CurlTransfer
+{
 public:
     /// Seconds a connection may take before it counts as failed.
     static constexpr long kConnectTimeout = 15;
@@ -80,7 +82,8 @@ private:
 
 /// Runs one network job on a worker thread and reports back on the thread that started it.
 /// Progress reaches the receiver at most ten times a second; abort() sets the job's flag.
-class BackgroundTransfer : public QObject {
+class BackgroundTransfer : public QObject
+{
     Q_OBJECT
 public:
     using Job = std::function<TransferResult(const ProgressFunction& progress, const std::atomic_bool& abort)>;
@@ -102,9 +105,9 @@ Q_SIGNALS:
 
 private:
     QThread* m_thread = nullptr;
-    std::atomic_bool m_abort{false};
+    std::atomic_bool m_abort { false };
 };
 
-}  // namespace kalmo
+} // namespace kalmo
 
 Q_DECLARE_METATYPE(kalmo::TransferResult)

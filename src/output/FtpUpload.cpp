@@ -8,9 +8,11 @@
 #include <QUrl>
 #include <curl/curl.h>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 size_t readFile(char* buffer, size_t size, size_t count, void* user)
 {
     auto* file = static_cast<QFile*>(user);
@@ -41,10 +43,10 @@ void removeTemporary(const FtpAccount& account, const QString& temporaryName)
     prepare(t, account);
     t.setUrl(serverUrl(account));
     curl_easy_setopt(t.handle(), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(t.handle(), CURLOPT_QUOTE, t.keepList({"DELE " + temporaryName.toUtf8()}));
+    curl_easy_setopt(t.handle(), CURLOPT_QUOTE, t.keepList({ "DELE " + temporaryName.toUtf8() }));
     t.perform();
 }
-}  // namespace
+} // namespace
 
 FtpAccount ftpAccountFromSettings(const QString& password)
 {
@@ -70,12 +72,12 @@ QString ftpTemporaryName(const QString& remoteName, quint32 tag)
 }
 
 TransferResult uploadFile(const FtpAccount& account, const QString& localPath, const QString& remoteName,
-                          const ProgressFunction& progress, const std::atomic_bool& abort)
+    const ProgressFunction& progress, const std::atomic_bool& abort)
 {
     TransferResult result;
     // A line break in a name would end the FTP command and start another.
-    if (remoteName.isEmpty() || remoteName.contains(QLatin1Char('\r')) || remoteName.contains(QLatin1Char('\n')) ||
-        remoteName.contains(QLatin1Char('/'))) {
+    if (remoteName.isEmpty() || remoteName.contains(QLatin1Char('\r')) || remoteName.contains(QLatin1Char('\n'))
+        || remoteName.contains(QLatin1Char('/'))) {
         result.error = QStringLiteral("Niedozwolona nazwa pliku na serwerze: ") + remoteName;
         return result;
     }
@@ -98,8 +100,8 @@ TransferResult uploadFile(const FtpAccount& account, const QString& localPath, c
     curl_easy_setopt(t.handle(), CURLOPT_READFUNCTION, &readFile);
     curl_easy_setopt(t.handle(), CURLOPT_READDATA, &file);
     curl_easy_setopt(t.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
-    curl_easy_setopt(t.handle(), CURLOPT_POSTQUOTE,
-                     t.keepList({"RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8()}));
+    curl_easy_setopt(
+        t.handle(), CURLOPT_POSTQUOTE, t.keepList({ "RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8() }));
     t.setProgress(progress, &abort);
     result = t.perform();
     if (!result.ok && !result.failedToConnect())
@@ -107,4 +109,4 @@ TransferResult uploadFile(const FtpAccount& account, const QString& localPath, c
     return result;
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -8,7 +8,8 @@
 
 #include <QString>
 
-namespace kalmo {
+namespace kalmo
+{
 
 struct FtpAccount {
     QString host;
@@ -31,6 +32,6 @@ QString ftpTemporaryName(const QString& remoteName, quint32 tag);
 /// Uploads `localPath` as `remoteName` into the login folder; blocks, so it runs on a worker
 /// thread. Success only when the whole file arrived and was renamed into place.
 TransferResult uploadFile(const FtpAccount& account, const QString& localPath, const QString& remoteName,
-                          const ProgressFunction& progress, const std::atomic_bool& abort);
+    const ProgressFunction& progress, const std::atomic_bool& abort);
 
-}  // namespace kalmo
+} // namespace kalmo

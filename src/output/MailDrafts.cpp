@@ -4,9 +4,11 @@
 
 #include <QFileInfo>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 bool saved(const MailSource& s)
 {
     return !s.filePath.isEmpty() && QFileInfo(s.filePath).isFile();
@@ -19,8 +21,9 @@ QString fileName(const MailSource& s)
 
 QString wholeTextSubject(const MailSource& s)
 {
-    return saved(s) ? QStringLiteral("Zawartość pliku ") + fileName(s) + QStringLiteral(" wysłana za pomocą programu ") + s.title
-                    : QStringLiteral("Zawartość niezapisanego pliku wysłana za pomocą programu ") + s.title;
+    return saved(s)
+        ? QStringLiteral("Zawartość pliku ") + fileName(s) + QStringLiteral(" wysłana za pomocą programu ") + s.title
+        : QStringLiteral("Zawartość niezapisanego pliku wysłana za pomocą programu ") + s.title;
 }
 
 QString selectionOrText(const MailSource& s)
@@ -35,7 +38,7 @@ QUrl link(const QString& to, const QString& subject, const QString& body)
     encoded += QStringLiteral("&Body=") + QString::fromUtf8(QUrl::toPercentEncoding(body));
     return QUrl(encoded, QUrl::StrictMode);
 }
-}  // namespace
+} // namespace
 
 QString makerFeedbackAddress()
 {
@@ -56,14 +59,16 @@ MailDraft mailDraft(MailEntry entry, const MailSource& s)
         d.body = s.text;
         break;
     case MailEntry::Selection:
-        d.subject = saved(s) ? QStringLiteral("Fragment pliku ") + fileName(s) + QStringLiteral(" wysłany za pomocą programu ") + s.title
-                             : QStringLiteral("Fragment niezapisanego pliku wysłany za pomocą programu ") + s.title;
+        d.subject = saved(s)
+            ? QStringLiteral("Fragment pliku ") + fileName(s) + QStringLiteral(" wysłany za pomocą programu ") + s.title
+            : QStringLiteral("Fragment niezapisanego pliku wysłany za pomocą programu ") + s.title;
         d.body = s.selection;
         break;
     case MailEntry::FileAttachment:
         d.subject = QStringLiteral("Plik ") + fileName(s) + QStringLiteral(" wysłany za pomocą programu ") + s.title;
-        d.body = d.subject + QStringLiteral("\n\n\nOdwiedź moja stronę www gdzie znajdziesz inne równie ciekawe programy - ") +
-                 makerAddress();
+        d.body = d.subject
+            + QStringLiteral("\n\n\nOdwiedź moja stronę www gdzie znajdziesz inne równie ciekawe programy - ")
+            + makerAddress();
         d.attachment = QFileInfo(s.filePath).absoluteFilePath();
         break;
     case MailEntry::Contact:
@@ -74,10 +79,10 @@ MailDraft mailDraft(MailEntry entry, const MailSource& s)
     case MailEntry::ToMaker:
         d.to = makerFeedbackAddress();
         d.fixedRecipient = true;
-        d.subject = saved(s) ? QStringLiteral("Zawartość pliku ") + fileName(s) + QStringLiteral(" wysłana za pomocą programu ") +
-                                   s.title + QStringLiteral(" do jego autora")
-                             : QStringLiteral("Zawartość niezapisanego pliku wysłana za pomocą programu ") + s.title +
-                                   QStringLiteral(" do jego autora");
+        d.subject = saved(s) ? QStringLiteral("Zawartość pliku ") + fileName(s)
+                + QStringLiteral(" wysłana za pomocą programu ") + s.title + QStringLiteral(" do jego autora")
+                             : QStringLiteral("Zawartość niezapisanego pliku wysłana za pomocą programu ") + s.title
+                + QStringLiteral(" do jego autora");
         d.body = selectionOrText(s);
         break;
     case MailEntry::MakerIdeas:
@@ -119,19 +124,19 @@ QUrl mailtoLink(MailEntry entry, const MailSource& s)
 
 QString missingMailSettingsQuestion(const QString& title)
 {
-    return QStringLiteral("Możesz wysłać e-maile za pomocą programu ") + title +
-           QStringLiteral(" bez żadnych ograniczeń. Wystarczy podać odpowiednie dane w opcjach programu jedynie przy "
-                          "pierwszym wysyłaniu e-maila (tylko ten jeden raz) ") +
-           QStringLiteral("aby korzystać z tego programu także jako klienta pocztowego i móc wysyłać e-maile do "
-                          "użytkowników umieszczonych na zakładce  '") +
-           QStringLiteral("Moje kontakty") + QStringLiteral("'.") + QStringLiteral("\r\r") +
-           QStringLiteral("Kliknięcie na: ") + QStringLiteral("\r") +
-           QStringLiteral("TAK uruchomi Opcje programu na odpowiedniej zakładce zawierającej pola wymagane przy "
-                          "prawidłowym funkcjonowaniu programu, kliknięcie na ") +
-           QStringLiteral("\r") +
-           QStringLiteral("NIE spowoduje wysłanie e-maila za pośrednictwem domyślnego programu pocztowego a "
-                          "kliknięcie w") +
-           QStringLiteral("\r") + QStringLiteral("ANULUJ przerwie wysyłanie e-maila ...");
+    return QStringLiteral("Możesz wysłać e-maile za pomocą programu ") + title
+        + QStringLiteral(" bez żadnych ograniczeń. Wystarczy podać odpowiednie dane w opcjach programu jedynie przy "
+                         "pierwszym wysyłaniu e-maila (tylko ten jeden raz) ")
+        + QStringLiteral("aby korzystać z tego programu także jako klienta pocztowego i móc wysyłać e-maile do "
+                         "użytkowników umieszczonych na zakładce  '")
+        + QStringLiteral("Moje kontakty") + QStringLiteral("'.") + QStringLiteral("\r\r")
+        + QStringLiteral("Kliknięcie na: ") + QStringLiteral("\r")
+        + QStringLiteral("TAK uruchomi Opcje programu na odpowiedniej zakładce zawierającej pola wymagane przy "
+                         "prawidłowym funkcjonowaniu programu, kliknięcie na ")
+        + QStringLiteral("\r")
+        + QStringLiteral("NIE spowoduje wysłanie e-maila za pośrednictwem domyślnego programu pocztowego a "
+                         "kliknięcie w")
+        + QStringLiteral("\r") + QStringLiteral("ANULUJ przerwie wysyłanie e-maila ...");
 }
 
 QString mailCheckError(const QString& recipients, const QString& subject, const QString& attachment)
@@ -151,9 +156,10 @@ QString mailSentMessage(const QStringList& recipients, const QString& attachment
 {
     const QString list = recipients.join(QStringLiteral(", "));
     if (attachment.isEmpty())
-        return QStringLiteral("Wysyłanie e-maila na adres '") + list + QStringLiteral("' zakończyłem sukcesem. DZIĘKUJĘ !!!");
-    return QStringLiteral("Wysyłanie e-maila z załącznikiem '") + attachment + QStringLiteral("' na adres '") + list +
-           QStringLiteral("' zakończyłem sukcesem. DZIĘKUJĘ !!!");
+        return QStringLiteral("Wysyłanie e-maila na adres '") + list
+            + QStringLiteral("' zakończyłem sukcesem. DZIĘKUJĘ !!!");
+    return QStringLiteral("Wysyłanie e-maila z załącznikiem '") + attachment + QStringLiteral("' na adres '") + list
+        + QStringLiteral("' zakończyłem sukcesem. DZIĘKUJĘ !!!");
 }
 
 QString mailFailedMessage()
@@ -161,4 +167,4 @@ QString mailFailedMessage()
     return QStringLiteral("Wysłanie e-mail'a na podany adres zakończyło się niepowodzeniem !!!");
 }
 
-}  // namespace kalmo
+} // namespace kalmo

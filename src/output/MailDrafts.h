@@ -6,16 +6,17 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace kalmo {
+namespace kalmo
+{
 
 enum class MailEntry {
-    WholeText,       // "Zawartość e-mail'em"
-    Selection,       // "Zaznaczenie e-mail'em"
-    FileAttachment,  // "Plik jako załącznik e-mail'a"
-    Contact,         // side panel "Moje kontakty"
-    ToMaker,         // "Jako e-mail do autora programu"
-    MakerIdeas,      // "Propozycje/uwagi dotyczące programu"
-    MakerBug,        // "Zgłoś błąd"
+    WholeText, // "Zawartość e-mail'em"
+    Selection, // "Zaznaczenie e-mail'em"
+    FileAttachment, // "Plik jako załącznik e-mail'a"
+    Contact, // side panel "Moje kontakty"
+    ToMaker, // "Jako e-mail do autora programu"
+    MakerIdeas, // "Propozycje/uwagi dotyczące programu"
+    MakerBug, // "Zgłoś błąd"
 };
 
 /// The maker's addresses used by the messages to the maker.
@@ -23,19 +24,19 @@ QString makerFeedbackAddress();
 QString makerOfficeAddress();
 
 struct MailDraft {
-    QString to;              // preset recipient (contact or maker), else empty
+    QString to; // preset recipient (contact or maker), else empty
     bool fixedRecipient = false;
     QString subject;
     QString body;
-    QString attachment;      // full path, or empty
+    QString attachment; // full path, or empty
 };
 
 struct MailSource {
-    QString filePath;   // the document's file; "saved" when it names an existing file
-    QString text;       // the whole text
-    QString selection;  // the selected text, empty for none
-    QString contact;    // the chosen contact (Contact entry)
-    QString title;      // the program caption, "Kalmo 2.0"
+    QString filePath; // the document's file; "saved" when it names an existing file
+    QString text; // the whole text
+    QString selection; // the selected text, empty for none
+    QString contact; // the chosen contact (Contact entry)
+    QString title; // the program caption, "Kalmo 2.0"
 };
 
 MailDraft mailDraft(MailEntry entry, const MailSource& source);
@@ -54,4 +55,4 @@ QString mailCheckError(const QString& recipients, const QString& subject, const 
 QString mailSentMessage(const QStringList& recipients, const QString& attachment);
 QString mailFailedMessage();
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -6,9 +6,11 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 constexpr int kLineLimit = 76;
 
 bool isPlainAscii(const QString& text)
@@ -82,7 +84,7 @@ QByteArray normaliseLineEnds(const QString& text)
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 QStringList parseRecipients(const QString& field)
 {
@@ -170,7 +172,7 @@ QByteArray quotedPrintable(const QByteArray& bytes)
         if (literal && !(c == '.' && lineLength == 0)) {
             put(QByteArray(1, static_cast<char>(c)));
         } else {
-            const char e[3] = {'=', hex[c >> 4], hex[c & 15]};
+            const char e[3] = { '=', hex[c >> 4], hex[c & 15] };
             put(QByteArray(e, 3));
         }
     }
@@ -192,17 +194,17 @@ QByteArray base64Lines(const QByteArray& bytes)
 MimeResult buildMimeMessage(const MailMessage& message, const QDateTime& now, const QByteArray& boundarySeed)
 {
     MimeResult result;
-    QStringList headerTexts{message.fromName, message.fromAddress, message.subject};
+    QStringList headerTexts { message.fromName, message.fromAddress, message.subject };
     headerTexts += message.to;
     for (const QString& text : headerTexts)
         if (hasLineBreak(text)) {
             result.error = QStringLiteral("Pole nagłówka zawiera znak końca linii.");
             return result;
         }
-    for (const QString& entry : message.to + QStringList{message.fromAddress}) {
+    for (const QString& entry : message.to + QStringList { message.fromAddress }) {
         const QString address = addressOf(entry);
-        if (address.isEmpty() || !isPlainAscii(address) || address.contains(QLatin1Char(' ')) ||
-            address.contains(QLatin1Char('<')) || address.contains(QLatin1Char('>'))) {
+        if (address.isEmpty() || !isPlainAscii(address) || address.contains(QLatin1Char(' '))
+            || address.contains(QLatin1Char('<')) || address.contains(QLatin1Char('>'))) {
             result.error = QStringLiteral("Niepoprawny adres e-mail: ") + entry;
             return result;
         }
@@ -213,21 +215,21 @@ MimeResult buildMimeMessage(const MailMessage& message, const QDateTime& now, co
     if (!message.attachmentPath.isEmpty()) {
         QFile file(message.attachmentPath);
         if (!file.open(QIODevice::ReadOnly)) {
-            result.error = QStringLiteral("Nie mogę odczytać pliku ") + message.attachmentPath + QStringLiteral(": ") +
-                           file.errorString();
+            result.error = QStringLiteral("Nie mogę odczytać pliku ") + message.attachmentPath + QStringLiteral(": ")
+                + file.errorString();
             return result;
         }
         attachment = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            result.error = QStringLiteral("Nie mogę odczytać pliku ") + message.attachmentPath + QStringLiteral(": ") +
-                           file.errorString();
+            result.error = QStringLiteral("Nie mogę odczytać pliku ") + message.attachmentPath + QStringLiteral(": ")
+                + file.errorString();
             return result;
         }
         attachmentName = QFileInfo(message.attachmentPath).fileName();
     }
 
-    const QByteArray seed = boundarySeed.isEmpty() ? QByteArray::number(QRandomGenerator::global()->generate64(), 36)
-                                                   : boundarySeed;
+    const QByteArray seed
+        = boundarySeed.isEmpty() ? QByteArray::number(QRandomGenerator::global()->generate64(), 36) : boundarySeed;
     QByteArray to;
     for (const QString& entry : message.to) {
         if (!to.isEmpty())
@@ -241,12 +243,12 @@ MimeResult buildMimeMessage(const MailMessage& message, const QDateTime& now, co
     out += "To: " + to + "\r\n";
     out += "Subject: " + encodeHeaderText(message.subject) + "\r\n";
     out += "Date: " + rfc2822Date(now) + "\r\n";
-    out += "Message-ID: <" + QByteArray::number(now.toMSecsSinceEpoch(), 36) + '.' + seed + '@' +
-           (domain.isEmpty() ? QByteArray("localhost") : domain) + ">\r\n";
+    out += "Message-ID: <" + QByteArray::number(now.toMSecsSinceEpoch(), 36) + '.' + seed + '@'
+        + (domain.isEmpty() ? QByteArray("localhost") : domain) + ">\r\n";
     out += "MIME-Version: 1.0\r\n";
     const QByteArray bodyPart = "Content-Type: text/plain; charset=UTF-8\r\n"
-                                "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
-                                quotedPrintable(normaliseLineEnds(message.body)) + "\r\n";
+                                "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+        + quotedPrintable(normaliseLineEnds(message.body)) + "\r\n";
     if (attachmentName.isEmpty()) {
         out += bodyPart;
         return result;
@@ -257,8 +259,8 @@ MimeResult buildMimeMessage(const MailMessage& message, const QDateTime& now, co
     out += "--" + boundary + "\r\n" + bodyPart;
     // RFC 2231 names every character; the old "name" parameter only when it needs no encoding.
     const QByteArray encodedName = QUrl::toPercentEncoding(attachmentName);
-    const bool plainName = isPlainAscii(attachmentName) && !attachmentName.contains(QLatin1Char('"')) &&
-                           !attachmentName.contains(QLatin1Char('\\'));
+    const bool plainName = isPlainAscii(attachmentName) && !attachmentName.contains(QLatin1Char('"'))
+        && !attachmentName.contains(QLatin1Char('\\'));
     out += "--" + boundary + "\r\n";
     out += "Content-Type: application/octet-stream";
     if (plainName)
@@ -271,4 +273,4 @@ MimeResult buildMimeMessage(const MailMessage& message, const QDateTime& now, co
     return result;
 }
 
-}  // namespace kalmo
+} // namespace kalmo

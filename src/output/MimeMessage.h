@@ -9,15 +9,16 @@
 #include <QStringList>
 #include <optional>
 
-namespace kalmo {
+namespace kalmo
+{
 
 struct MailMessage {
     QString fromName;
     QString fromAddress;
-    QStringList to;  // entries as parsed from the recipient field
+    QStringList to; // entries as parsed from the recipient field
     QString subject;
     QString body;
-    QString attachmentPath;  // empty for none
+    QString attachmentPath; // empty for none
 };
 
 /// The recipient field split at commas outside double quotes; blanks trimmed, empty entries skipped.
@@ -34,12 +35,12 @@ QByteArray quotedPrintable(const QByteArray& bytes);
 QByteArray base64Lines(const QByteArray& bytes);
 
 struct MimeResult {
-    QByteArray bytes;  // the whole message, empty on failure
-    QString error;     // why it could not be built
+    QByteArray bytes; // the whole message, empty on failure
+    QString error; // why it could not be built
 };
 
 /// Builds the message; `now` and `boundarySeed` make the output reproducible in tests.
 MimeResult buildMimeMessage(const MailMessage& message, const QDateTime& now = QDateTime::currentDateTime(),
-                            const QByteArray& boundarySeed = {});
+    const QByteArray& boundarySeed = {});
 
-}  // namespace kalmo
+} // namespace kalmo

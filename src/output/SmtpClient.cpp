@@ -6,9 +6,11 @@
 #include <curl/curl.h>
 #include <cstring>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 struct Payload {
     const QByteArray* bytes;
     qsizetype offset = 0;
@@ -30,7 +32,7 @@ QByteArray hostForUrl(const QString& host)
     const QByteArray name = ace.isEmpty() ? host.toUtf8() : ace;
     return host.contains(QLatin1Char(':')) ? '[' + name + ']' : name;
 }
-}  // namespace
+} // namespace
 
 int standardSmtpPort(SmtpSecurity security)
 {
@@ -51,7 +53,7 @@ SmtpAccount smtpAccountFromSettings(const QString& password)
 }
 
 TransferResult sendMail(const SmtpAccount& account, const MailMessage& message, const ProgressFunction& progress,
-                        const std::atomic_bool& abort)
+    const std::atomic_bool& abort)
 {
     TransferResult result;
     const MimeResult mime = buildMimeMessage(message);
@@ -70,7 +72,7 @@ TransferResult sendMail(const SmtpAccount& account, const MailMessage& message, 
     if (!account.user.isEmpty())
         t.setCredentials(account.user, account.password);
     t.setTls(account.security == SmtpSecurity::StartTls ? TlsUse::Required
-             : account.security == SmtpSecurity::Tls    ? TlsUse::Implicit
+            : account.security == SmtpSecurity::Tls     ? TlsUse::Implicit
                                                         : TlsUse::None);
 
     const QByteArray from = '<' + addressOf(message.fromAddress).toUtf8() + '>';
@@ -80,7 +82,7 @@ TransferResult sendMail(const SmtpAccount& account, const MailMessage& message, 
         recipients << '<' + addressOf(entry).toUtf8() + '>';
     curl_easy_setopt(t.handle(), CURLOPT_MAIL_RCPT, t.keepList(recipients));
 
-    Payload payload{&mime.bytes};
+    Payload payload { &mime.bytes };
     curl_easy_setopt(t.handle(), CURLOPT_READFUNCTION, &readPayload);
     curl_easy_setopt(t.handle(), CURLOPT_READDATA, &payload);
     curl_easy_setopt(t.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime.bytes.size()));
@@ -89,4 +91,4 @@ TransferResult sendMail(const SmtpAccount& account, const MailMessage& message, 
     return t.perform();
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -8,14 +8,15 @@
 
 #include <QString>
 
-namespace kalmo {
+namespace kalmo
+{
 
 /// Stored in "Options.SMTPSecurity".
 enum class SmtpSecurity { StartTls = 0, Tls = 1, None = 2 };
 
 struct SmtpAccount {
     QString host;
-    int port = 0;  // 0: the standard port of the security
+    int port = 0; // 0: the standard port of the security
     SmtpSecurity security = SmtpSecurity::StartTls;
     QString user;
     QString password;
@@ -29,6 +30,6 @@ SmtpAccount smtpAccountFromSettings(const QString& password);
 
 /// Sends `message`; blocks, so it runs on a worker thread. The result tells failure as failure.
 TransferResult sendMail(const SmtpAccount& account, const MailMessage& message, const ProgressFunction& progress,
-                        const std::atomic_bool& abort);
+    const std::atomic_bool& abort);
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -11,9 +11,11 @@
 #include <optional>
 #include <qt5keychain/keychain.h>
 
-namespace kalmo::Secrets {
+namespace kalmo::Secrets
+{
 
-namespace {
+namespace
+{
 const QString kService = QStringLiteral("Kalmo");
 // A keyring that does not answer in this time is treated as absent for the run.
 constexpr int kKeyringTimeoutMs = 10000;
@@ -116,7 +118,7 @@ bool writeKeyring(const QString& name, const QString& value)
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 bool keyringAvailable()
 {
@@ -134,7 +136,7 @@ void resetSession()
 Secret read(const QString& name)
 {
     if (const auto value = remembered(name))
-        return {*value, keyringAvailable() ? Where::Keyring : Where::Session};
+        return { *value, keyringAvailable() ? Where::Keyring : Where::Session };
 
     const QString legacy = storedLegacy(name);
     if (keyringAvailable()) {
@@ -144,7 +146,7 @@ Secret read(const QString& name)
         if (outcome.error == QKeychain::NoError) {
             removeLegacy(name);
             remember(name, outcome.text);
-            return {outcome.text, outcome.text.isEmpty() ? Where::Nowhere : Where::Keyring};
+            return { outcome.text, outcome.text.isEmpty() ? Where::Nowhere : Where::Keyring };
         }
         if (outcome.error != QKeychain::EntryNotFound)
             markKeyringFailed();
@@ -153,13 +155,13 @@ Secret read(const QString& name)
         else if (writeKeyring(name, legacy)) {
             removeLegacy(name);
             remember(name, legacy);
-            return {legacy, Where::Keyring};
+            return { legacy, Where::Keyring };
         }
     }
     if (legacy.isEmpty())
         return {};
     remember(name, legacy);
-    return {legacy, Where::Session};
+    return { legacy, Where::Session };
 }
 
 Where write(const QString& name, const QString& value)
@@ -189,4 +191,4 @@ void remove(const QString& name)
         markKeyringFailed();
 }
 
-}  // namespace kalmo::Secrets
+} // namespace kalmo::Secrets

@@ -10,15 +10,16 @@
 
 #include <QString>
 
-namespace kalmo::Secrets {
+namespace kalmo::Secrets
+{
 
 inline const QString kMailPassword = QStringLiteral("Options.UserPasword");
 inline const QString kFtpPassword = QStringLiteral("Options.FTPPasword");
 
 enum class Where {
-    Keyring,  // the keyring holds it
-    Session,  // held for this run only (no keyring)
-    Nowhere,  // no password of that name
+    Keyring, // the keyring holds it
+    Session, // held for this run only (no keyring)
+    Nowhere, // no password of that name
 };
 
 struct Secret {
@@ -38,4 +39,4 @@ bool keyringAvailable();
 /// Forgets the session passwords and the keyring verdict (tests; a changed D-Bus session).
 void resetSession();
 
-}  // namespace kalmo::Secrets
+} // namespace kalmo::Secrets

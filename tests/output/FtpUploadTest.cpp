@@ -16,9 +16,11 @@
 using namespace kalmo;
 using namespace kalmo::test;
 
-namespace {
+namespace
+{
 
-class FtpUploadTest : public ::testing::Test {
+class FtpUploadTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -31,13 +33,12 @@ protected:
     void startServer(const QStringList& options)
     {
         ASSERT_TRUE(server.start(QStringLiteral("ftp_server.py"),
-                                 QStringList{"--root", root, "--user", "jan", "--password", "tajne", "--certs", certs} +
-                                     options))
+            QStringList { "--root", root, "--user", "jan", "--password", "tajne", "--certs", certs } + options))
             << server.errors.toStdString();
         if (options.contains("--tls"))
             qputenv("SSL_CERT_FILE", QFile::encodeName(certs + "/cert.pem"));
     }
-    FtpAccount account(bool requireTls) const { return {"127.0.0.1", server.port(), "jan", "tajne", requireTls}; }
+    FtpAccount account(bool requireTls) const { return { "127.0.0.1", server.port(), "jan", "tajne", requireTls }; }
     QString localFile(const QString& name, int size)
     {
         const QString path = makeTempDir() + QLatin1Char('/') + name;
@@ -52,7 +53,7 @@ protected:
     QStringList onServer() const { return QDir(root).entryList(QDir::Files | QDir::Hidden); }
     TransferResult upload(const FtpAccount& a, const QString& path, const QString& remote)
     {
-        std::atomic_bool abort{false};
+        std::atomic_bool abort { false };
         return uploadFile(a, path, remote, {}, abort);
     }
 
@@ -94,7 +95,7 @@ QByteArray contents(const QString& path)
     return f.readAll();
 }
 
-}  // namespace
+} // namespace
 
 TEST(FtpRemoteName, LowerCaseTouchesOnlyTheNameNotTheFolder)
 {
@@ -109,13 +110,13 @@ TEST_F(FtpUploadTest, PlainUploadArrivesWholeUnderItsNameWithNoTemporaryLeft)
     const QString path = localFile("Notes.TXT", 300000);
     const TransferResult r = upload(account(false), path, ftpRemoteName(path, true));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(onServer(), QStringList{"notes.txt"});
+    EXPECT_EQ(onServer(), QStringList { "notes.txt" });
     EXPECT_EQ(contents(root + "/notes.txt"), contents(path));
 }
 
 TEST_F(FtpUploadTest, ExplicitFtpsUploadWithTrustedCertificate)
 {
-    startServer({"--tls"});
+    startServer({ "--tls" });
     const QString path = localFile(QStringLiteral("zażółć.bin"), 70000);
     const TransferResult r = upload(account(true), path, QStringLiteral("zażółć.bin"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -130,9 +131,9 @@ TEST_F(FtpUploadTest, RefusalsAreFailuresAndLeaveNothingOnTheServer)
         bool requireTls;
         bool beforeLogin;
     } cases[] = {
-        {"TLS required, server offers none", {}, true, true},
-        {"550 on store", {"--read-only"}, false, false},
-        {"certificate not trusted", {"--tls"}, true, true},
+        { "TLS required, server offers none", {}, true, true },
+        { "550 on store", { "--read-only" }, false, false },
+        { "certificate not trusted", { "--tls" }, true, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +162,7 @@ TEST_F(FtpUploadTest, MissingLocalFileOrLineBreakInNameIsRefusedBeforeConnecting
 
 TEST_F(FtpUploadTest, AbortMidTransferLeavesNoFileAndProgressStaysUnderTenUpdatesASecond)
 {
-    startServer({"--throttle", "65536"});
+    startServer({ "--throttle", "65536" });
     const QString path = localFile("duzy.bin", 2000000);
     BackgroundTransfer job;
     Reports reports(job);
@@ -185,7 +186,7 @@ TEST_F(FtpUploadTest, AbortMidTransferLeavesNoFileAndProgressStaysUnderTenUpdate
 
 TEST_F(FtpUploadTest, DroppedConnectionIsAnErrorNotASuccess)
 {
-    startServer({"--throttle", "65536"});
+    startServer({ "--throttle", "65536" });
     const QString path = localFile("duzy.bin", 2000000);
     BackgroundTransfer job;
     Reports reports(job);

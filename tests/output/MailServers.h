@@ -8,18 +8,19 @@
 #include <QString>
 #include <QStringList>
 
-namespace kalmo::test {
+namespace kalmo::test
+{
 
 inline QString serverScript(const QString& name)
 {
     // The test folder is tests/output or a folder below it; the scripts live in tests/support.
     QDir dir(QStringLiteral(KALMO_TEST_DIR));
-    while (!dir.exists(QStringLiteral("support/servers")) && dir.cdUp()) {
-    }
+    while (!dir.exists(QStringLiteral("support/servers")) && dir.cdUp()) { }
     return dir.filePath(QStringLiteral("support/servers/") + name);
 }
 
-class ScriptServer {
+class ScriptServer
+{
 public:
     ScriptServer() = default;
     ScriptServer(const ScriptServer&) = delete;
@@ -31,7 +32,7 @@ public:
     bool start(const QString& script, const QStringList& arguments)
     {
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{serverScript(script)} + arguments);
+        m_process.setArguments(QStringList { serverScript(script) } + arguments);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         if (!m_process.waitForStarted(10000))
@@ -66,4 +67,4 @@ private:
     int m_port = 0;
 };
 
-}  // namespace kalmo::test
+} // namespace kalmo::test

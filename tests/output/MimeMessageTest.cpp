@@ -11,11 +11,11 @@ TEST(MimeMessage, RecipientFieldIsSplitAtCommasOutsideQuotes)
         QString field;
         QStringList entries;
     } cases[] = {
-        {"jan@x.pl", {"jan@x.pl"}},
-        {" jan@x.pl ,ola@y.pl", {"jan@x.pl", "ola@y.pl"}},
-        {"jan@x.pl,, ,ola@y.pl,", {"jan@x.pl", "ola@y.pl"}},
-        {"\"Kowalski, Jan\" <jan@x.pl>, ola@y.pl", {"\"Kowalski, Jan\" <jan@x.pl>", "ola@y.pl"}},
-        {"", {}},
+        { "jan@x.pl", { "jan@x.pl" } },
+        { " jan@x.pl ,ola@y.pl", { "jan@x.pl", "ola@y.pl" } },
+        { "jan@x.pl,, ,ola@y.pl,", { "jan@x.pl", "ola@y.pl" } },
+        { "\"Kowalski, Jan\" <jan@x.pl>, ola@y.pl", { "\"Kowalski, Jan\" <jan@x.pl>", "ola@y.pl" } },
+        { "", {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseRecipients(c.field), c.entries) << c.field.toStdString();
@@ -46,7 +46,7 @@ TEST(MimeMessage, QuotedPrintableKeepsLinesShortAndEdgesSafe)
     const QByteArray input = QString("a = b\t\r\n" + QString("ż").repeated(60) + "\r\n.kropka \r\nkoniec ").toUtf8();
     const QByteArray qp = quotedPrintable(input);
     for (const QByteArray& line : qp.split('\n')) {
-        EXPECT_LE(line.size(), 77);  // 76 characters and the CR
+        EXPECT_LE(line.size(), 77); // 76 characters and the CR
         EXPECT_FALSE(line.endsWith(" \r") || line.endsWith("\t\r")) << line.constData();
     }
     EXPECT_TRUE(qp.startsWith("a =3D b=09\r\n"));
@@ -56,9 +56,9 @@ TEST(MimeMessage, QuotedPrintableKeepsLinesShortAndEdgesSafe)
 
 TEST(MimeMessage, LineBreaksInHeaderFieldsAreRefused)
 {
-    MailMessage m{"Jan", "jan@x.pl", {"ola@y.pl"}, "Temat", "treść", {}};
+    MailMessage m { "Jan", "jan@x.pl", { "ola@y.pl" }, "Temat", "treść", {} };
     EXPECT_TRUE(buildMimeMessage(m).error.isEmpty());
-    const auto refused = [](MailMessage bad) { return !buildMimeMessage(bad).error.isEmpty() ; };
+    const auto refused = [](MailMessage bad) { return !buildMimeMessage(bad).error.isEmpty(); };
     MailMessage bad = m;
     bad.subject = "Temat\r\nBcc: obcy@z.pl";
     EXPECT_TRUE(refused(bad));
@@ -66,17 +66,17 @@ TEST(MimeMessage, LineBreaksInHeaderFieldsAreRefused)
     bad.fromName = "Jan\nX-Evil: 1";
     EXPECT_TRUE(refused(bad));
     bad = m;
-    bad.to = QStringList{"ola@y.pl\r\nBcc: obcy@z.pl"};
+    bad.to = QStringList { "ola@y.pl\r\nBcc: obcy@z.pl" };
     EXPECT_TRUE(refused(bad));
     bad = m;
-    bad.to = QStringList{"ola @y.pl"};
+    bad.to = QStringList { "ola @y.pl" };
     EXPECT_TRUE(refused(bad));
 }
 
 TEST(MimeMessage, AttachmentThatCannotBeReadIsAnErrorNotAnEmptyPart)
 {
     QTemporaryDir dir;
-    MailMessage m{"Jan", "jan@x.pl", {"ola@y.pl"}, "Temat", "treść", dir.filePath("brak.bin")};
+    MailMessage m { "Jan", "jan@x.pl", { "ola@y.pl" }, "Temat", "treść", dir.filePath("brak.bin") };
     const MimeResult r = buildMimeMessage(m);
     EXPECT_TRUE(r.bytes.isEmpty());
     EXPECT_TRUE(r.error.contains("brak.bin"));
@@ -84,7 +84,7 @@ TEST(MimeMessage, AttachmentThatCannotBeReadIsAnErrorNotAnEmptyPart)
 
 TEST(MimeMessage, BodyLinesEndInCrLfWhateverTheEditorUsed)
 {
-    MailMessage m{"", "jan@x.pl", {"ola@y.pl"}, "T", "jeden\ndwa\r\ntrzy\rcztery", {}};
+    MailMessage m { "", "jan@x.pl", { "ola@y.pl" }, "T", "jeden\ndwa\r\ntrzy\rcztery", {} };
     const QByteArray bytes = buildMimeMessage(m, QDateTime(QDate(2024, 5, 1), QTime(12, 0)), "seed").bytes;
     const QByteArray body = bytes.mid(bytes.indexOf("\r\n\r\n") + 4);
     EXPECT_EQ(body, "jeden\r\ndwa\r\ntrzy\r\ncztery\r\n");

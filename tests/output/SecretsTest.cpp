@@ -16,7 +16,8 @@
 
 using namespace kalmo;
 
-namespace {
+namespace
+{
 
 void storeScrambled(const QString& name, const QString& password)
 {
@@ -28,17 +29,17 @@ bool inStore(const QString& name)
     return SettingsStore::instance().valueExists(kMainKey, name);
 }
 
-#define CHILD_CHECK(condition)                                                                     \
-    if (!(condition)) {                                                                            \
-        std::cerr << "failed: " #condition "\n";                                                   \
-        return 1;                                                                                  \
+#define CHILD_CHECK(condition)                                                                                         \
+    if (!(condition)) {                                                                                                \
+        std::cerr << "failed: " #condition "\n";                                                                       \
+        return 1;                                                                                                      \
     }
 
 // Runs inside the private keyring session.
 const test::ChildRoleRegistrar keyringRole("secrets-keyring", [](const QStringList&) {
     Secrets::resetSession();
     CHILD_CHECK(Secrets::write(Secrets::kMailPassword, QStringLiteral("hasło ąę")) == Secrets::Where::Keyring);
-    Secrets::resetSession();  // forget the memory copy: the value must come from the keyring
+    Secrets::resetSession(); // forget the memory copy: the value must come from the keyring
     const Secrets::Secret mail = Secrets::read(Secrets::kMailPassword);
     CHILD_CHECK(mail.value == QStringLiteral("hasło ąę") && mail.where == Secrets::Where::Keyring);
     CHILD_CHECK(!inStore(Secrets::kMailPassword));
@@ -57,7 +58,8 @@ const test::ChildRoleRegistrar keyringRole("secrets-keyring", [](const QStringLi
     return 0;
 });
 
-class SecretsTest : public ::testing::Test {
+class SecretsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -69,7 +71,7 @@ protected:
     void TearDown() override { Secrets::resetSession(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SecretsTest, WithoutKeyringPasswordLastsForTheRunOnlyAndIsNeverWritten)
 {
@@ -79,7 +81,7 @@ TEST_F(SecretsTest, WithoutKeyringPasswordLastsForTheRunOnlyAndIsNeverWritten)
     EXPECT_EQ(s.value, "tajne");
     EXPECT_EQ(s.where, Secrets::Where::Session);
     EXPECT_FALSE(inStore(Secrets::kMailPassword));
-    Secrets::resetSession();  // a new run
+    Secrets::resetSession(); // a new run
     EXPECT_EQ(Secrets::read(Secrets::kMailPassword).where, Secrets::Where::Nowhere);
 }
 
@@ -89,7 +91,7 @@ TEST_F(SecretsTest, WithoutKeyringOldScrambledPasswordIsUsedAndKept)
     const Secrets::Secret s = Secrets::read(Secrets::kFtpPassword);
     EXPECT_EQ(s.value, QStringLiteral("ftp hasło"));
     EXPECT_EQ(s.where, Secrets::Where::Session);
-    EXPECT_TRUE(inStore(Secrets::kFtpPassword));  // nowhere else to keep it yet
+    EXPECT_TRUE(inStore(Secrets::kFtpPassword)); // nowhere else to keep it yet
 }
 
 TEST_F(SecretsTest, PrivateGnomeKeyringKeepsPasswordsAndTakesOverOldOnes)
@@ -105,9 +107,9 @@ TEST_F(SecretsTest, PrivateGnomeKeyringKeepsPasswordsAndTakesOverOldOnes)
     child.setProcessChannelMode(QProcess::MergedChannels);
     // The daemon unlocks a new login keyring with the password on its input; the control folder
     // is this test's runtime folder, so nothing of the user's is used.
-    child.start(session, {"--", "sh", "-c",
-                          "printf test-keyring | \"$1\" --unlock --components=secrets >/dev/null && exec \"$2\"", "sh",
-                          daemon, QCoreApplication::applicationFilePath()});
+    child.start(session,
+        { "--", "sh", "-c", "printf test-keyring | \"$1\" --unlock --components=secrets >/dev/null && exec \"$2\"",
+            "sh", daemon, QCoreApplication::applicationFilePath() });
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }

@@ -16,9 +16,11 @@
 using namespace kalmo;
 using namespace kalmo::test;
 
-namespace {
+namespace
+{
 
-class SmtpClientTest : public ::testing::Test {
+class SmtpClientTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -29,15 +31,16 @@ protected:
 
     void startServer(const QStringList& options)
     {
-        ASSERT_TRUE(server.start(QStringLiteral("smtp_server.py"), QStringList{"--out", out} + options)) << server.errors.toStdString();
+        ASSERT_TRUE(server.start(QStringLiteral("smtp_server.py"), QStringList { "--out", out } + options))
+            << server.errors.toStdString();
     }
     SmtpAccount account(SmtpSecurity security, const QString& user = {}, const QString& password = {}) const
     {
-        return {QStringLiteral("127.0.0.1"), server.port(), security, user, password};
+        return { QStringLiteral("127.0.0.1"), server.port(), security, user, password };
     }
     TransferResult send(const SmtpAccount& a, const MailMessage& m)
     {
-        std::atomic_bool abort{false};
+        std::atomic_bool abort { false };
         return sendMail(a, m, {}, abort);
     }
     /// The n-th message the server saved, parsed back.
@@ -50,7 +53,7 @@ protected:
             return {};
         return QJsonDocument::fromJson(f.readAll()).object();
     }
-    int receivedCount() const { return QDir(out).entryList({"*.eml"}).size(); }
+    int receivedCount() const { return QDir(out).entryList({ "*.eml" }).size(); }
 
     QString out;
     ScriptServer server;
@@ -58,14 +61,13 @@ protected:
 
 MailMessage polishMessage()
 {
-    return {QStringLiteral("Zofia Żółkiewska"), QStringLiteral("zofia@example.pl"),
-            {QStringLiteral("jan@example.pl"), QStringLiteral("\"Nowak, Ola\" <ola@example.pl>")},
-            QStringLiteral("Zawartość pliku żółw.txt wysłana za pomocą programu Kalmo 2.0"),
-            QStringLiteral("Pierwsza linia: zażółć gęślą jaźń\n.\nTrzecia ") + QString(100, QLatin1Char('x')),
-            {}};
+    return { QStringLiteral("Zofia Żółkiewska"), QStringLiteral("zofia@example.pl"),
+        { QStringLiteral("jan@example.pl"), QStringLiteral("\"Nowak, Ola\" <ola@example.pl>") },
+        QStringLiteral("Zawartość pliku żółw.txt wysłana za pomocą programu Kalmo 2.0"),
+        QStringLiteral("Pierwsza linia: zażółć gęślą jaźń\n.\nTrzecia ") + QString(100, QLatin1Char('x')), {} };
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(SmtpClientTest, PlainServerReceivesPolishSubjectBodyAndAttachmentBytes)
 {
@@ -88,7 +90,7 @@ TEST_F(SmtpClientTest, PlainServerReceivesPolishSubjectBodyAndAttachmentBytes)
     EXPECT_EQ(got["subject"].toString(), m.subject);
     EXPECT_EQ(got["from"].toString(), QStringLiteral("Zofia Żółkiewska <zofia@example.pl>"));
     EXPECT_EQ(got["mail_from"].toString(), "zofia@example.pl");
-    EXPECT_EQ(got["rcpt_tos"].toArray(), QJsonArray({"jan@example.pl", "ola@example.pl"}));
+    EXPECT_EQ(got["rcpt_tos"].toArray(), QJsonArray({ "jan@example.pl", "ola@example.pl" }));
     EXPECT_EQ(got["body"].toString().replace("\r\n", "\n").toStdString(), m.body.toStdString());
     const QJsonArray attachments = got["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 1);
@@ -119,9 +121,10 @@ TEST_F(SmtpClientTest, TwoMessagesEachCarryOnlyTheirOwnBodyAndAttachment)
 
 TEST_F(SmtpClientTest, StartTlsWithTrustedCertificateLogsInAndDelivers)
 {
-    startServer({"--tls", "--auth", "zofia:tajne hasło"});
+    startServer({ "--tls", "--auth", "zofia:tajne hasło" });
     qputenv("SSL_CERT_FILE", QFile::encodeName(out + "/cert.pem"));
-    const TransferResult r = send(account(SmtpSecurity::StartTls, "zofia", QStringLiteral("tajne hasło")), polishMessage());
+    const TransferResult r
+        = send(account(SmtpSecurity::StartTls, "zofia", QStringLiteral("tajne hasło")), polishMessage());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const QJsonObject got = received(1);
     EXPECT_TRUE(got["tls"].toBool());
@@ -139,22 +142,23 @@ TEST_F(SmtpClientTest, FailuresAreReportedAndNothingIsDelivered)
         SmtpSecurity security;
         QString password;
     } cases[] = {
-        {"login refused without TLS", {"--tls", "--auth", "zofia:haslo"}, true, SmtpSecurity::None, "haslo"},
-        {"STARTTLS required, server offers none", {"--auth", "zofia:haslo"}, true, SmtpSecurity::StartTls, "haslo"},
-        {"certificate not trusted", {"--tls", "--auth", "zofia:haslo"}, false, SmtpSecurity::StartTls, "haslo"},
-        {"wrong password", {"--tls", "--auth", "zofia:haslo"}, true, SmtpSecurity::StartTls, "zle"},
+        { "login refused without TLS", { "--tls", "--auth", "zofia:haslo" }, true, SmtpSecurity::None, "haslo" },
+        { "STARTTLS required, server offers none", { "--auth", "zofia:haslo" }, true, SmtpSecurity::StartTls, "haslo" },
+        { "certificate not trusted", { "--tls", "--auth", "zofia:haslo" }, false, SmtpSecurity::StartTls, "haslo" },
+        { "wrong password", { "--tls", "--auth", "zofia:haslo" }, true, SmtpSecurity::StartTls, "zle" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.stop();
         out = makeTempDir(QStringLiteral("smtp"));
         ScriptServer fresh;
-        ASSERT_TRUE(fresh.start("smtp_server.py", QStringList{"--out", out} + c.server)) << fresh.errors.toStdString();
+        ASSERT_TRUE(fresh.start("smtp_server.py", QStringList { "--out", out } + c.server))
+            << fresh.errors.toStdString();
         if (c.trustCertificate)
             qputenv("SSL_CERT_FILE", QFile::encodeName(out + "/cert.pem"));
         else
             qunsetenv("SSL_CERT_FILE");
-        SmtpAccount a{"127.0.0.1", fresh.port(), c.security, "zofia", c.password};
+        SmtpAccount a { "127.0.0.1", fresh.port(), c.security, "zofia", c.password };
         const TransferResult r = send(a, polishMessage());
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.isEmpty());
@@ -167,7 +171,7 @@ TEST_F(SmtpClientTest, UnreachableServerFailsAsAConnectionFailure)
     startServer({});
     const int port = server.port();
     server.stop();
-    SmtpAccount a{"127.0.0.1", port, SmtpSecurity::None, {}, {}};
+    SmtpAccount a { "127.0.0.1", port, SmtpSecurity::None, {}, {} };
     const TransferResult r = send(a, polishMessage());
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.failedToConnect());

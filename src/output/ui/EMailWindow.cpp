@@ -21,20 +21,22 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setBuddy(buddy);
     return l;
 }
-}  // namespace
+} // namespace
 
 EMailWindow::EMailWindow(MainWindow& window)
-    : QDialog(&window, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_window(window)
+    : QDialog(&window, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_window(window)
 {
     setObjectName(QStringLiteral("Tf_EMail"));
     setWindowTitle(caption());
@@ -68,10 +70,8 @@ EMailWindow::EMailWindow(MainWindow& window)
     auto* attachmentRow = new QHBoxLayout;
     attachmentRow->addWidget(m_attachment, 1);
     attachmentRow->addWidget(m_browse);
-    const QList<QPair<QString, QWidget*>> rows = {{QStringLiteral("&Od:"), m_from},
-                                                  {QStringLiteral("&Do:"), m_to},
-                                                  {QStringLiteral("&Temat:"), m_subject},
-                                                  {QStringLiteral("Dołą&cz:"), m_attachment}};
+    const QList<QPair<QString, QWidget*>> rows = { { QStringLiteral("&Od:"), m_from }, { QStringLiteral("&Do:"), m_to },
+        { QStringLiteral("&Temat:"), m_subject }, { QStringLiteral("Dołą&cz:"), m_attachment } };
     int row = 0;
     for (const auto& [text, field] : rows) {
         QLabel* l = label(text, field, this);
@@ -150,9 +150,10 @@ void EMailWindow::recipientTyped(const QString& text)
 {
     if (m_refilling || !m_to->isEditable() || contactTextAllowed(text))
         return;
-    dialogs().error(this, QStringLiteral("Podany adres e-mail zawiera nieprawidłowy znak(i).\rPoprawny adres "
-                                         "zawiera litery od 'a' do 'z' (bez polskich znaków) oraz cyfry od "
-                                         "'0' do '9' a także znaki '-', '_' i '@'."));
+    dialogs().error(this,
+        QStringLiteral("Podany adres e-mail zawiera nieprawidłowy znak(i).\rPoprawny adres "
+                       "zawiera litery od 'a' do 'z' (bez polskich znaków) oraz cyfry od "
+                       "'0' do '9' a także znaki '-', '_' i '@'."));
     m_refilling = true;
     m_to->clear();
     m_to->clearEditText();
@@ -211,7 +212,7 @@ void EMailWindow::send()
     const QStringList to = message.to;
     disconnect(m_transfer, &BackgroundTransfer::finished, this, nullptr);
     connect(m_transfer, &BackgroundTransfer::finished, this,
-            [this, to, attachment](const TransferResult& r) { finished(r, to, attachment); });
+        [this, to, attachment](const TransferResult& r) { finished(r, to, attachment); });
     m_transfer->start([account, message](const ProgressFunction& progress, const std::atomic_bool& abort) {
         return sendMail(account, message, progress, abort);
     });
@@ -241,4 +242,4 @@ void EMailWindow::closeEvent(QCloseEvent* event)
         QDialog::closeEvent(event);
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -16,13 +16,15 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class BackgroundTransfer;
 struct TransferResult;
 class MainWindow;
 
-class EMailWindow : public QDialog {
+class EMailWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit EMailWindow(MainWindow& window);
@@ -76,4 +78,4 @@ private:
     bool m_refilling = false;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

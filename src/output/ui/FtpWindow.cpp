@@ -20,9 +20,12 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-namespace kalmo {
+namespace kalmo
+{
 
-FtpWindow::FtpWindow(MainWindow& window) : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_window(window)
+FtpWindow::FtpWindow(MainWindow& window)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_window(window)
 {
     setObjectName(QStringLiteral("Tf_SendToFTP"));
     setWindowTitle(QStringLiteral("FTP - szczegóły połączenia ..."));
@@ -87,7 +90,7 @@ FtpWindow::FtpWindow(MainWindow& window) : QWidget(nullptr, Qt::Dialog | Qt::MSW
     connect(m_connect, &QPushButton::clicked, this, &FtpWindow::upload);
     connect(m_abort, &QPushButton::clicked, this, &FtpWindow::requestAbort);
     connect(m_closeWhenDone, &QCheckBox::clicked, this,
-            [](bool on) { Settings::setBoolean(QStringLiteral("Options.FTPCloseWindow"), on); });
+        [](bool on) { Settings::setBoolean(QStringLiteral("Options.FTPCloseWindow"), on); });
     connect(m_browse, &QToolButton::clicked, this, [this] {
         FileDialogRequest request;
         request.directory = QFileInfo(m_file->text()).absolutePath();
@@ -198,8 +201,8 @@ void FtpWindow::progress(qint64 done, qint64 total)
     if (seconds > 0) {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        setStatus(QStringLiteral("Prędkość wysyłania ") + locale.toString(done / 1024.0 / seconds, 'f', 2) +
-                  QStringLiteral(" KB/s"));
+        setStatus(QStringLiteral("Prędkość wysyłania ") + locale.toString(done / 1024.0 / seconds, 'f', 2)
+            + QStringLiteral(" KB/s"));
     }
 }
 
@@ -217,13 +220,14 @@ void FtpWindow::finished(const TransferResult& result)
         dialogs().error(this, QStringLiteral("WYSYŁANIE ZOSTAŁO PRZERWANE !!!"));
     } else if (result.failedToConnect()) {
         setStatus(QStringLiteral("Rozłączony !!!"));
-        dialogs().information(this, QStringLiteral("Nie mogę połączyć się z serwerem ") + m_account.host +
-                                        QStringLiteral(". Sprawdź poprawność podanych danych.") + QStringLiteral("\r\r") +
-                                        result.error);
+        dialogs().information(this,
+            QStringLiteral("Nie mogę połączyć się z serwerem ") + m_account.host
+                + QStringLiteral(". Sprawdź poprawność podanych danych.") + QStringLiteral("\r\r") + result.error);
     } else {
         setStatus(QStringLiteral("Rozłączony !!!"));
-        dialogs().error(this, QStringLiteral("Wysyłanie pliku na serwer ") + m_account.host +
-                                  QStringLiteral(" nie powiodło się !!!") + QStringLiteral("\r\r") + result.error);
+        dialogs().error(this,
+            QStringLiteral("Wysyłanie pliku na serwer ") + m_account.host + QStringLiteral(" nie powiodło się !!!")
+                + QStringLiteral("\r\r") + result.error);
     }
     Q_EMIT uploadFinished(result.ok);
     if (result.ok && m_closeWhenDone->isChecked() && isVisible())
@@ -242,11 +246,12 @@ void FtpWindow::closeEvent(QCloseEvent* event)
 {
     requestAbort();
     if (m_closeWhenDone->isChecked() && m_success)
-        dialogs().information(this, QStringLiteral("Wysyłanie pliku na serwer ") + m_account.host +
-                                        QStringLiteral(" zakończyło się pomyślnie."));
+        dialogs().information(this,
+            QStringLiteral("Wysyłanie pliku na serwer ") + m_account.host
+                + QStringLiteral(" zakończyło się pomyślnie."));
     m_window.setEnabled(true);
     m_window.activateWindow();
     event->accept();
 }
 
-}  // namespace kalmo
+} // namespace kalmo

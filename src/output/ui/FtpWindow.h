@@ -16,12 +16,14 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class BackgroundTransfer;
 class MainWindow;
 
-class FtpWindow : public QWidget {
+class FtpWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit FtpWindow(MainWindow& window);
@@ -76,4 +78,4 @@ private:
     bool m_sending = false;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -16,13 +16,15 @@
 
 #include <QDesktopServices>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 bool mailSettingsComplete()
 {
-    for (const char* name : {"Options.Email", "Options.UserName", "Options.UserLogin", "Options.SMTP"})
+    for (const char* name : { "Options.Email", "Options.UserName", "Options.UserLogin", "Options.SMTP" })
         if (Settings::text(QString::fromLatin1(name)).isEmpty())
             return false;
     return !Secrets::read(Secrets::kMailPassword).value.isEmpty();
@@ -31,10 +33,11 @@ bool mailSettingsComplete()
 void startMail(MainWindow& w, MailEntry entry, const QString& contact = {})
 {
     Editor& e = w.editor();
-    MailSource source{w.fileName(), e.text(), e.selectedText(), contact, w.programCaption()};
+    MailSource source { w.fileName(), e.text(), e.selectedText(), contact, w.programCaption() };
     if (!mailSettingsComplete()) {
-        const Answer answer = dialogs().message(&w, {QStringLiteral("UWAGA !!!"), missingMailSettingsQuestion(source.title),
-                                                     MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel});
+        const Answer answer = dialogs().message(&w,
+            { QStringLiteral("UWAGA !!!"), missingMailSettingsQuestion(source.title), MessageIcon::Warning,
+                Answer::Yes | Answer::No | Answer::Cancel });
         if (answer == Answer::Yes) {
             showOptions(w, OptionsPage::SendFolders, QStringLiteral("e_e_Email"));
         } else if (answer == Answer::No && !QDesktopServices::openUrl(mailtoLink(entry, source))) {
@@ -45,7 +48,7 @@ void startMail(MainWindow& w, MailEntry entry, const QString& contact = {})
     EMailWindow::of(w).open(mailDraft(entry, source), readContacts());
 }
 
-}  // namespace
+} // namespace
 
 KALMO_FEATURE(Mail, 720)
 {
@@ -58,28 +61,30 @@ KALMO_FEATURE(Mail, 720)
 
     const auto command = [&](const char* name, const char* caption, const char* handler, QKeySequence key,
                              std::vector<Placement> placements, MailEntry entry) {
-        ctx.commands.add({.name = QString::fromLatin1(name),
-                          .caption = QString::fromUtf8(caption),
-                          .handler = QString::fromLatin1(handler),
-                          .shortcut = key,
-                          .placements = std::move(placements),
-                          .run = [&w, entry] { startMail(w, entry); }});
+        ctx.commands.add({ .name = QString::fromLatin1(name),
+            .caption = QString::fromUtf8(caption),
+            .handler = QString::fromLatin1(handler),
+            .shortcut = key,
+            .placements = std::move(placements),
+            .run = [&w, entry] { startMail(w, entry); } });
     };
     command("Wylijemailem1", "Zawartość e-mail'em", "Wylijemailem1Click", QKeySequence(QStringLiteral("Ctrl+Shift+W")),
-            {{send, 10}, {contextSend, 10, QStringLiteral("Zawartość e-mailem do ..."), QStringLiteral("Zawartoemailem1")}},
-            MailEntry::WholeText);
+        { { send, 10 },
+            { contextSend, 10, QStringLiteral("Zawartość e-mailem do ..."), QStringLiteral("Zawartoemailem1") } },
+        MailEntry::WholeText);
     command("Wylijzaznaczenieemailem1", "Zaznaczenie e-mail'em", "Wylijzaznaczenieemailem1Click",
-            QKeySequence(QStringLiteral("Ctrl+Shift+Z")), {{send, 20}}, MailEntry::Selection);
+        QKeySequence(QStringLiteral("Ctrl+Shift+Z")), { { send, 20 } }, MailEntry::Selection);
     command("Plikjakozacznikemaila1", "Plik jako załącznik e-mail'a", "Plikjakozacznikemaila1Click", {},
-            {{send, 30},
-             {contextSend, 20, QStringLiteral("Plik jako załącznik e-maila do ..."), QStringLiteral("Plikjakozacznikemaila2")}},
-            MailEntry::FileAttachment);
+        { { send, 30 },
+            { contextSend, 20, QStringLiteral("Plik jako załącznik e-maila do ..."),
+                QStringLiteral("Plikjakozacznikemaila2") } },
+        MailEntry::FileAttachment);
     command("Emaildoautoraprogramu1", "Jako e-mail do autora programu", "Emaildoautoraprogramu1Click", {},
-            {{send, 40}}, MailEntry::ToMaker);
+        { { send, 40 } }, MailEntry::ToMaker);
     command("Propozycjeuwagi1", "Propozycje/uwagi dotyczące programu", "Propozycjeuwagi1Click", {},
-            {{QStringLiteral("Pomo&c"), 60}}, MailEntry::MakerIdeas);
-    command("Zgobdusterk1", "Zgłoś błąd", "Zgobdusterk1Click", {}, {{QStringLiteral("Pomo&c"), 70}},
-            MailEntry::MakerBug);
+        { { QStringLiteral("Pomo&c"), 60 } }, MailEntry::MakerIdeas);
+    command("Zgobdusterk1", "Zgłoś błąd", "Zgobdusterk1Click", {}, { { QStringLiteral("Pomo&c"), 70 } },
+        MailEntry::MakerBug);
 
     if (SidePanel* panel = SidePanel::of(&w))
         panel->sendTo = [&w](const QString& address) {
@@ -92,4 +97,4 @@ KALMO_FEATURE(Mail, 720)
         };
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -26,9 +26,11 @@
 using namespace kalmo;
 using namespace kalmo::test;
 
-namespace {
+namespace
+{
 
-class EMailWindowTest : public MainWindowFixture {
+class EMailWindowTest : public MainWindowFixture
+{
 protected:
     void SetUp() override
     {
@@ -61,7 +63,7 @@ protected:
     void startServer()
     {
         out = makeTempDir(QStringLiteral("smtp"));
-        ASSERT_TRUE(server.start("smtp_server.py", {"--out", out, "--tls", "--auth", QStringLiteral("zofia:hasło")}))
+        ASSERT_TRUE(server.start("smtp_server.py", { "--out", out, "--tls", "--auth", QStringLiteral("zofia:hasło") }))
             << server.errors.toStdString();
         configure(server.port(), out + "/cert.pem");
     }
@@ -95,7 +97,7 @@ protected:
     ScriptServer server;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(EMailWindowTest, MissingSettingsAskAndYesOpensTheSendingPageAtTheAddress)
 {
@@ -125,7 +127,7 @@ TEST_F(EMailWindowTest, FileAsAttachmentSendsTheFileOnDiskToTwoRecipients)
     static const char raw[] = "zapisane\r\n\xc5\xbc\0bajty";
     const QByteArray onDisk(raw, sizeof raw - 1);
     const QString path = saveDocument("notatki.txt", onDisk);
-    editor().loadText("zmienione w edytorze");  // the attachment is the saved file, not this
+    editor().loadText("zmienione w edytorze"); // the attachment is the saved file, not this
     window->setFileName(path);
     ASSERT_TRUE(run("Plikjakozacznikemaila1"));
     EMailWindow* w = mailWindow();
@@ -133,7 +135,8 @@ TEST_F(EMailWindowTest, FileAsAttachmentSendsTheFileOnDiskToTwoRecipients)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Wyślij e-mail'a do ..."));
     EXPECT_EQ(w->attachment()->text(), path);
     EXPECT_EQ(w->subject()->text(), QStringLiteral("Plik notatki.txt wysłany za pomocą programu Kalmo 2.0"));
-    EXPECT_TRUE(w->body()->toPlainText().startsWith(QStringLiteral("Plik notatki.txt wysłany za pomocą programu Kalmo 2.0\n\n\nOdwiedź")));
+    EXPECT_TRUE(w->body()->toPlainText().startsWith(
+        QStringLiteral("Plik notatki.txt wysłany za pomocą programu Kalmo 2.0\n\n\nOdwiedź")));
     EXPECT_EQ(w->findChild<QComboBox*>("cb_Od")->currentText(), "zofia@example.pl");
 
     w->recipients()->setEditText("jan@example.pl, ola@example.pl");
@@ -141,22 +144,24 @@ TEST_F(EMailWindowTest, FileAsAttachmentSendsTheFileOnDiskToTwoRecipients)
     w->findChild<QPushButton*>("bb_Wyslij")->click();
     // While sending: every control disabled, the wheel in the caption.
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Trwa wysyłanie e-maila, proszę czekać ...  ")));
-    for (const char* name : {"cb_Od", "cb_Kontakty", "e_Temat", "f_ZalacznikDir", "m_ZawartoscEMaila", "bb_Wyslij", "bb_Anuluj"})
+    for (const char* name :
+        { "cb_Od", "cb_Kontakty", "e_Temat", "f_ZalacznikDir", "m_ZawartoscEMaila", "bb_Wyslij", "bb_Anuluj" })
         EXPECT_FALSE(w->findChild<QWidget*>(name)->isEnabled()) << name;
-    w->close();  // refused while sending
+    w->close(); // refused while sending
     EXPECT_TRUE(w->isVisible());
     ASSERT_TRUE(done.wait(30000));
     ASSERT_TRUE(done.first().first().toBool()) << dialogs().messageTexts().join('\n').toStdString();
 
-    EXPECT_EQ(dialogs().messageTexts().last(), QStringLiteral("Wysyłanie e-maila z załącznikiem '") + path +
-                                                   "' na adres 'jan@example.pl, ola@example.pl' zakończyłem sukcesem. DZIĘKUJĘ !!!");
+    EXPECT_EQ(dialogs().messageTexts().last(),
+        QStringLiteral("Wysyłanie e-maila z załącznikiem '") + path
+            + "' na adres 'jan@example.pl, ola@example.pl' zakończyłem sukcesem. DZIĘKUJĘ !!!");
     EXPECT_EQ(dialogs().shown.last().message.title, "INFORMACJA !!!");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Wyślij e-mail'a do ..."));
     EXPECT_TRUE(w->findChild<QWidget*>("bb_Wyslij")->isEnabled());
     EXPECT_TRUE(w->isVisible());
 
     const QJsonObject got = received(1);
-    EXPECT_EQ(got["rcpt_tos"].toArray(), QJsonArray({"jan@example.pl", "ola@example.pl"}));
+    EXPECT_EQ(got["rcpt_tos"].toArray(), QJsonArray({ "jan@example.pl", "ola@example.pl" }));
     EXPECT_EQ(got["subject"].toString(), QStringLiteral("Plik notatki.txt wysłany za pomocą programu Kalmo 2.0"));
     ASSERT_EQ(got["attachments"].toArray().size(), 1);
     EXPECT_EQ(QByteArray::fromBase64(got["attachments"][0]["base64"].toString().toLatin1()), onDisk);
@@ -165,7 +170,7 @@ TEST_F(EMailWindowTest, FileAsAttachmentSendsTheFileOnDiskToTwoRecipients)
 
 TEST_F(EMailWindowTest, ChecksStopBeforeAnyConnectionInTheirOrder)
 {
-    configure(1, {});  // nothing listens on port 1: a check that let a send through would fail
+    configure(1, {}); // nothing listens on port 1: a check that let a send through would fail
     editor().loadText("tekst");
     ASSERT_TRUE(run("Wylijemailem1"));
     EMailWindow* w = mailWindow();
@@ -173,10 +178,10 @@ TEST_F(EMailWindowTest, ChecksStopBeforeAnyConnectionInTheirOrder)
     const struct {
         QString to, subject, attachment, error;
     } cases[] = {
-        {"a@b.pl", "T", "/nie/ma/pliku.txt", QStringLiteral("Dołączony do e-mail'a plik nie istnieje !!!")},
-        {"", "T", "", "Nie podano adresu e-mail odbiorcy !!!"},
-        {"jan", "T", "", "Podano niepoprawny adres e-mail odbiorcy !!!"},
-        {"a@b.pl", "", "", QStringLiteral("Nie podano tematu e-mail'a !!!")},
+        { "a@b.pl", "T", "/nie/ma/pliku.txt", QStringLiteral("Dołączony do e-mail'a plik nie istnieje !!!") },
+        { "", "T", "", "Nie podano adresu e-mail odbiorcy !!!" },
+        { "jan", "T", "", "Podano niepoprawny adres e-mail odbiorcy !!!" },
+        { "a@b.pl", "", "", QStringLiteral("Nie podano tematu e-mail'a !!!") },
     };
     for (const auto& c : cases) {
         dialogs().reset();
@@ -185,7 +190,7 @@ TEST_F(EMailWindowTest, ChecksStopBeforeAnyConnectionInTheirOrder)
         w->attachment()->setText(c.attachment);
         w->send();
         EXPECT_FALSE(w->isSending());
-        ASSERT_EQ(dialogs().messageTexts(), QStringList{c.error});
+        ASSERT_EQ(dialogs().messageTexts(), QStringList { c.error });
         EXPECT_EQ(dialogs().shown[0].message.title, QStringLiteral("BŁĄD !!!"));
     }
 }
@@ -215,7 +220,7 @@ TEST_F(EMailWindowTest, TypingACapitalInRecipientsClearsTextAndContacts)
     editor().loadText("tekst");
     ASSERT_TRUE(run("Wylijemailem1"));
     EMailWindow* w = mailWindow();
-    w->recipients()->addItems({"a@b.pl", "c@d.pl"});
+    w->recipients()->addItems({ "a@b.pl", "c@d.pl" });
     w->recipients()->setEditText({});
     w->recipients()->lineEdit()->setFocus();
     QTest::keyClicks(w->recipients()->lineEdit(), "Jan");
@@ -237,7 +242,8 @@ TEST_F(EMailWindowTest, ContactOfTheSidePanelAndMessagesToTheMakerFillTheRecipie
     EXPECT_EQ(w->recipients()->currentText(), "ola@example.pl");
     EXPECT_TRUE(w->recipients()->isEditable());
     EXPECT_EQ(w->body()->toPlainText(), QStringLiteral("cały tekst"));
-    EXPECT_EQ(w->subject()->text(), QStringLiteral("Zawartość niezapisanego pliku wysłana za pomocą programu Kalmo 2.0"));
+    EXPECT_EQ(
+        w->subject()->text(), QStringLiteral("Zawartość niezapisanego pliku wysłana za pomocą programu Kalmo 2.0"));
     w->close();
 
     ASSERT_TRUE(run("Zgobdusterk1"));

@@ -19,9 +19,11 @@
 using namespace kalmo;
 using namespace kalmo::test;
 
-namespace {
+namespace
+{
 
-class FtpWindowTest : public MainWindowFixture {
+class FtpWindowTest : public MainWindowFixture
+{
 protected:
     void SetUp() override
     {
@@ -40,10 +42,11 @@ protected:
     }
     void startServer(const QStringList& options = {})
     {
-        ASSERT_TRUE(server.start("ftp_server.py", QStringList{"--root", root, "--user", "jan", "--password", "tajne"} + options))
+        ASSERT_TRUE(server.start(
+            "ftp_server.py", QStringList { "--root", root, "--user", "jan", "--password", "tajne" } + options))
             << server.errors.toStdString();
     }
-    FtpAccount account() const { return {"127.0.0.1", server.port(), "jan", "tajne", false}; }
+    FtpAccount account() const { return { "127.0.0.1", server.port(), "jan", "tajne", false }; }
     QString localFile(const QString& folder, const QString& name, int size)
     {
         const QString dir = makeTempDir() + QLatin1Char('/') + folder;
@@ -71,7 +74,7 @@ protected:
     ScriptServer server;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FtpWindowTest, FinishedUploadKeepsTheWindowOpenAndLowersOnlyTheRemoteName)
 {
@@ -89,13 +92,13 @@ TEST_F(FtpWindowTest, FinishedUploadKeepsTheWindowOpenAndLowersOnlyTheRemoteName
     ASSERT_TRUE(uploadAndWait(w)) << dialogs().messageTexts().join('\n').toStdString();
     EXPECT_TRUE(dialogs().shown.isEmpty());
     EXPECT_EQ(w.statusText(), QStringLiteral("Dane wysłane - trwa rozłączanie"));
-    EXPECT_EQ(w.fileField()->text(), path);  // the local path is left as it is
-    EXPECT_EQ(onServer(), QStringList{"notes.txt"});
+    EXPECT_EQ(w.fileField()->text(), path); // the local path is left as it is
+    EXPECT_EQ(onServer(), QStringList { "notes.txt" });
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.findChild<QPushButton*>("ConnectButton")->isEnabled());
 
     w.close();
-    EXPECT_TRUE(dialogs().shown.isEmpty());  // no success box with the close box unticked
+    EXPECT_TRUE(dialogs().shown.isEmpty()); // no success box with the close box unticked
     EXPECT_TRUE(window->isEnabled());
 }
 
@@ -108,13 +111,14 @@ TEST_F(FtpWindowTest, CloseBoxClosesAfterSuccessWithTheSuccessBoxAndIsStored)
     EXPECT_TRUE(Settings::boolean("Options.FTPCloseWindow"));
     ASSERT_TRUE(uploadAndWait(w));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QStringLiteral("Wysyłanie pliku na serwer 127.0.0.1 zakończyło się pomyślnie.")});
+    EXPECT_EQ(dialogs().messageTexts(),
+        QStringList { QStringLiteral("Wysyłanie pliku na serwer 127.0.0.1 zakończyło się pomyślnie.") });
     EXPECT_TRUE(window->isEnabled());
 }
 
 TEST_F(FtpWindowTest, AbortEndsWithTheAbortBoxAndNoFileUnderTheRealName)
 {
-    startServer({"--throttle", "65536"});
+    startServer({ "--throttle", "65536" });
     Settings::setBoolean("Options.FTPCloseWindow", true);
     const QString path = localFile("x", "duzy.bin", 2000000);
     FtpWindow& w = openWindow(path);
@@ -123,16 +127,17 @@ TEST_F(FtpWindowTest, AbortEndsWithTheAbortBoxAndNoFileUnderTheRealName)
     auto* abort = w.findChild<QPushButton*>("AbortButton");
     EXPECT_TRUE(abort->isEnabled());
     EXPECT_FALSE(w.findChild<QPushButton*>("ConnectButton")->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.statusText().startsWith(QStringLiteral("Prędkość wysyłania ")); }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.statusText().startsWith(QStringLiteral("Prędkość wysyłania ")); }, 20000))
         << w.statusText().toStdString();
     EXPECT_TRUE(w.statusText().endsWith(" KB/s"));
     abort->click();
     ASSERT_TRUE(done.wait(30000));
     EXPECT_FALSE(done.first().first().toBool());
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{"WYSYŁANIE ZOSTAŁO PRZERWANE !!!"});
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { "WYSYŁANIE ZOSTAŁO PRZERWANE !!!" });
     EXPECT_EQ(dialogs().shown[0].message.title, QStringLiteral("BŁĄD !!!"));
     EXPECT_EQ(w.statusText(), QStringLiteral("Wysyłanie przerwane - trwa rozłączanie"));
-    EXPECT_TRUE(w.isVisible());  // the close box acts on success only
+    EXPECT_TRUE(w.isVisible()); // the close box acts on success only
     EXPECT_FALSE(QFile::exists(root + "/duzy.bin"));
     dialogs().reset();
     w.close();
@@ -141,13 +146,14 @@ TEST_F(FtpWindowTest, AbortEndsWithTheAbortBoxAndNoFileUnderTheRealName)
 
 TEST_F(FtpWindowTest, RefusedStoreIsReportedAsAFailure)
 {
-    startServer({"--read-only"});
+    startServer({ "--read-only" });
     Settings::setBoolean("Options.FTPCloseWindow", true);
     FtpWindow& w = openWindow(localFile("x", "plik.txt", 1000));
     EXPECT_FALSE(uploadAndWait(w));
     ASSERT_EQ(dialogs().shown.size(), 1);
     EXPECT_EQ(dialogs().shown[0].message.icon, MessageIcon::Error);
-    EXPECT_TRUE(dialogs().messageTexts()[0].startsWith(QStringLiteral("Wysyłanie pliku na serwer 127.0.0.1 nie powiodło się !!!")));
+    EXPECT_TRUE(dialogs().messageTexts()[0].startsWith(
+        QStringLiteral("Wysyłanie pliku na serwer 127.0.0.1 nie powiodło się !!!")));
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.lastSucceeded());
     EXPECT_TRUE(onServer().isEmpty());
@@ -160,8 +166,10 @@ TEST_F(FtpWindowTest, CommandAsksForSettingsOrSaysThereIsNoNetwork)
     ASSERT_TRUE(run("NaserwerFTP1"));
     ASSERT_EQ(dialogs().shown.size(), 1);
     if (window->internetConnected()) {
-        EXPECT_TRUE(dialogs().messageTexts()[0].startsWith(QStringLiteral("Możesz wysłać pliki na serwer FTP za pomocą programu Kalmo 2.0")));
-        EXPECT_TRUE(dialogs().messageTexts()[0].endsWith(QStringLiteral("Czy chcesz wprowadzić niezbędne dane teraz ???")));
+        EXPECT_TRUE(dialogs().messageTexts()[0].startsWith(
+            QStringLiteral("Możesz wysłać pliki na serwer FTP za pomocą programu Kalmo 2.0")));
+        EXPECT_TRUE(
+            dialogs().messageTexts()[0].endsWith(QStringLiteral("Czy chcesz wprowadzić niezbędne dane teraz ???")));
     } else {
         EXPECT_EQ(dialogs().messageTexts()[0], QStringLiteral("Nie jesteś połączony z internetem !!!"));
     }
