@@ -79,6 +79,21 @@ void CurlTransfer::setProgress(ProgressFunction progress, const std::atomic_bool
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
 }
 
+void CurlTransfer::setConnected(std::function<void()> connected)
+{
+    m_connected = std::move(connected);
+    curl_easy_setopt(m_curl, CURLOPT_PREREQFUNCTION, &CurlTransfer::prerequisiteCallback);
+    curl_easy_setopt(m_curl, CURLOPT_PREREQDATA, this);
+}
+
+int CurlTransfer::prerequisiteCallback(void* self, char*, char*, int, int)
+{
+    auto* t = static_cast<CurlTransfer*>(self);
+    if (t->m_connected)
+        t->m_connected();
+    return CURL_PREREQFUNC_OK;
+}
+
 curl_slist* CurlTransfer::keepList(const QList<QByteArray>& items)
 {
     curl_slist* list = nullptr;
@@ -195,6 +210,12 @@ bool BackgroundTransfer::start(Job job)
     });
     m_thread->start();
     return true;
+}
+
+void BackgroundTransfer::notifyConnected()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT connected(); }, Qt::QueuedConnection);
 }
 
 void BackgroundTransfer::wait()

@@ -60,6 +60,8 @@ public:
     void setTls(TlsUse use);
     /// Called from the transfer's own thread at libcurl's pace; `abort` is polled there too.
     void setProgress(ProgressFunction progress, const std::atomic_bool* abort);
+    /// Called once the server has taken the connection and the login, before the transfer starts.
+    void setConnected(std::function<void()> connected);
     /// Keeps a list alive for the handle's lifetime (recipients, quote commands).
     curl_slist* keepList(const QList<QByteArray>& items);
 
@@ -75,7 +77,10 @@ private:
     CURL* m_curl = nullptr;
     QByteArray m_url, m_user, m_password, m_caFile;
     std::vector<curl_slist*> m_lists;
+    static int prerequisiteCallback(void* self, char*, char*, int, int);
+
     ProgressFunction m_progress;
+    std::function<void()> m_connected;
     const std::atomic_bool* m_abort = nullptr;
     char m_errorBuffer[256] = {};
 };
@@ -96,11 +101,14 @@ public:
     bool isRunning() const { return m_thread != nullptr; }
     void abort() { m_abort = true; }
     bool abortRequested() const { return m_abort; }
+    /// Tells the starting thread that the job's connection stands (callable from the job).
+    void notifyConnected();
     /// Waits until the running job has ended (its finished signal is still delivered later).
     void wait();
 
 Q_SIGNALS:
     void progress(qint64 done, qint64 total);
+    void connected();
     void finished(const kalmo::TransferResult& result);
 
 private:

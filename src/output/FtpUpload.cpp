@@ -72,7 +72,7 @@ QString ftpTemporaryName(const QString& remoteName, quint32 tag)
 }
 
 TransferResult uploadFile(const FtpAccount& account, const QString& localPath, const QString& remoteName,
-    const ProgressFunction& progress, const std::atomic_bool& abort)
+    const ProgressFunction& progress, const std::atomic_bool& abort, const std::function<void()>& connected)
 {
     TransferResult result;
     // A line break in a name would end the FTP command and start another.
@@ -103,6 +103,8 @@ TransferResult uploadFile(const FtpAccount& account, const QString& localPath, c
     curl_easy_setopt(
         t.handle(), CURLOPT_POSTQUOTE, t.keepList({ "RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8() }));
     t.setProgress(progress, &abort);
+    if (connected)
+        t.setConnected(connected);
     result = t.perform();
     if (!result.ok && !result.failedToConnect())
         removeTemporary(account, temporary);

@@ -30,8 +30,9 @@ QString ftpRemoteName(const QString& localPath, bool lowerCase);
 QString ftpTemporaryName(const QString& remoteName, quint32 tag);
 
 /// Uploads `localPath` as `remoteName` into the login folder; blocks, so it runs on a worker
-/// thread. Success only when the whole file arrived and was renamed into place.
+/// thread. Success only when the whole file arrived and was renamed into place. `connected` runs
+/// once the server has taken the login.
 TransferResult uploadFile(const FtpAccount& account, const QString& localPath, const QString& remoteName,
-    const ProgressFunction& progress, const std::atomic_bool& abort);
+    const ProgressFunction& progress, const std::atomic_bool& abort, const std::function<void()>& connected = {});
 
 } // namespace kalmo

@@ -54,9 +54,11 @@ protected:
     TransferResult upload(const FtpAccount& a, const QString& path, const QString& remote)
     {
         std::atomic_bool abort { false };
-        return uploadFile(a, path, remote, {}, abort);
+        connections = 0;
+        return uploadFile(a, path, remote, {}, abort, [this] { ++connections; });
     }
 
+    int connections = 0;
     QString root, certs;
     ScriptServer server;
 };
@@ -147,6 +149,7 @@ TEST_F(FtpUploadTest, RefusalsAreFailuresAndLeaveNothingOnTheServer)
         EXPECT_FALSE(r.aborted);
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_EQ(r.failedToConnect(), c.beforeLogin) << r.error.toStdString();
+        EXPECT_EQ(connections, c.beforeLogin ? 0 : 1);
         EXPECT_TRUE(onServer().isEmpty()) << onServer().join(' ').toStdString();
     }
 }

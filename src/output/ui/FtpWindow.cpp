@@ -87,6 +87,10 @@ FtpWindow::FtpWindow(MainWindow& window)
     m_transfer = new BackgroundTransfer(this);
     connect(m_transfer, &BackgroundTransfer::progress, this, &FtpWindow::progress);
     connect(m_transfer, &BackgroundTransfer::finished, this, &FtpWindow::finished);
+    connect(m_transfer, &BackgroundTransfer::connected, this, [this] {
+        if (!m_sending)
+            setStatus(QStringLiteral("Połączono z serwerem FTP, rozpoczynam wysyłanie danych ..."));
+    });
     connect(m_connect, &QPushButton::clicked, this, &FtpWindow::upload);
     connect(m_abort, &QPushButton::clicked, this, &FtpWindow::requestAbort);
     connect(m_closeWhenDone, &QCheckBox::clicked, this,
@@ -173,8 +177,9 @@ void FtpWindow::upload()
     m_sending = false;
     m_start = QDateTime::currentDateTime();
     const FtpAccount account = m_account;
-    m_transfer->start([account, path, remote](const ProgressFunction& report, const std::atomic_bool& abort) {
-        return uploadFile(account, path, remote, report, abort);
+    BackgroundTransfer* transfer = m_transfer;
+    m_transfer->start([account, path, remote, transfer](const ProgressFunction& report, const std::atomic_bool& abort) {
+        return uploadFile(account, path, remote, report, abort, [transfer] { transfer->notifyConnected(); });
     });
 }
 
