@@ -10,6 +10,8 @@ packages=(
   libkf5syntaxhighlighting-dev libsqlite3-dev libhpdf-dev libcurl4-openssl-dev libx11-dev
   # data and platform
   figlet shared-mime-info qttranslations5-l10n
+  # passwords in the desktop keyring; its tests run a private keyring with a certificate of their own
+  qtkeychain-qt5-dev gnome-keyring dbus-daemon openssl
   # fuzzing (libFuzzer harnesses, KALMO_FUZZ)
   clang
   # tests

@@ -110,12 +110,17 @@ std::vector<CatalogueEntry> buildCatalogue()
         {"Options.UserLogin", K::Text, QString()},
         {"Options.UserPasword", K::Scrambled, QString()},
         {"Options.SMTP", K::Text, QString()},
+        // 0: the standard port of the security; security 0 STARTTLS, 1 TLS from the start, 2 none
+        {"Options.SMTPPort", K::Integer, 0},
+        {"Options.SMTPSecurity", K::Integer, 0},
         {"Options.FTPHostName", K::Text, QString()},
         {"Options.FTPLogin", K::Text, QString()},
         {"Options.FTPPasword", K::Scrambled, QString()},
         {"Options.FTPLowerCase", K::Boolean, 1},
         {"Options.FTPAutoSend", K::Boolean, 0},
         {"Options.FTPCloseWindow", K::Boolean, 0},
+        {"Options.FTPPort", K::Integer, 21},
+        {"Options.FTPRequireTLS", K::Boolean, 1},
         {"Options.SerchInWeb", K::Integer, 1},
         {"Options.ConvertToPlus", K::Boolean, 1},
         // interface
