@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Dialogs.h"
+#include "platform/Associations.h"
 #include "platform/DesktopEntry.h"
 #include "settings/Catalogue.h"
 #include "settings/CommonHelpers.h"
@@ -228,8 +229,8 @@ void MainWindow::registerProgram()
     store.writeText(kMainKey, QStringLiteral("Path"), executable);
     store.writeText(kMainKey, QStringLiteral("Name"), applicationTitle());
     // The desktop entry and the link stand for the system-wide registration; failing to write
-    // them is not fatal.
-    writeProgramDesktopEntry(executable);
+    // them is not fatal. An installed program's own entry is used rather than a second one.
+    ensureProgramDesktopEntry(executable);
     linkProgramIntoUserBin(executable);
     m_firstRun = true;
 }
