@@ -196,8 +196,8 @@ void MainWindow::runStartup()
     m_internetConnected = networkConnected();
     runHooks(22);
     QCoreApplication::processEvents();
+    // 24. the user's context-menu and colouring-menu choices: a hook of the menu customisation.
     runHooks(23);
-    startupStep(this, [this] { applyContextMenuCustomisation(); });
     runHooks(StepFinished);
 }
 
@@ -319,14 +319,6 @@ void MainWindow::applyAutosave()
     else
         m_autosaveTimer->stop();
     statusPanel(6)->setText(on ? QStringLiteral("Autozapis aktywny") : QStringLiteral("Autozapis nieaktywny"));
-}
-
-void MainWindow::applyContextMenuCustomisation()
-{
-    SettingsStore& store = SettingsStore::instance();
-    const QString key = kMainKey + QStringLiteral("\\ContextMenu");
-    for (const QString& name : store.valueNames(key))
-        m_commands->setUserHidden(name, !store.readBool(key, name, true));
 }
 
 QLabel* MainWindow::statusPanel(int index) const
