@@ -102,6 +102,7 @@ MenuCustomisationWindow::MenuCustomisationWindow(CommandRegistry& commands, Cust
     heading->setObjectName(QStringLiteral("Panel1"));
     heading->setFrameShape(QFrame::StyledPanel);
     heading->setMinimumHeight(28);
+    heading->setWordWrap(true);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("cb_PozycjeMenu"));
@@ -129,7 +130,7 @@ MenuCustomisationWindow::MenuCustomisationWindow(CommandRegistry& commands, Cust
     layout->addWidget(heading);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(330, 520);
+    resize(440, 540);
     setFixedSize(size());
 }
 

@@ -52,18 +52,17 @@ ShortcutPage::ShortcutPage(ShortcutFolders folders, QString executable, QWidget*
     heading->setObjectName(QStringLiteral("Label25"));
     layout->addWidget(heading);
     auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
     int i = 0;
     for (const PlaceRow& row : kRows) {
         auto* b = new QPushButton(QString::fromUtf8(row.caption), this);
         b->setObjectName(QString::fromLatin1(row.name));
         b->setToolTip(QString::fromUtf8(row.where));
         b->setAutoDefault(false);
-        b->setMinimumHeight(30);
         const ShortcutPlace place = row.place;
         connect(b, &QPushButton::clicked, this, [this, place] { press(place); });
         m_buttons[place] = b;
-        grid->addWidget(b, i % 5, i / 5);
-        ++i;
+        grid->addWidget(b, i++, 0);
     }
     layout->addLayout(grid);
     auto* blue = new QLabel(QStringLiteral("  Niebieski kolor na przycisku oznacza, że skrót w określonej lokalizacji już istnieje"), this);
