@@ -81,7 +81,8 @@ int associations(CliRun& run)
             check(unregisterAssociation(ext, AssociationAction::Edit));
         return 0;
     }
-    throw CliError(QStringLiteral("Użycie: kalmo-text associations list | register ROZ --open|--edit | unregister ROZ"), 2);
+    throw CliError(
+        QStringLiteral("Użycie: kalmo-text associations list | register ROZ --open|--edit | unregister ROZ"), 2);
 }
 
 const CliRegistrar reg({

@@ -12,9 +12,11 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 bool isGroupLine(const QString& line)
 {
@@ -58,7 +60,7 @@ QStringList envFolders(const char* variable, const QString& fallback)
     return (value.isEmpty() ? fallback : value).split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
-}  // namespace
+} // namespace
 
 MimeAppsList MimeAppsList::load(const QString& path)
 {
@@ -128,7 +130,8 @@ bool MimeAppsList::save(QString* error) const
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile f(m_path);
-    const QByteArray bytes = m_lines.isEmpty() ? QByteArray() : (m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes
+        = m_lines.isEmpty() ? QByteArray() : (m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
         return true;
     if (error)
@@ -145,8 +148,8 @@ QString mimeTypeForExtension(const QString& extension)
 {
     if (extension.isEmpty())
         return {};
-    const QMimeType type =
-        QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    const QMimeType type
+        = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
     return type.isValid() && !type.isDefault() ? type.name() : QString();
 }
 
@@ -221,10 +224,10 @@ QString defaultApplication(const QString& mimeType)
 {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QStringList files{configHome + QStringLiteral("/mimeapps.list")};
+    QStringList files { configHome + QStringLiteral("/mimeapps.list") };
     for (const QString& d : envFolders("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")))
         files << d + QStringLiteral("/mimeapps.list");
-    QStringList dataFolders{dataHome};
+    QStringList dataFolders { dataHome };
     dataFolders << envFolders("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
     for (const QString& d : dataFolders)
         files << d + QStringLiteral("/applications/mimeapps.list");
@@ -243,17 +246,18 @@ AssociationOutcome registerAssociation(const QString& extension, AssociationActi
 {
     const QString mime = mimeTypeForExtension(extension);
     if (mime.isEmpty())
-        return {false, QStringLiteral("Baza typów plików nie zna rozszerzenia '%1' !!!").arg(extension)};
+        return { false, QStringLiteral("Baza typów plików nie zna rozszerzenia '%1' !!!").arg(extension) };
     if (ensureProgramDesktopEntry(executable).isEmpty())
-        return {false, notWritten(userApplicationsFolder() + QLatin1Char('/') + kProgramDesktopId,
-                                  QStringLiteral("brak dostępu"))};
+        return { false,
+            notWritten(
+                userApplicationsFolder() + QLatin1Char('/') + kProgramDesktopId, QStringLiteral("brak dostępu")) };
     MimeAppsList list = MimeAppsList::load(userMimeAppsPath());
     DesktopRecord record = DesktopRecord::load();
     const QString group = action == AssociationAction::Open ? MimeAppsList::kDefaults : MimeAppsList::kAdded;
     QStringList ids = list.entries(group, mime);
     if (action == AssociationAction::Open) {
         if (ids.value(0) == kProgramDesktopId)
-            return {};  // ours already, by this program's earlier registration or the user's hand
+            return {}; // ours already, by this program's earlier registration or the user's hand
         if (!record.replacedDefault(mime))
             record.recordDefault(mime, ids);
     } else {
@@ -267,9 +271,9 @@ AssociationOutcome registerAssociation(const QString& extension, AssociationActi
     // The record first: a default replaced without a note of the previous one could not be undone.
     QString error;
     if (!record.save(&error))
-        return {false, notWritten(record.path(), error)};
+        return { false, notWritten(record.path(), error) };
     if (!list.save(&error))
-        return {false, error};
+        return { false, error };
     return {};
 }
 
@@ -298,9 +302,9 @@ AssociationOutcome unregisterAssociation(const QString& extension, AssociationAc
     }
     QString error;
     if (!list.save(&error))
-        return {false, error};
+        return { false, error };
     if (!record.save(&error))
-        return {false, notWritten(record.path(), error)};
+        return { false, notWritten(record.path(), error) };
     return {};
 }
 
@@ -312,7 +316,8 @@ bool isRegistered(const QString& extension, AssociationAction action)
     const DesktopRecord record = DesktopRecord::load();
     const MimeAppsList list = MimeAppsList::load(userMimeAppsPath());
     if (action == AssociationAction::Open)
-        return record.replacedDefault(mime) && list.entries(MimeAppsList::kDefaults, mime).value(0) == kProgramDesktopId;
+        return record.replacedDefault(mime)
+            && list.entries(MimeAppsList::kDefaults, mime).value(0) == kProgramDesktopId;
     return record.addedAssociation(mime) && list.entries(MimeAppsList::kAdded, mime).contains(kProgramDesktopId);
 }
 
@@ -320,8 +325,8 @@ AssociationInfo associationInfo(const QString& extension)
 {
     AssociationInfo info;
     info.extension = extension;
-    const QMimeType type =
-        QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    const QMimeType type
+        = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return info;
     info.mimeType = type.name();
@@ -337,4 +342,4 @@ AssociationInfo associationInfo(const QString& extension)
     return info;
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -11,13 +11,15 @@
 #include <QString>
 #include <QStringList>
 
-namespace kalmo {
+namespace kalmo
+{
 
 /// The desktop-file id under which the program registers.
 inline const QString kProgramDesktopId = QStringLiteral("kalmo.desktop");
 
 /// One mimeapps.list file kept as its lines: only the lines the program changes are rewritten.
-class MimeAppsList {
+class MimeAppsList
+{
 public:
     static inline const QString kDefaults = QStringLiteral("Default Applications");
     static inline const QString kAdded = QStringLiteral("Added Associations");
@@ -40,7 +42,7 @@ enum class AssociationAction { Open, Edit };
 
 struct AssociationOutcome {
     bool ok = true;
-    QString message;  // for the user when not ok
+    QString message; // for the user when not ok
 };
 
 /// The user's own mimeapps.list ($XDG_CONFIG_HOME/mimeapps.list).
@@ -86,13 +88,13 @@ QString desktopEntryPath(const QString& desktopId);
 struct AssociationInfo {
     QString extension;
     QString mimeType;
-    QString typeName;        // the database's description
-    QString iconName;        // theme icon of the type
-    QString defaultId;       // desktop id of the default application, empty for none
-    QString defaultName;     // its Name
-    QString defaultProgram;  // full path of its program
-    QString defaultIcon;     // its Icon key
+    QString typeName; // the database's description
+    QString iconName; // theme icon of the type
+    QString defaultId; // desktop id of the default application, empty for none
+    QString defaultName; // its Name
+    QString defaultProgram; // full path of its program
+    QString defaultIcon; // its Icon key
 };
 AssociationInfo associationInfo(const QString& extension);
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -8,12 +8,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace kalmo {
+namespace kalmo
+{
 
 QString DesktopRecord::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Kalmo/desktop-record.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Kalmo/desktop-record.json");
 }
 
 DesktopRecord DesktopRecord::load(const QString& path)
@@ -99,4 +100,4 @@ void DesktopRecord::forgetFile(const QString& path)
     m_files.removeAll(path);
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <optional>
 
-namespace kalmo {
+namespace kalmo
+{
 
-class DesktopRecord {
+class DesktopRecord
+{
 public:
     /// $XDG_DATA_HOME/Kalmo/desktop-record.json.
     static QString defaultPath();
@@ -40,9 +42,9 @@ public:
 
 private:
     QString m_path;
-    QJsonObject m_defaults;    // MIME type -> array of the replaced default's desktop ids
-    QJsonObject m_added;       // MIME type -> true
+    QJsonObject m_defaults; // MIME type -> array of the replaced default's desktop ids
+    QJsonObject m_added; // MIME type -> true
     QStringList m_files;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

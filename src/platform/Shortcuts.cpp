@@ -12,9 +12,11 @@
 
 #include <unistd.h>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 // Every file the program writes carries this mark, so that it can tell its own files from the
 // user's even when the record is gone.
@@ -35,8 +37,8 @@ bool writeFile(const QString& path, const QByteArray& bytes, bool executable, QS
     }
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) {
-        QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                     QFileDevice::ReadOther;
+        QFileDevice::Permissions p
+            = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         if (executable)
             p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         f.setPermissions(p);
@@ -53,8 +55,8 @@ bool isOurs(const QString& path, const DesktopRecord& record)
     if (record.wroteFile(path))
         return true;
     QFile f(path);
-    return QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && f.open(QIODevice::ReadOnly) &&
-           f.read(64 * 1024).contains(kMark.toLatin1());
+    return QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && f.open(QIODevice::ReadOnly)
+        && f.read(64 * 1024).contains(kMark.toLatin1());
 }
 
 QString shellQuoted(const QString& text)
@@ -87,7 +89,7 @@ QString directoryEntry()
     return QStringLiteral("[Desktop Entry]\nType=Directory\nName=Kalmo\nIcon=%1\n%2=true\n").arg(kIcon, kMark);
 }
 
-}  // namespace
+} // namespace
 
 ShortcutFolders defaultShortcutFolders()
 {
@@ -110,7 +112,8 @@ ShortcutFolders defaultShortcutFolders()
 }
 
 Shortcuts::Shortcuts(ShortcutFolders folders, QString executable)
-    : m_folders(std::move(folders)), m_executable(std::move(executable))
+    : m_folders(std::move(folders))
+    , m_executable(std::move(executable))
 {
 }
 
@@ -120,23 +123,24 @@ QStringList Shortcuts::files(ShortcutPlace place) const
     const QString inSubmenu = QLatin1Char('/') + kSubmenuFolder + QLatin1Char('/') + kEntryName;
     switch (place) {
     case ShortcutPlace::Desktop:
-        return {f.desktop + QLatin1Char('/') + kEntryName};
+        return { f.desktop + QLatin1Char('/') + kEntryName };
     case ShortcutPlace::Menu:
-        return {f.applications + QLatin1Char('/') + kEntryName};
+        return { f.applications + QLatin1Char('/') + kEntryName };
     case ShortcutPlace::ProgramsMenu:
-        return {f.menusMerged + QStringLiteral("/kalmo.menu"), f.desktopDirectories + QStringLiteral("/kalmo.directory"),
-                f.applications + inSubmenu};
+        return { f.menusMerged + QStringLiteral("/kalmo.menu"),
+            f.desktopDirectories + QStringLiteral("/kalmo.directory"), f.applications + inSubmenu };
     case ShortcutPlace::SendTo:
-        return {f.nautilusScripts + QLatin1Char('/') + kProductName, f.serviceMenus + QStringLiteral("/kalmo-sendto.desktop")};
+        return { f.nautilusScripts + QLatin1Char('/') + kProductName,
+            f.serviceMenus + QStringLiteral("/kalmo-sendto.desktop") };
     case ShortcutPlace::DesktopAllUsers:
-        return {f.systemDesktop + QLatin1Char('/') + kEntryName};
+        return { f.systemDesktop + QLatin1Char('/') + kEntryName };
     case ShortcutPlace::MenuAllUsers:
-        return {f.systemApplications + QLatin1Char('/') + kEntryName};
+        return { f.systemApplications + QLatin1Char('/') + kEntryName };
     case ShortcutPlace::ProgramsMenuAllUsers:
-        return {f.systemMenusMerged + QStringLiteral("/kalmo.menu"),
-                f.systemDesktopDirectories + QStringLiteral("/kalmo.directory"), f.systemApplications + inSubmenu};
+        return { f.systemMenusMerged + QStringLiteral("/kalmo.menu"),
+            f.systemDesktopDirectories + QStringLiteral("/kalmo.directory"), f.systemApplications + inSubmenu };
     case ShortcutPlace::Run:
-        return {f.userBin + QStringLiteral("/kalmo")};
+        return { f.userBin + QStringLiteral("/kalmo") };
     case ShortcutPlace::QuickLaunch:
     case ShortcutPlace::HtmlEditor:
         break;
@@ -228,15 +232,16 @@ bool Shortcuts::create(ShortcutPlace place, QString* error)
         case ShortcutPlace::Menu:
         case ShortcutPlace::MenuAllUsers:
             entry.replace(kMark + QStringLiteral("=true\n"),
-                          QStringLiteral("Categories=Utility;TextEditor;\n") + kMark + QStringLiteral("=true\n"));
+                QStringLiteral("Categories=Utility;TextEditor;\n") + kMark + QStringLiteral("=true\n"));
             ok = writeFile(paths.at(0), entry.toUtf8(), false, error);
             break;
         case ShortcutPlace::ProgramsMenu:
         case ShortcutPlace::ProgramsMenuAllUsers:
             // Without categories the entry shows only in its own sub-menu.
-            ok = writeFile(paths.at(2), entry.toUtf8(), false, error) &&
-                 writeFile(paths.at(1), directoryEntry().toUtf8(), false, error) &&
-                 writeFile(paths.at(0), menuFile(kSubmenuFolder + QLatin1Char('-') + kEntryName).toUtf8(), false, error);
+            ok = writeFile(paths.at(2), entry.toUtf8(), false, error)
+                && writeFile(paths.at(1), directoryEntry().toUtf8(), false, error)
+                && writeFile(
+                    paths.at(0), menuFile(kSubmenuFolder + QLatin1Char('-') + kEntryName).toUtf8(), false, error);
             break;
         case ShortcutPlace::SendTo: {
             const QString script = QStringLiteral("#!/bin/sh\n# %1: \"Wyślij do\" %2\nexec %3 \"$@\"\n")
@@ -253,8 +258,8 @@ bool Shortcuts::create(ShortcutPlace place, QString* error)
                                                    "Icon=%3\n"
                                                    "Exec=%4\n")
                                         .arg(kMark, kProductName, kIcon, programExecLine(m_executable));
-            ok = writeFile(paths.at(0), script.toUtf8(), true, error) &&
-                 writeFile(paths.at(1), service.toUtf8(), true, error);
+            ok = writeFile(paths.at(0), script.toUtf8(), true, error)
+                && writeFile(paths.at(1), service.toUtf8(), true, error);
             break;
         }
         default:
@@ -284,10 +289,9 @@ bool Shortcuts::remove(ShortcutPlace place, QString* error)
             record.forgetFile(p);
             continue;
         }
-        const bool ours = place == ShortcutPlace::Run
-                              ? info.isSymLink() && (record.wroteFile(p) ||
-                                                     info.symLinkTarget() == QFileInfo(m_executable).absoluteFilePath())
-                              : isOurs(p, record);
+        const bool ours = place == ShortcutPlace::Run ? info.isSymLink()
+                && (record.wroteFile(p) || info.symLinkTarget() == QFileInfo(m_executable).absoluteFilePath())
+                                                      : isOurs(p, record);
         if (!ours)
             continue;
         if (QFile::remove(p)) {
@@ -302,4 +306,4 @@ bool Shortcuts::remove(ShortcutPlace place, QString* error)
     return ok;
 }
 
-}  // namespace kalmo
+} // namespace kalmo

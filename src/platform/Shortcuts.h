@@ -11,7 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace kalmo {
+namespace kalmo
+{
 
 enum class ShortcutPlace {
     Desktop,
@@ -28,24 +29,25 @@ enum class ShortcutPlace {
 
 /// The folders the places write to.
 struct ShortcutFolders {
-    QString desktop;             // the user's desktop folder
-    QString applications;        // $XDG_DATA_HOME/applications
-    QString menusMerged;         // $XDG_CONFIG_HOME/menus/applications-merged
-    QString desktopDirectories;  // $XDG_DATA_HOME/desktop-directories
-    QString nautilusScripts;     // $XDG_DATA_HOME/nautilus/scripts
-    QString serviceMenus;        // $XDG_DATA_HOME/kio/servicemenus
-    QString userBin;             // ~/.local/bin
-    QString systemDesktop;       // /etc/skel/Desktop: the desktop of every new account
-    QString systemApplications;  // /usr/local/share/applications
-    QString systemMenusMerged;   // /etc/xdg/menus/applications-merged
-    QString systemDesktopDirectories;  // /usr/local/share/desktop-directories
-    bool allUsersAllowed = false;      // running as root
+    QString desktop; // the user's desktop folder
+    QString applications; // $XDG_DATA_HOME/applications
+    QString menusMerged; // $XDG_CONFIG_HOME/menus/applications-merged
+    QString desktopDirectories; // $XDG_DATA_HOME/desktop-directories
+    QString nautilusScripts; // $XDG_DATA_HOME/nautilus/scripts
+    QString serviceMenus; // $XDG_DATA_HOME/kio/servicemenus
+    QString userBin; // ~/.local/bin
+    QString systemDesktop; // /etc/skel/Desktop: the desktop of every new account
+    QString systemApplications; // /usr/local/share/applications
+    QString systemMenusMerged; // /etc/xdg/menus/applications-merged
+    QString systemDesktopDirectories; // /usr/local/share/desktop-directories
+    bool allUsersAllowed = false; // running as root
 };
 
 /// The folders of this user and system.
 ShortcutFolders defaultShortcutFolders();
 
-class Shortcuts {
+class Shortcuts
+{
 public:
     Shortcuts(ShortcutFolders folders, QString executable);
 
@@ -70,4 +72,4 @@ private:
     QString m_executable;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

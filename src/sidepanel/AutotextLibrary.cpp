@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace kalmo::autotext {
+namespace kalmo::autotext
+{
 
-namespace {
+namespace
+{
 
 const QString kNames = QStringLiteral("Nazwy");
 
@@ -32,7 +34,7 @@ QString mapped(const QString& text, bool toUpper)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QString inCase(const QString& phrase, PhraseCase style)
 {
@@ -65,7 +67,8 @@ QString inCase(const QString& phrase, PhraseCase style)
 std::optional<QString> phraseProblem(const QString& phrase)
 {
     if (phrase.contains(QLatin1Char('=')) || phrase.startsWith(QLatin1Char(';')) || phrase.startsWith(QLatin1Char('[')))
-        return QStringLiteral("Zwrot nie może zawierać znaku równości \"=\" ani zaczynać się od znaku \";\" lub \"[\" !!!");
+        return QStringLiteral(
+            "Zwrot nie może zawierać znaku równości \"=\" ani zaczynać się od znaku \";\" lub \"[\" !!!");
     if (phrase.contains(QLatin1Char('\n')) || phrase.contains(QLatin1Char('\r')))
         return QStringLiteral("Zwrot nie może zawierać znaku końca linii !!!");
     return std::nullopt;
@@ -75,15 +78,16 @@ std::optional<QString> categoryProblem(const QString& name)
 {
     if (name.contains(QLatin1Char('=')))
         return QStringLiteral("Podano niepraidłową nazwę kategorii, nie może ona zawierać znaku równości \"=\"");
-    for (QChar c : {QLatin1Char('['), QLatin1Char(']'), QLatin1Char(';'), QLatin1Char('\n'), QLatin1Char('\r')})
+    for (QChar c : { QLatin1Char('['), QLatin1Char(']'), QLatin1Char(';'), QLatin1Char('\n'), QLatin1Char('\r') })
         if (name.contains(c))
-            return QStringLiteral("Podano niepraidłową nazwę kategorii, nie może ona zawierać znaków \"[\", \"]\" ani \";\" !!!");
+            return QStringLiteral(
+                "Podano niepraidłową nazwę kategorii, nie może ona zawierać znaków \"[\", \"]\" ani \";\" !!!");
     return std::nullopt;
 }
 
 LibraryFiles defaultFiles()
 {
-    return {DataPaths::readPath(kAutotextFile), QDir(DataPaths::userRoot()).filePath(kAutotextFile)};
+    return { DataPaths::readPath(kAutotextFile), QDir(DataPaths::userRoot()).filePath(kAutotextFile) };
 }
 
 bool Library::exists() const
@@ -155,4 +159,4 @@ LibraryIni::SaveResult Library::savePhrases(const QString& category, const QStri
     return write(ini);
 }
 
-}  // namespace kalmo::autotext
+} // namespace kalmo::autotext

@@ -11,7 +11,8 @@
 #include <QStringList>
 #include <optional>
 
-namespace kalmo::autotext {
+namespace kalmo::autotext
+{
 
 enum class PhraseCase { Lower, Upper, FirstCapital, ProperNames };
 
@@ -34,9 +35,13 @@ struct LibraryFiles {
 /// The program's files: DataPaths' read and write paths of the autotext library.
 LibraryFiles defaultFiles();
 
-class Library {
+class Library
+{
 public:
-    explicit Library(LibraryFiles files = defaultFiles()) : m_files(std::move(files)) {}
+    explicit Library(LibraryFiles files = defaultFiles())
+        : m_files(std::move(files))
+    {
+    }
 
     bool exists() const;
     /// Categories of "Nazwy", sorted without regard to letter case.
@@ -60,4 +65,4 @@ private:
     LibraryFiles m_files;
 };
 
-}  // namespace kalmo::autotext
+} // namespace kalmo::autotext

@@ -4,8 +4,10 @@
 #include "platform/Associations.h"
 #include "platform/DesktopRecord.h"
 
-namespace kalmo {
-namespace {
+namespace kalmo
+{
+namespace
+{
 
 using test::DesktopWorld;
 using test::installForeignApplication;
@@ -18,7 +20,8 @@ const QString kPlain = QStringLiteral("text/plain");
 TEST_F(DesktopWorld, OpenRegistrationMakesKalmoTheDefaultAndUnregisterRestoresThePreviousOne)
 {
     installForeignApplication(QStringLiteral("gedit.desktop"));
-    writeText(userMimeAppsPath(), "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\nimage/png=eog.desktop;\n");
+    writeText(
+        userMimeAppsPath(), "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\nimage/png=eog.desktop;\n");
     ASSERT_EQ(xdgMimeDefault(kPlain), QStringLiteral("gedit.desktop"));
 
     ASSERT_TRUE(registerAssociation(kTxt, AssociationAction::Open, executable).ok);
@@ -54,14 +57,16 @@ TEST_F(DesktopWorld, AssociationsTheProgramDidNotWriteAreNeverRemoved)
 {
     installForeignApplication(QStringLiteral("other.desktop"));
     // The user made Kalmo the default by hand: not ours to undo.
-    writeText(userMimeAppsPath(), "[Default Applications]\ntext/plain=kalmo.desktop;\n"
-                                  "[Added Associations]\ntext/plain=kalmo.desktop;other.desktop;\n");
+    writeText(userMimeAppsPath(),
+        "[Default Applications]\ntext/plain=kalmo.desktop;\n"
+        "[Added Associations]\ntext/plain=kalmo.desktop;other.desktop;\n");
     ASSERT_TRUE(registerAssociation(kTxt, AssociationAction::Open, executable).ok);
     ASSERT_TRUE(registerAssociation(kTxt, AssociationAction::Edit, executable).ok);
     ASSERT_TRUE(unregisterAssociation(kTxt, AssociationAction::Open).ok);
     ASSERT_TRUE(unregisterAssociation(kTxt, AssociationAction::Edit).ok);
-    EXPECT_EQ(mimeApps(), QByteArray("[Default Applications]\ntext/plain=kalmo.desktop;\n"
-                                     "[Added Associations]\ntext/plain=kalmo.desktop;other.desktop;\n"));
+    EXPECT_EQ(mimeApps(),
+        QByteArray("[Default Applications]\ntext/plain=kalmo.desktop;\n"
+                   "[Added Associations]\ntext/plain=kalmo.desktop;other.desktop;\n"));
 
     // Another program made default after ours keeps its place; the note is dropped all the same.
     writeText(userMimeAppsPath(), "[Default Applications]\ntext/plain=other.desktop;\n");
@@ -82,7 +87,7 @@ TEST_F(DesktopWorld, RegisteringTwiceKeepsTheFirstRecord)
     // Someone else took the type meanwhile; a second registration takes it back, keeping the note.
     writeText(userMimeAppsPath(), "[Default Applications]\ntext/plain=second.desktop;\n");
     ASSERT_TRUE(registerAssociation(kTxt, AssociationAction::Open, executable).ok);
-    EXPECT_EQ(DesktopRecord::load().replacedDefault(kPlain), QStringList{QStringLiteral("first.desktop")});
+    EXPECT_EQ(DesktopRecord::load().replacedDefault(kPlain), QStringList { QStringLiteral("first.desktop") });
     ASSERT_TRUE(unregisterAssociation(kTxt, AssociationAction::Open).ok);
     EXPECT_EQ(xdgMimeDefault(kPlain), QStringLiteral("first.desktop"));
 }
@@ -103,7 +108,7 @@ TEST_F(DesktopWorld, TheRecordSurvivesTheSettingsStoreAndAFailedWriteChangesNoth
     installForeignApplication(QStringLiteral("gedit.desktop"));
     writeText(userMimeAppsPath(), "[Default Applications]\ntext/plain=gedit.desktop;\n");
     ASSERT_TRUE(registerAssociation(kTxt, AssociationAction::Open, executable).ok);
-    test::freshSettings();  // as after "Przywróć domyślne"
+    test::freshSettings(); // as after "Przywróć domyślne"
     ASSERT_TRUE(unregisterAssociation(kTxt, AssociationAction::Open).ok);
     EXPECT_EQ(xdgMimeDefault(kPlain), QStringLiteral("gedit.desktop"));
 
@@ -139,8 +144,8 @@ TEST_F(DesktopWorld, TheInfoNamesTypeIconAndDefaultProgram)
 TEST(ProgramExecLine, QuotesAndEscapesEveryPathSoTheDesktopGetsItBack)
 {
     const QString root = test::makeTempDir(QStringLiteral("exec"));
-    const QStringList names = {QStringLiteral("kalmo"), QStringLiteral("My Apps/kalmo"), QStringLiteral("a$b`c/k\"q"),
-                               QStringLiteral("back\\slash/100%/kalmo")};
+    const QStringList names = { QStringLiteral("kalmo"), QStringLiteral("My Apps/kalmo"), QStringLiteral("a$b`c/k\"q"),
+        QStringLiteral("back\\slash/100%/kalmo") };
     for (const QString& name : names) {
         const QString exe = root + QLatin1Char('/') + name;
         test::writeText(exe, "#!/bin/sh\n");
@@ -162,10 +167,10 @@ TEST(RecognisedExtensions, TakesEachPieceFollowedByASemicolonOnce)
         QStringList expected;
     };
     const Case cases[] = {
-        {"Otwierane pliki (*.txt;*.c;*.TXT;*.pas;)", {"c", "pas", "txt"}},
-        {"Otwierane pliki (*.txt;*.c)", {"txt"}},
-        {"Otwierane pliki (*.html;*.htm;*.tar.gz;)x(*.y;)", {"htm", "html", "targz"}},
-        {"Otwierane pliki", {}},
+        { "Otwierane pliki (*.txt;*.c;*.TXT;*.pas;)", { "c", "pas", "txt" } },
+        { "Otwierane pliki (*.txt;*.c)", { "txt" } },
+        { "Otwierane pliki (*.html;*.htm;*.tar.gz;)x(*.y;)", { "htm", "html", "targz" } },
+        { "Otwierane pliki", {} },
     };
     for (const Case& c : cases)
         EXPECT_EQ(recognisedExtensions(QString::fromLatin1(c.entry)), c.expected) << c.entry;
@@ -176,13 +181,14 @@ TEST(MimeAppsList, AddsGroupsAndEntriesInPlace)
     const QString path = test::makeTempDir() + QStringLiteral("/mimeapps.list");
     test::writeText(path, "[Added Associations]\na/b=x.desktop;\n\n[Default Applications]\nc/d=y.desktop;\n");
     MimeAppsList list = MimeAppsList::load(path);
-    list.setEntries(MimeAppsList::kAdded, QStringLiteral("e/f"), {QStringLiteral("k.desktop")});
+    list.setEntries(MimeAppsList::kAdded, QStringLiteral("e/f"), { QStringLiteral("k.desktop") });
     list.setEntries(MimeAppsList::kDefaults, QStringLiteral("c/d"), {});
-    list.setEntries(QStringLiteral("Removed Associations"), QStringLiteral("a/b"), {QStringLiteral("z.desktop")});
+    list.setEntries(QStringLiteral("Removed Associations"), QStringLiteral("a/b"), { QStringLiteral("z.desktop") });
     ASSERT_TRUE(list.save());
-    EXPECT_EQ(test::readText(path), QByteArray("[Added Associations]\na/b=x.desktop;\ne/f=k.desktop;\n\n"
-                                               "[Default Applications]\n\n[Removed Associations]\na/b=z.desktop;\n"));
+    EXPECT_EQ(test::readText(path),
+        QByteArray("[Added Associations]\na/b=x.desktop;\ne/f=k.desktop;\n\n"
+                   "[Default Applications]\n\n[Removed Associations]\na/b=z.desktop;\n"));
 }
 
-}  // namespace
-}  // namespace kalmo
+} // namespace
+} // namespace kalmo

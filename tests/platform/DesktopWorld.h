@@ -14,7 +14,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-namespace kalmo::test {
+namespace kalmo::test
+{
 
 inline void writeText(const QString& path, const QByteArray& text)
 {
@@ -34,24 +35,25 @@ inline QByteArray readText(const QString& path)
 inline void installForeignApplication(const QString& id)
 {
     writeText(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + QLatin1Char('/') + id,
-              "[Desktop Entry]\nType=Application\nName=Foreign\nExec=/bin/true %f\n");
+        "[Desktop Entry]\nType=Application\nName=Foreign\nExec=/bin/true %f\n");
 }
 
 inline QString xdgMimeDefault(const QString& mimeType)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                          "XDG_SESSION_DESKTOP"})
+    for (const char* v : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+             "XDG_SESSION_DESKTOP" })
         env.remove(QString::fromLatin1(v));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), makeTempDir(QStringLiteral("no-system-config")));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    p.start(QStringLiteral("xdg-mime"), { QStringLiteral("query"), QStringLiteral("default"), mimeType });
     EXPECT_TRUE(p.waitForFinished(30000));
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-class DesktopWorld : public ::testing::Test {
+class DesktopWorld : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -70,4 +72,4 @@ protected:
     QString executable;
 };
 
-}  // namespace kalmo::test
+} // namespace kalmo::test

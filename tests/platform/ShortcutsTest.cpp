@@ -3,21 +3,23 @@
 #include "platform/Applications.h"
 #include "platform/Shortcuts.h"
 
-namespace kalmo {
-namespace {
+namespace kalmo
+{
+namespace
+{
 
 using test::DesktopWorld;
 
-class ShortcutsTest : public DesktopWorld {
+class ShortcutsTest : public DesktopWorld
+{
 protected:
     void SetUp() override
     {
         DesktopWorld::SetUp();
         const QString root = test::makeTempDir(QStringLiteral("places"));
         folders = defaultShortcutFolders();
-        for (const QString* f : {&folders.desktop, &folders.applications, &folders.menusMerged,
-                                 &folders.desktopDirectories, &folders.nautilusScripts, &folders.serviceMenus,
-                                 &folders.userBin})
+        for (const QString* f : { &folders.desktop, &folders.applications, &folders.menusMerged,
+                 &folders.desktopDirectories, &folders.nautilusScripts, &folders.serviceMenus, &folders.userBin })
             ASSERT_TRUE(f->startsWith(test::worldRoot())) << qPrintable(*f);
         // The all-users folders of a test live in its world too.
         folders.systemDesktop = root + QStringLiteral("/etc/skel/Desktop");
@@ -25,8 +27,8 @@ protected:
         folders.systemMenusMerged = root + QStringLiteral("/etc/xdg/menus/applications-merged");
         folders.systemDesktopDirectories = root + QStringLiteral("/usr/local/share/desktop-directories");
         folders.allUsersAllowed = true;
-        for (const QString& f : {folders.desktop, folders.applications, folders.menusMerged, folders.desktopDirectories,
-                                 folders.nautilusScripts, folders.serviceMenus, folders.userBin})
+        for (const QString& f : { folders.desktop, folders.applications, folders.menusMerged,
+                 folders.desktopDirectories, folders.nautilusScripts, folders.serviceMenus, folders.userBin })
             QDir(f).removeRecursively();
     }
     ShortcutFolders folders;
@@ -35,11 +37,9 @@ protected:
 TEST_F(ShortcutsTest, EachPlaceIsCreatedByOnePressAndRemovedByTheNext)
 {
     Shortcuts shortcuts(folders, executable);
-    const ShortcutPlace places[] = {ShortcutPlace::Desktop,         ShortcutPlace::Menu,
-                                    ShortcutPlace::ProgramsMenu,    ShortcutPlace::SendTo,
-                                    ShortcutPlace::DesktopAllUsers, ShortcutPlace::MenuAllUsers,
-                                    ShortcutPlace::ProgramsMenuAllUsers, ShortcutPlace::HtmlEditor,
-                                    ShortcutPlace::Run};
+    const ShortcutPlace places[] = { ShortcutPlace::Desktop, ShortcutPlace::Menu, ShortcutPlace::ProgramsMenu,
+        ShortcutPlace::SendTo, ShortcutPlace::DesktopAllUsers, ShortcutPlace::MenuAllUsers,
+        ShortcutPlace::ProgramsMenuAllUsers, ShortcutPlace::HtmlEditor, ShortcutPlace::Run };
     for (ShortcutPlace place : places) {
         SCOPED_TRACE(static_cast<int>(place));
         EXPECT_FALSE(shortcuts.exists(place));
@@ -107,8 +107,8 @@ TEST_F(ShortcutsTest, AllUsersPlacesNeedRootAndTheQuickLaunchBarDoesNotExist)
 {
     folders.allUsersAllowed = false;
     Shortcuts shortcuts(folders, executable);
-    for (ShortcutPlace place : {ShortcutPlace::DesktopAllUsers, ShortcutPlace::MenuAllUsers,
-                                ShortcutPlace::ProgramsMenuAllUsers, ShortcutPlace::QuickLaunch}) {
+    for (ShortcutPlace place : { ShortcutPlace::DesktopAllUsers, ShortcutPlace::MenuAllUsers,
+             ShortcutPlace::ProgramsMenuAllUsers, ShortcutPlace::QuickLaunch }) {
         EXPECT_FALSE(shortcuts.available(place));
         EXPECT_FALSE(shortcuts.toggle(place));
         for (const QString& f : shortcuts.files(place))
@@ -127,5 +127,5 @@ TEST_F(ShortcutsTest, AFolderThatCannotBeMadeIsReportedAndLeavesThePlaceAbsent)
     EXPECT_TRUE(error.contains(QStringLiteral("blocked"))) << qPrintable(error);
 }
 
-}  // namespace
-}  // namespace kalmo
+} // namespace
+} // namespace kalmo

@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 const QString kProduct = QStringLiteral("Kalmo 2.0");
 
@@ -39,13 +41,16 @@ QPixmap iconPixmap(const QString& name)
     return icon.pixmap(32, 32);
 }
 
-}  // namespace
+} // namespace
 
 AssociationPage::AssociationPage(std::function<QString()> maskEntry, QString executable, QWidget* parent)
-    : QWidget(parent), m_maskEntry(std::move(maskEntry)), m_executable(std::move(executable))
+    : QWidget(parent)
+    , m_maskEntry(std::move(maskEntry))
+    , m_executable(std::move(executable))
 {
     setObjectName(QStringLiteral("AssociationPage"));
-    auto* heading = label(QStringLiteral("Label39"), QStringLiteral("Otwieraj/Edytuj w ") + kProduct + QStringLiteral(" typy:"), this);
+    auto* heading = label(
+        QStringLiteral("Label39"), QStringLiteral("Otwieraj/Edytuj w ") + kProduct + QStringLiteral(" typy:"), this);
     auto* recognised = new QLabel(QStringLiteral("Rozpoznawane typy plików"), this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("clb_OtwierajRozpoznawane"));
@@ -62,7 +67,8 @@ AssociationPage::AssociationPage(std::function<QString()> maskEntry, QString exe
     m_edit = new QCheckBox(QStringLiteral("E&dytuj"), actions);
     m_edit->setObjectName(QStringLiteral("cb_OE_Edytuj"));
     m_edit->setChecked(true);
-    m_edit->setToolTip(QStringLiteral("Jeden z programów proponowanych dla typu (mimeapps.list, [Added Associations])"));
+    m_edit->setToolTip(
+        QStringLiteral("Jeden z programów proponowanych dla typu (mimeapps.list, [Added Associations])"));
     auto* actionsLayout = new QVBoxLayout(actions);
     actionsLayout->addWidget(m_open);
     actionsLayout->addWidget(m_edit);
@@ -100,9 +106,9 @@ AssociationPage::AssociationPage(std::function<QString()> maskEntry, QString exe
     infoLayout->setColumnStretch(2, 1);
 
     auto* note = label(QStringLiteral("Label73"),
-                       QStringLiteral("Aby przywrócić ustawienia domyślne należy zaznaczyć wszystkie\ntypy, odznaczyć "
-                                      "Otwieraj, Edytuj i kliknąć Zastosuj"),
-                       this);
+        QStringLiteral("Aby przywrócić ustawienia domyślne należy zaznaczyć wszystkie\ntypy, odznaczyć "
+                       "Otwieraj, Edytuj i kliknąć Zastosuj"),
+        this);
 
     auto* left = new QVBoxLayout;
     left->addWidget(heading);
@@ -147,7 +153,7 @@ void AssociationPage::reload()
     }
     m_list->setCurrentRow(-1);
     countChanged();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_toggleAll, m_open, m_edit})
+    for (QWidget* w : std::initializer_list<QWidget*> { m_toggleAll, m_open, m_edit })
         w->setEnabled(true);
 }
 
@@ -158,7 +164,7 @@ void AssociationPage::countChanged()
 
 void AssociationPage::clearInfo()
 {
-    for (QLabel* l : {m_type, m_description, m_program, m_programName})
+    for (QLabel* l : { m_type, m_description, m_program, m_programName })
         l->clear();
     m_typeIcon->clear();
     m_programIcon->clear();
@@ -195,23 +201,25 @@ void AssociationPage::toggleAll()
 
 void AssociationPage::addExtension()
 {
-    const std::optional<QString> answer = dialogs().input(
-        this, {QStringLiteral("Podaj nowe rozszerzenie"),
-               QStringLiteral("Przy podawaniu nowego rozszerzenia do listy wielkość liter jest nie ma znaczenia, nie "
-                              "można zawierać kropki i średnika"),
-               QString()});
+    const std::optional<QString> answer = dialogs().input(this,
+        { QStringLiteral("Podaj nowe rozszerzenie"),
+            QStringLiteral("Przy podawaniu nowego rozszerzenia do listy wielkość liter jest nie ma znaczenia, nie "
+                           "można zawierać kropki i średnika"),
+            QString() });
     if (!answer || answer->isEmpty())
         return;
     if (const auto problem = findfiles::extensionProblem(*answer)) {
-        dialogs().message(this, {QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error, static_cast<unsigned>(Answer::Ok)});
+        dialogs().message(
+            this, { QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error, static_cast<unsigned>(Answer::Ok) });
         return;
     }
     for (int i = 0; i < m_list->count(); ++i) {
         if (m_list->item(i)->text().compare(*answer, Qt::CaseInsensitive) == 0) {
-            dialogs().message(this, {QStringLiteral("UWAGA !!!"),
-                                     QStringLiteral("Podane rozszerzenie znajduje się już na liście otwieranych plików w "
-                                                    "programie !!!"),
-                                     MessageIcon::Error, static_cast<unsigned>(Answer::Ok)});
+            dialogs().message(this,
+                { QStringLiteral("UWAGA !!!"),
+                    QStringLiteral("Podane rozszerzenie znajduje się już na liście otwieranych plików w "
+                                   "programie !!!"),
+                    MessageIcon::Error, static_cast<unsigned>(Answer::Ok) });
             return;
         }
     }
@@ -233,7 +241,8 @@ void AssociationPage::apply()
         if (m_list->item(i)->checkState() != Qt::Checked)
             continue;
         const QString ext = m_list->item(i)->text();
-        for (const auto& [box, action] : {std::pair{m_open, AssociationAction::Open}, std::pair{m_edit, AssociationAction::Edit}}) {
+        for (const auto& [box, action] :
+            { std::pair { m_open, AssociationAction::Open }, std::pair { m_edit, AssociationAction::Edit } }) {
             const AssociationOutcome r = box->isChecked() ? registerAssociation(ext, action, m_executable)
                                                           : unregisterAssociation(ext, action);
             if (!r.ok && !problems.contains(r.message))
@@ -275,7 +284,7 @@ void AssociationPage::showEvent(QShowEvent* event)
         });
 }
 
-}  // namespace kalmo
+} // namespace kalmo
 
 KALMO_OPTIONS_SECTION(AssociationPage, kalmo::OptionsPage::OpenEdit, 10)
 {

@@ -15,9 +15,11 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace kalmo {
+namespace kalmo
+{
 
-class AssociationPage : public QWidget, public OptionsSectionState {
+class AssociationPage : public QWidget, public OptionsSectionState
+{
     Q_OBJECT
 public:
     /// `maskEntry` gives the recognised extensions at each loading (the open dialog's entry
@@ -28,8 +30,8 @@ public:
     void reload() override;
     /// Registers or unregisters the ticked extensions; problems are shown in one message.
     void apply();
-    void toggleAll();     // "&Zaznacz/odznacz wszystkie"
-    void addExtension();  // "Dodaj typ"
+    void toggleAll(); // "&Zaznacz/odznacz wszystkie"
+    void addExtension(); // "Dodaj typ"
     void showInfo(const QString& extension);
 
 protected:
@@ -56,4 +58,4 @@ private:
     bool m_hooked = false;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

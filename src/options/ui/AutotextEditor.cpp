@@ -17,11 +17,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
 using autotext::PhraseCase;
 
-namespace {
+namespace
+{
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -36,10 +38,12 @@ bool sameIgnoringCase(const QString& a, const QString& b)
     return autotext::inCase(a, PhraseCase::Lower) == autotext::inCase(b, PhraseCase::Lower);
 }
 
-}  // namespace
+} // namespace
 
 AutotextEditor::AutotextEditor(MainWindow* window, QWidget* parent, autotext::LibraryFiles files)
-    : QWidget(parent), m_window(window), m_library(std::move(files))
+    : QWidget(parent)
+    , m_window(window)
+    , m_library(std::move(files))
 {
     setObjectName(QStringLiteral("AutotextEditor"));
     m_categories = new QComboBox(this);
@@ -58,9 +62,10 @@ AutotextEditor::AutotextEditor(MainWindow* window, QWidget* parent, autotext::Li
     newLayout->addWidget(m_name, 1);
 
     auto* editorGroup = new QGroupBox(QStringLiteral(" Edytor kategorii: "), this);
-    m_create = button(QStringLiteral("sb_Autotekst_Kategorie_Utworz"), QStringLiteral("Utwór&z kategorię"), editorGroup);
-    m_deleteCategory =
-        button(QStringLiteral("sb_Autotekst_Kategorie_UsunKat"), QStringLiteral("&Usuń kategorię"), editorGroup);
+    m_create
+        = button(QStringLiteral("sb_Autotekst_Kategorie_Utworz"), QStringLiteral("Utwór&z kategorię"), editorGroup);
+    m_deleteCategory
+        = button(QStringLiteral("sb_Autotekst_Kategorie_UsunKat"), QStringLiteral("&Usuń kategorię"), editorGroup);
     auto* editorLayout = new QHBoxLayout(editorGroup);
     editorLayout->addWidget(m_create);
     editorLayout->addWidget(m_deleteCategory);
@@ -78,14 +83,14 @@ AutotextEditor::AutotextEditor(MainWindow* window, QWidget* parent, autotext::Li
         const char* caption;
         PhraseCase style;
     } cases[] = {
-        {"sb_Autotekst_MaleLitery", "małe litery", PhraseCase::Lower},
-        {"sb_Autotekst_DuzeLitery", "DUŻE LITERY", PhraseCase::Upper},
-        {"sb_Autotekst_PierwszaDuza", "Pierwsza duża", PhraseCase::FirstCapital},
-        {"sb_Autotekst_NazwyWlasne", "Nazwy Własne", PhraseCase::ProperNames},
+        { "sb_Autotekst_MaleLitery", "małe litery", PhraseCase::Lower },
+        { "sb_Autotekst_DuzeLitery", "DUŻE LITERY", PhraseCase::Upper },
+        { "sb_Autotekst_PierwszaDuza", "Pierwsza duża", PhraseCase::FirstCapital },
+        { "sb_Autotekst_NazwyWlasne", "Nazwy Własne", PhraseCase::ProperNames },
     };
     auto* side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("Pozycję kategorii:"), contentGroup));
-    for (QPushButton* b : {m_add, m_edit, m_remove, m_save})
+    for (QPushButton* b : { m_add, m_edit, m_remove, m_save })
         side->addWidget(b);
     side->addSpacing(8);
     side->addWidget(new QLabel(QStringLiteral("Zmień na ..."), contentGroup));
@@ -138,7 +143,7 @@ void AutotextEditor::reload()
     m_categories->clear();
     m_categories->addItems(categories);
     const bool any = !categories.isEmpty();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_deleteCategory, m_categories, m_add, m_phrases})
+    for (QWidget* w : std::initializer_list<QWidget*> { m_deleteCategory, m_categories, m_add, m_phrases })
         w->setEnabled(any);
     if (any) {
         m_categories->setCurrentIndex(0);
@@ -203,11 +208,11 @@ void AutotextEditor::createCategory()
     if (name.isEmpty())
         return;
     if (m_save->isEnabled()) {
-        const Answer a = dialogs().message(
-            this, {QStringLiteral("UWAGA !!!"),
-                   QStringLiteral("Kategoria '") + m_categories->currentText() +
-                       QStringLiteral("' została zmieniona.\n\nCzy chcesz teraz zapisać zmiany w tej kategorii ?"),
-                   MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel});
+        const Answer a = dialogs().message(this,
+            { QStringLiteral("UWAGA !!!"),
+                QStringLiteral("Kategoria '") + m_categories->currentText()
+                    + QStringLiteral("' została zmieniona.\n\nCzy chcesz teraz zapisać zmiany w tej kategorii ?"),
+                MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel });
         if (a != Answer::Yes && a != Answer::No)
             return;
         if (a == Answer::Yes)
@@ -218,17 +223,17 @@ void AutotextEditor::createCategory()
     if (existed) {
         const QString existing = m_library.existingCategory(name);
         if (!existing.isEmpty()) {
-            const Answer a = dialogs().message(
-                this,
-                {QStringLiteral("UWAGA !!!"),
-                 QStringLiteral("Tworzona kategoria już istnieje, aby dodać nową kategorię autotekstu zmień nazwę "
-                                "tworzonej kategorii. Możesz też przejść do istniejącej już kategorii o nazwie '") +
-                     name +
-                     QStringLiteral("' w celu wyświetlenia jej zawartości i ewentualnej zmiany znajdujących się w niej "
-                                    "pozycji.\n\nKliknięcie na OK spowoduje wyświetlenie zawartości kategorii '") +
-                     name +
-                     QStringLiteral("' natomiast kliknięcie w Anuluj umożliwi zmianę nazwy tworzonej kategorii."),
-                 MessageIcon::Warning, Answer::Ok | Answer::Cancel});
+            const Answer a = dialogs().message(this,
+                { QStringLiteral("UWAGA !!!"),
+                    QStringLiteral("Tworzona kategoria już istnieje, aby dodać nową kategorię autotekstu zmień nazwę "
+                                   "tworzonej kategorii. Możesz też przejść do istniejącej już kategorii o nazwie '")
+                        + name
+                        + QStringLiteral(
+                            "' w celu wyświetlenia jej zawartości i ewentualnej zmiany znajdujących się w niej "
+                            "pozycji.\n\nKliknięcie na OK spowoduje wyświetlenie zawartości kategorii '")
+                        + name
+                        + QStringLiteral("' natomiast kliknięcie w Anuluj umożliwi zmianę nazwy tworzonej kategorii."),
+                    MessageIcon::Warning, Answer::Ok | Answer::Cancel });
             if (a == Answer::Ok) {
                 selectCategory(existing);
                 m_name->clear();
@@ -239,11 +244,12 @@ void AutotextEditor::createCategory()
     }
     const LibraryIni::SaveResult saved = m_library.createCategory(name);
     if (!saved.ok()) {
-        dialogs().error(this, QStringLiteral("Nie udało się stworzyć nowej kategorii !!!. Upewnij się czy masz "
-                                             "odpowiednie uprawnienia do modyfikacji plików lub czy możliwy jest zapis "
-                                             "plików na dysk ") +
-                                  QFileInfo(autotext::defaultFiles().write).absolutePath() +
-                                  (saved.message.isEmpty() ? QString() : QStringLiteral("\n\n") + saved.message));
+        dialogs().error(this,
+            QStringLiteral("Nie udało się stworzyć nowej kategorii !!!. Upewnij się czy masz "
+                           "odpowiednie uprawnienia do modyfikacji plików lub czy możliwy jest zapis "
+                           "plików na dysk ")
+                + QFileInfo(autotext::defaultFiles().write).absolutePath()
+                + (saved.message.isEmpty() ? QString() : QStringLiteral("\n\n") + saved.message));
         return;
     }
     QStringList names;
@@ -264,7 +270,7 @@ void AutotextEditor::createCategory()
             panel->setAutotextCategories(names);
     }
     m_phrases->clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_categories, m_deleteCategory, m_add})
+    for (QWidget* w : std::initializer_list<QWidget*> { m_categories, m_deleteCategory, m_add })
         w->setEnabled(true);
     m_create->setEnabled(false);
     m_name->clear();
@@ -275,8 +281,9 @@ void AutotextEditor::deleteCategory()
     const QString category = m_categories->currentText();
     if (category.isEmpty())
         return;
-    if (dialogs().question(this, QStringLiteral("Czy na pewno chcesz usunąć kategorię '") + category +
-                                     QStringLiteral("' ???")) != Answer::Yes)
+    if (dialogs().question(
+            this, QStringLiteral("Czy na pewno chcesz usunąć kategorię '") + category + QStringLiteral("' ???"))
+        != Answer::Yes)
         return;
     if (!m_library.exists())
         return;
@@ -307,10 +314,9 @@ void AutotextEditor::phraseListChanged()
 
 void AutotextEditor::addPhrase()
 {
-    const std::optional<QString> answer =
-        dialogs().input(this, {QStringLiteral("Podaj zwrot ..."),
-                               QStringLiteral("Podaj zwrot jaki ma być dodany do kategorii ") + m_categories->currentText(),
-                               QString()});
+    const std::optional<QString> answer = dialogs().input(this,
+        { QStringLiteral("Podaj zwrot ..."),
+            QStringLiteral("Podaj zwrot jaki ma być dodany do kategorii ") + m_categories->currentText(), QString() });
     if (!answer || answer->isEmpty())
         return;
     if (const auto problem = autotext::phraseProblem(*answer)) {
@@ -319,8 +325,9 @@ void AutotextEditor::addPhrase()
     }
     for (const QString& p : shownPhrases()) {
         if (sameIgnoringCase(p, *answer)) {
-            dialogs().message(this, {QStringLiteral("UWAGA !!!"), QStringLiteral("Podany zwrot znajduje się już w tej kategorii !!!"),
-                                     MessageIcon::Warning, static_cast<unsigned>(Answer::Ok)});
+            dialogs().message(this,
+                { QStringLiteral("UWAGA !!!"), QStringLiteral("Podany zwrot znajduje się już w tej kategorii !!!"),
+                    MessageIcon::Warning, static_cast<unsigned>(Answer::Ok) });
             return;
         }
     }
@@ -335,16 +342,18 @@ void AutotextEditor::editPhrase()
         return;
     const QString phrase = item->text();
     // Cancelling the box gives the phrase back, which counts as an answer.
-    const QString answer =
-        dialogs()
-            .input(this, {QStringLiteral("Edytuj zwrot ..."),
-                          QStringLiteral("Edytujesz zwrot z kategorii ") + m_categories->currentText(), phrase})
-            .value_or(phrase);
+    const QString answer
+        = dialogs()
+              .input(this,
+                  { QStringLiteral("Edytuj zwrot ..."),
+                      QStringLiteral("Edytujesz zwrot z kategorii ") + m_categories->currentText(), phrase })
+              .value_or(phrase);
     if (answer.isEmpty()) {
-        dialogs().message(this, {QStringLiteral("UWAGA !!!"),
-                                 QStringLiteral("Aby usunąć wyraz z kategorii należy zaznaczyć pozycję i kliknąć na "
-                                                "przycisk Usuń !!!"),
-                                 MessageIcon::Warning, static_cast<unsigned>(Answer::Ok)});
+        dialogs().message(this,
+            { QStringLiteral("UWAGA !!!"),
+                QStringLiteral("Aby usunąć wyraz z kategorii należy zaznaczyć pozycję i kliknąć na "
+                               "przycisk Usuń !!!"),
+                MessageIcon::Warning, static_cast<unsigned>(Answer::Ok) });
     } else if (const auto problem = autotext::phraseProblem(answer)) {
         dialogs().error(this, *problem);
     } else {
@@ -414,7 +423,7 @@ bool AutotextEditor::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace kalmo
+} // namespace kalmo
 
 KALMO_OPTIONS_SECTION(AutotextEditor, kalmo::OptionsPage::Autotext, 10)
 {

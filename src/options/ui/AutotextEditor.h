@@ -14,25 +14,27 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class MainWindow;
 
-class AutotextEditor : public QWidget, public OptionsSectionState {
+class AutotextEditor : public QWidget, public OptionsSectionState
+{
     Q_OBJECT
 public:
-    explicit AutotextEditor(MainWindow* window, QWidget* parent = nullptr,
-                            autotext::LibraryFiles files = autotext::defaultFiles());
+    explicit AutotextEditor(
+        MainWindow* window, QWidget* parent = nullptr, autotext::LibraryFiles files = autotext::defaultFiles());
 
     /// Loading: categories from the file, the first one selected and its phrases shown.
     void reload() override;
 
-    void createCategory();   // "Utwór&z kategorię"
-    void deleteCategory();   // "&Usuń kategorię"
-    void addPhrase();        // "Dodaj"
-    void editPhrase();       // "Edytuj"
-    void removePhrase();     // "Usuń"
-    void savePhrases();      // "Zapisz"
+    void createCategory(); // "Utwór&z kategorię"
+    void deleteCategory(); // "&Usuń kategorię"
+    void addPhrase(); // "Dodaj"
+    void editPhrase(); // "Edytuj"
+    void removePhrase(); // "Usuń"
+    void savePhrases(); // "Zapisz"
     void changeCase(autotext::PhraseCase style);
 
 protected:
@@ -60,4 +62,4 @@ private:
     QList<QPushButton*> m_caseButtons;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 const QString kColouringMenu = QStringLiteral("K&olorowanie");
 const QString kNoColouringItem = QStringLiteral("Brakkolorowania1");
@@ -26,7 +28,7 @@ QString componentName(QAction* a)
     return a->menu() ? a->menu()->objectName() : a->objectName();
 }
 
-}  // namespace
+} // namespace
 
 QString menuChoicesKey()
 {
@@ -56,7 +58,8 @@ std::vector<CustomisableItem> customisableItems(CommandRegistry& commands, Custo
             const QString next = i + 1 < actions.size() ? componentName(actions.at(i + 1)) : QStringLiteral("Koniec");
             a->setObjectName(QStringLiteral("N_") + next);
         }
-        items.push_back({a, componentName(a), a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(QLatin1Char('&'))});
+        items.push_back({ a, componentName(a),
+            a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(QLatin1Char('&')) });
     }
     return items;
 }
@@ -81,16 +84,16 @@ void applyStoredMenuChoices(CommandRegistry& commands)
     const QStringList stored = store.valueNames(key);
     if (stored.isEmpty())
         return;
-    for (CustomisableMenu menu : {CustomisableMenu::Context, CustomisableMenu::Colouring})
+    for (CustomisableMenu menu : { CustomisableMenu::Context, CustomisableMenu::Colouring })
         for (const CustomisableItem& item : customisableItems(commands, menu))
             if (!item.name.isEmpty() && store.valueExists(key, item.name))
                 setItemShown(commands, item, store.readBool(key, item.name, true));
 }
 
 MenuCustomisationWindow::MenuCustomisationWindow(CommandRegistry& commands, CustomisableMenu menu, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
-      m_commands(commands),
-      m_items(customisableItems(commands, menu))
+    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
+    , m_commands(commands)
+    , m_items(customisableItems(commands, menu))
 {
     setObjectName(QStringLiteral("Tf_DostosujMenu"));
     const bool context = menu == CustomisableMenu::Context;
@@ -98,7 +101,7 @@ MenuCustomisationWindow::MenuCustomisationWindow(CommandRegistry& commands, Cust
 
     auto* heading = new QLabel(context ? QStringLiteral("   Dostosuj menu kontekstowe do własnych potrzeb ...")
                                        : QStringLiteral("   Dostosuj menu do własnych potrzeb ..."),
-                               this);
+        this);
     heading->setObjectName(QStringLiteral("Panel1"));
     heading->setFrameShape(QFrame::StyledPanel);
     heading->setMinimumHeight(28);
@@ -169,7 +172,8 @@ bool MenuCustomisationWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-namespace {
+namespace
+{
 
 void openCustomisation(MainWindow& window, CustomisableMenu menu)
 {
@@ -177,22 +181,22 @@ void openCustomisation(MainWindow& window, CustomisableMenu menu)
     dialog.exec();
 }
 
-}  // namespace
+} // namespace
 
 KALMO_FEATURE(MenuCustomisation, 900)
 {
     MainWindow& w = ctx.window;
-    ctx.commands.add({.name = QStringLiteral("Dostosujmenu1"),
-                      .caption = QStringLiteral("Dostosuj menu"),
-                      .handler = QStringLiteral("Dostosujmenu1Click"),
-                      .placements = {{kContextMenu, 1000000, {}, {}, true}},
-                      .run = [&w] { openCustomisation(w, CustomisableMenu::Context); }});
-    ctx.commands.add({.name = QStringLiteral("Dostosujlist1"),
-                      .caption = QStringLiteral("Dostosuj listę"),
-                      .handler = QStringLiteral("Dostosujlist1Click"),
-                      .placements = {{kColouringMenu, 10}},
-                      .run = [&w] { openCustomisation(w, CustomisableMenu::Colouring); }});
+    ctx.commands.add({ .name = QStringLiteral("Dostosujmenu1"),
+        .caption = QStringLiteral("Dostosuj menu"),
+        .handler = QStringLiteral("Dostosujmenu1Click"),
+        .placements = { { kContextMenu, 1000000, {}, {}, true } },
+        .run = [&w] { openCustomisation(w, CustomisableMenu::Context); } });
+    ctx.commands.add({ .name = QStringLiteral("Dostosujlist1"),
+        .caption = QStringLiteral("Dostosuj listę"),
+        .handler = QStringLiteral("Dostosujlist1Click"),
+        .placements = { { kColouringMenu, 10 } },
+        .run = [&w] { openCustomisation(w, CustomisableMenu::Colouring); } });
     w.addStartupHook(MainWindow::StepFinished, [&w] { applyStoredMenuChoices(w.commands()); });
 }
 
-}  // namespace kalmo
+} // namespace kalmo

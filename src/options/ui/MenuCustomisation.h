@@ -11,16 +11,17 @@
 class QAction;
 class QListWidget;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class CommandRegistry;
 
 enum class CustomisableMenu { Context, Colouring };
 
 struct CustomisableItem {
-    QAction* action = nullptr;  // the menu's entry (a submenu's entry for submenus)
-    QString name;               // component name, the stored value's name
-    QString caption;            // without "&"; "-" for a separator
+    QAction* action = nullptr; // the menu's entry (a submenu's entry for submenus)
+    QString name; // component name, the stored value's name
+    QString caption; // without "&"; "-" for a separator
 };
 
 /// The settings sub-key of the choices.
@@ -39,7 +40,8 @@ void applyStoredMenuChoices(CommandRegistry& commands);
 
 /// Tf_DostosujMenu: a check list of the items; OK shows exactly the ticked ones and writes every
 /// entry's state. Esc or Enter in the list and the close box leave without writing.
-class MenuCustomisationWindow : public QDialog {
+class MenuCustomisationWindow : public QDialog
+{
     Q_OBJECT
 public:
     MenuCustomisationWindow(CommandRegistry& commands, CustomisableMenu menu, QWidget* parent = nullptr);
@@ -60,4 +62,4 @@ private:
     QListWidget* m_list = nullptr;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -17,9 +17,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 QPushButton* button(const QString& name, const QString& caption, const QString& hint, QWidget* parent)
 {
@@ -35,7 +37,7 @@ bool folderExists(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-}  // namespace
+} // namespace
 
 OpenDialogLocationsEditor::OpenDialogLocationsEditor(QWidget* parent)
     : QGroupBox(QStringLiteral(" Lokalizacje w oknie Otwórz "), parent)
@@ -44,17 +46,21 @@ OpenDialogLocationsEditor::OpenDialogLocationsEditor(QWidget* parent)
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lv_Opcje_KluczeWOpenDialogu"));
     m_list->setToolTip(QStringLiteral("Lista ulubionych pozycji"));
-    m_list->setHeaderLabels({QStringLiteral("Etykieta"), QStringLiteral("Lokalizacja")});
+    m_list->setHeaderLabels({ QStringLiteral("Etykieta"), QStringLiteral("Lokalizacja") });
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->header()->setStretchLastSection(false);
     m_list->installEventFilter(this);
 
-    m_add = button(QStringLiteral("sb_Opcje_Dodaj"), QStringLiteral("Dodaj"), QStringLiteral("Dodaj nową pozycję do menu"), this);
-    m_edit = button(QStringLiteral("sb_Opcje_Edytuj"), QStringLiteral("Edytuj"), QStringLiteral("Edytuj wybraną pozycję"), this);
-    m_remove = button(QStringLiteral("sb_Opcje_Usun"), QStringLiteral("Usuń"), QStringLiteral("Usuń wybrabą pozycję z menu"), this);
-    m_clear = button(QStringLiteral("sb_Opcje_Wyczysc"), QStringLiteral("Wyczyść"), QStringLiteral("Wyczyść listę"), this);
+    m_add = button(
+        QStringLiteral("sb_Opcje_Dodaj"), QStringLiteral("Dodaj"), QStringLiteral("Dodaj nową pozycję do menu"), this);
+    m_edit = button(
+        QStringLiteral("sb_Opcje_Edytuj"), QStringLiteral("Edytuj"), QStringLiteral("Edytuj wybraną pozycję"), this);
+    m_remove = button(
+        QStringLiteral("sb_Opcje_Usun"), QStringLiteral("Usuń"), QStringLiteral("Usuń wybrabą pozycję z menu"), this);
+    m_clear
+        = button(QStringLiteral("sb_Opcje_Wyczysc"), QStringLiteral("Wyczyść"), QStringLiteral("Wyczyść listę"), this);
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("p_Opcje_EdycjaLokalizacji"));
@@ -63,9 +69,12 @@ OpenDialogLocationsEditor::OpenDialogLocationsEditor(QWidget* parent)
     m_folder = new QLineEdit(m_panel);
     m_folder->setObjectName(QStringLiteral("e_Opcje_SciezkaDoFolderu"));
     m_browse = button(QStringLiteral("sb_Opcje_WybierzFolder"), QStringLiteral("..."), QString(), m_panel);
-    m_okAdd = button(QStringLiteral("sb_Opcje_OKDodaj"), QStringLiteral("OK"), QStringLiteral("Dodaj do menu"), m_panel);
-    m_okEdit = button(QStringLiteral("sb_Opcje_OKZapisz"), QStringLiteral("OK"), QStringLiteral("Zapisz zmiany"), m_panel);
-    m_cancel = button(QStringLiteral("sb_Opcje_Anuluj"), QStringLiteral("Anuluj"), QStringLiteral("Przerwij dodawanie"), m_panel);
+    m_okAdd
+        = button(QStringLiteral("sb_Opcje_OKDodaj"), QStringLiteral("OK"), QStringLiteral("Dodaj do menu"), m_panel);
+    m_okEdit
+        = button(QStringLiteral("sb_Opcje_OKZapisz"), QStringLiteral("OK"), QStringLiteral("Zapisz zmiany"), m_panel);
+    m_cancel = button(
+        QStringLiteral("sb_Opcje_Anuluj"), QStringLiteral("Anuluj"), QStringLiteral("Przerwij dodawanie"), m_panel);
     auto* panelLayout = new QGridLayout(m_panel);
     panelLayout->addWidget(new QLabel(QStringLiteral("Napis na przycisku:"), m_panel), 0, 0);
     panelLayout->addWidget(m_caption, 0, 1, 1, 2);
@@ -82,7 +91,7 @@ OpenDialogLocationsEditor::OpenDialogLocationsEditor(QWidget* parent)
     m_panel->hide();
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {m_add, m_edit, m_remove, m_clear})
+    for (QPushButton* b : { m_add, m_edit, m_remove, m_clear })
         buttons->addWidget(b);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(this);
@@ -90,7 +99,7 @@ OpenDialogLocationsEditor::OpenDialogLocationsEditor(QWidget* parent)
     layout->addWidget(m_panel, 1);
     layout->addLayout(buttons);
 
-    for (QLineEdit* field : {m_caption, m_folder}) {
+    for (QLineEdit* field : { m_caption, m_folder }) {
         field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, &OpenDialogLocationsEditor::fieldsChanged);
     }
@@ -116,10 +125,10 @@ void OpenDialogLocationsEditor::reload()
     SettingsStore& store = SettingsStore::instance();
     const QString key = openDialogFoldersKey();
     for (const QString& name : store.valueNames(key))
-        new QTreeWidgetItem(m_list, {name, store.readText(key, name)});
+        new QTreeWidgetItem(m_list, { name, store.readText(key, name) });
     fitColumns();
     m_clear->setEnabled(m_list->topLevelItemCount() > 0);
-    for (QPushButton* b : {m_remove, m_edit, m_okAdd, m_okEdit})
+    for (QPushButton* b : { m_remove, m_edit, m_okAdd, m_okEdit })
         b->setEnabled(false);
 }
 
@@ -145,7 +154,7 @@ void OpenDialogLocationsEditor::selectionChanged()
 
 void OpenDialogLocationsEditor::openPanel(bool editing)
 {
-    for (QPushButton* b : {m_add, m_remove, m_edit, m_clear})
+    for (QPushButton* b : { m_add, m_remove, m_edit, m_clear })
         b->setEnabled(false);
     m_list->hide();
     m_list->setEnabled(false);
@@ -188,7 +197,7 @@ void OpenDialogLocationsEditor::closePanel(bool succeeded)
     m_list->show();
     m_list->setEnabled(true);
     m_add->setEnabled(true);
-    for (QPushButton* b : {m_remove, m_edit, m_okAdd, m_okEdit})
+    for (QPushButton* b : { m_remove, m_edit, m_okAdd, m_okEdit })
         b->setEnabled(false);
     m_clear->setEnabled(m_list->topLevelItemCount() > 0);
     m_edited = nullptr;
@@ -225,16 +234,16 @@ bool OpenDialogLocationsEditor::resolveExistingName(const QString& caption, bool
     const QString key = openDialogFoldersKey();
     if (!store.valueExists(key, caption))
         return true;
-    const QString middle =
-        editing ? QStringLiteral("Zmień nazwę aby dodać nową pozycję do przycisków szybkiej zmiany lokalizacji w oknie "
-                                 "Otwórz lub kliknij na przycisk TAK aby zastąpić istniejącą pozycję !!!")
-                : QStringLiteral("Zmień nazwę aby dodać nową pozycję do listy odnośników szybkiej lokalizacji lub kliknij "
-                                 "na przycisk TAK aby zastąpić istniejącą pozycję !!!");
-    const Answer a = dialogs().message(
-        this, {QStringLiteral("UWAGA !!!"),
-               QStringLiteral("Podana nazwa już istnieje !!!\n") + middle +
-                   QStringLiteral("\n\nCzy mam zastąpić istniejącą pozycję ???"),
-               MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel});
+    const QString middle = editing
+        ? QStringLiteral("Zmień nazwę aby dodać nową pozycję do przycisków szybkiej zmiany lokalizacji w oknie "
+                         "Otwórz lub kliknij na przycisk TAK aby zastąpić istniejącą pozycję !!!")
+        : QStringLiteral("Zmień nazwę aby dodać nową pozycję do listy odnośników szybkiej lokalizacji lub kliknij "
+                         "na przycisk TAK aby zastąpić istniejącą pozycję !!!");
+    const Answer a = dialogs().message(this,
+        { QStringLiteral("UWAGA !!!"),
+            QStringLiteral("Podana nazwa już istnieje !!!\n") + middle
+                + QStringLiteral("\n\nCzy mam zastąpić istniejącą pozycję ???"),
+            MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel });
     if (a == Answer::No)
         return false;
     if (a != Answer::Yes) {
@@ -258,7 +267,7 @@ void OpenDialogLocationsEditor::confirmAdding()
     if (!resolveExistingName(caption, false))
         return;
     SettingsStore::instance().writeText(openDialogFoldersKey(), caption, folder);
-    new QTreeWidgetItem(m_list, {caption, folder});
+    new QTreeWidgetItem(m_list, { caption, folder });
     closePanel(true);
 }
 
@@ -283,7 +292,7 @@ void OpenDialogLocationsEditor::confirmEditing()
     });
     if (m_edited)
         delete m_list->takeTopLevelItem(m_list->indexOfTopLevelItem(m_edited));
-    new QTreeWidgetItem(m_list, {caption, folder});
+    new QTreeWidgetItem(m_list, { caption, folder });
     closePanel(true);
 }
 
@@ -303,7 +312,8 @@ void OpenDialogLocationsEditor::removeSelected()
 
 void OpenDialogLocationsEditor::clearAll()
 {
-    if (dialogs().question(this, QStringLiteral("Czy na pewno chcesz usunąć wszystkie pozycje z listy ???")) != Answer::Yes)
+    if (dialogs().question(this, QStringLiteral("Czy na pewno chcesz usunąć wszystkie pozycje z listy ???"))
+        != Answer::Yes)
         return;
     SettingsStore::instance().recreateKey(openDialogFoldersKey());
     m_list->clear();
@@ -350,7 +360,7 @@ bool OpenDialogLocationsEditor::eventFilter(QObject* watched, QEvent* event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-}  // namespace kalmo
+} // namespace kalmo
 
 KALMO_OPTIONS_SECTION(OpenDialogLocationsEditor, kalmo::OptionsPage::SendFolders, 20)
 {

@@ -12,9 +12,11 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace kalmo {
+namespace kalmo
+{
 
-class OpenDialogLocationsEditor : public QGroupBox, public OptionsSectionState {
+class OpenDialogLocationsEditor : public QGroupBox, public OptionsSectionState
+{
     Q_OBJECT
 public:
     explicit OpenDialogLocationsEditor(QWidget* parent = nullptr);
@@ -22,14 +24,14 @@ public:
     /// Loading: one row per stored value, in stored order; columns fitted.
     void reload() override;
 
-    void startAdding();      // "Dodaj"
-    void startEditing();     // "Edytuj"
-    void cancelPanel();      // "Anuluj"
-    void confirmAdding();    // the adding "OK"
-    void confirmEditing();   // the editing "OK"
-    void removeSelected();   // "Usuń"
-    void clearAll();         // "Wyczyść"
-    void browseFolder();     // the folder field's button
+    void startAdding(); // "Dodaj"
+    void startEditing(); // "Edytuj"
+    void cancelPanel(); // "Anuluj"
+    void confirmAdding(); // the adding "OK"
+    void confirmEditing(); // the editing "OK"
+    void removeSelected(); // "Usuń"
+    void clearAll(); // "Wyczyść"
+    void browseFolder(); // the folder field's button
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,4 +62,4 @@ private:
     QTreeWidgetItem* m_edited = nullptr;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -9,42 +9,45 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 struct PlaceRow {
     ShortcutPlace place;
     const char* name;
     const char* caption;
-    const char* where;  // the tool tip: where it goes on this desktop
+    const char* where; // the tool tip: where it goes on this desktop
 };
 
 const PlaceRow kRows[] = {
-    {ShortcutPlace::Desktop, "SpeedButton1", "Na Pulpicie", "Skrót na pulpicie (folder Pulpit)"},
-    {ShortcutPlace::Menu, "SpeedButton5", "W menu Start", "Pozycja w menu programów (~/.local/share/applications)"},
-    {ShortcutPlace::ProgramsMenu, "SpeedButton2", "W menu Start -> Programy", "Podmenu \"Kalmo\" w menu programów"},
-    {ShortcutPlace::SendTo, "SpeedButton9", "W menu Wyślij do ...",
-     "Akcja menu kontekstowego menedżera plików (skrypt Nautilusa, menu usług Dolphina)"},
-    {ShortcutPlace::DesktopAllUsers, "SpeedButton8", "Na Pulpicie (wszyscy użytkownicy)",
-     "Skrót na pulpicie nowych kont (/etc/skel/Desktop); wymaga uprawnień administratora"},
-    {ShortcutPlace::MenuAllUsers, "SpeedButton7", "W menu Start (wszyscy użytkownicy)",
-     "Pozycja w menu programów wszystkich użytkowników (/usr/local/share/applications); wymaga uprawnień "
-     "administratora"},
-    {ShortcutPlace::ProgramsMenuAllUsers, "SpeedButton6", "W menu Start -> Programy (wszyscy użytkownicy)",
-     "Podmenu \"Kalmo\" wszystkich użytkowników (/etc/xdg/menus); wymaga uprawnień administratora"},
-    {ShortcutPlace::QuickLaunch, "SpeedButton15", "Na pasku szybkiego uruchamiania",
-     "Pulpity tego systemu nie mają wspólnego paska szybkiego uruchamiania"},
-    {ShortcutPlace::HtmlEditor, "SpeedButton13", "W Internet Explorerze jako jeden z edytorów HTML",
-     "Program wśród proponowanych do plików HTML (mimeapps.list, [Added Associations])"},
-    {ShortcutPlace::Run, "SpeedButton17", "Pozwalaj na uruchamianie za pomocą Start->Uruchom",
-     "Polecenie \"kalmo\" w ~/.local/bin"},
+    { ShortcutPlace::Desktop, "SpeedButton1", "Na Pulpicie", "Skrót na pulpicie (folder Pulpit)" },
+    { ShortcutPlace::Menu, "SpeedButton5", "W menu Start", "Pozycja w menu programów (~/.local/share/applications)" },
+    { ShortcutPlace::ProgramsMenu, "SpeedButton2", "W menu Start -> Programy", "Podmenu \"Kalmo\" w menu programów" },
+    { ShortcutPlace::SendTo, "SpeedButton9", "W menu Wyślij do ...",
+        "Akcja menu kontekstowego menedżera plików (skrypt Nautilusa, menu usług Dolphina)" },
+    { ShortcutPlace::DesktopAllUsers, "SpeedButton8", "Na Pulpicie (wszyscy użytkownicy)",
+        "Skrót na pulpicie nowych kont (/etc/skel/Desktop); wymaga uprawnień administratora" },
+    { ShortcutPlace::MenuAllUsers, "SpeedButton7", "W menu Start (wszyscy użytkownicy)",
+        "Pozycja w menu programów wszystkich użytkowników (/usr/local/share/applications); wymaga uprawnień "
+        "administratora" },
+    { ShortcutPlace::ProgramsMenuAllUsers, "SpeedButton6", "W menu Start -> Programy (wszyscy użytkownicy)",
+        "Podmenu \"Kalmo\" wszystkich użytkowników (/etc/xdg/menus); wymaga uprawnień administratora" },
+    { ShortcutPlace::QuickLaunch, "SpeedButton15", "Na pasku szybkiego uruchamiania",
+        "Pulpity tego systemu nie mają wspólnego paska szybkiego uruchamiania" },
+    { ShortcutPlace::HtmlEditor, "SpeedButton13", "W Internet Explorerze jako jeden z edytorów HTML",
+        "Program wśród proponowanych do plików HTML (mimeapps.list, [Added Associations])" },
+    { ShortcutPlace::Run, "SpeedButton17", "Pozwalaj na uruchamianie za pomocą Start->Uruchom",
+        "Polecenie \"kalmo\" w ~/.local/bin" },
 };
 
-}  // namespace
+} // namespace
 
 ShortcutPage::ShortcutPage(ShortcutFolders folders, QString executable, QWidget* parent)
-    : QWidget(parent), m_shortcuts(std::move(folders), std::move(executable))
+    : QWidget(parent)
+    , m_shortcuts(std::move(folders), std::move(executable))
 {
     setObjectName(QStringLiteral("ShortcutPage"));
     auto* layout = new QVBoxLayout(this);
@@ -65,12 +68,15 @@ ShortcutPage::ShortcutPage(ShortcutFolders folders, QString executable, QWidget*
         grid->addWidget(b, i++, 0);
     }
     layout->addLayout(grid);
-    auto* blue = new QLabel(QStringLiteral("  Niebieski kolor na przycisku oznacza, że skrót w określonej lokalizacji już istnieje"), this);
+    auto* blue = new QLabel(
+        QStringLiteral("  Niebieski kolor na przycisku oznacza, że skrót w określonej lokalizacji już istnieje"), this);
     blue->setObjectName(QStringLiteral("Label58"));
     auto* again = new QLabel(
-        QStringLiteral("  Jeżeli skrót w wybranej lokalizacji już istnieje kliknięcie na przycisk spowoduje jego usunięcie."), this);
+        QStringLiteral(
+            "  Jeżeli skrót w wybranej lokalizacji już istnieje kliknięcie na przycisk spowoduje jego usunięcie."),
+        this);
     again->setObjectName(QStringLiteral("Label40"));
-    for (QLabel* l : {blue, again}) {
+    for (QLabel* l : { blue, again }) {
         l->setWordWrap(true);
         layout->addWidget(l);
     }
@@ -103,7 +109,7 @@ void ShortcutPage::press(ShortcutPlace place)
         dialogs().error(this, error);
 }
 
-}  // namespace kalmo
+} // namespace kalmo
 
 KALMO_OPTIONS_SECTION(ShortcutPage, kalmo::OptionsPage::Shortcuts, 10)
 {

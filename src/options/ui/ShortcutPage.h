@@ -12,9 +12,11 @@
 
 class QPushButton;
 
-namespace kalmo {
+namespace kalmo
+{
 
-class ShortcutPage : public QWidget, public OptionsSectionState {
+class ShortcutPage : public QWidget, public OptionsSectionState
+{
     Q_OBJECT
 public:
     ShortcutPage(ShortcutFolders folders, QString executable, QWidget* parent = nullptr);
@@ -31,4 +33,4 @@ private:
     std::map<ShortcutPlace, QPushButton*> m_buttons;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

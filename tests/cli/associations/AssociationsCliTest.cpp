@@ -62,7 +62,8 @@ TEST(AssociationsCli, RegisterListAndUnregisterLikeTheOptionsPage)
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     r = runKalmoText({ "associations", "unregister", "c" });
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
-    EXPECT_EQ(read(mimeapps), QByteArray("[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\n"));
+    EXPECT_EQ(
+        read(mimeapps), QByteArray("[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\n"));
 }
 
 TEST(AssociationsCli, WrongUseIsAUsageErrorAndAnUnknownTypeAnError)

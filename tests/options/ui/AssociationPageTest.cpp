@@ -9,10 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kalmo {
-namespace {
+namespace kalmo
+{
+namespace
+{
 
-class AssociationPageTest : public test::DesktopWorld {
+class AssociationPageTest : public test::DesktopWorld
+{
 protected:
     void SetUp() override
     {
@@ -24,11 +27,10 @@ protected:
     static test::ScriptedDialogs& dialogs() { return test::ScriptedDialogs::instance(); }
     std::unique_ptr<AssociationPage> makePage()
     {
-        return std::make_unique<AssociationPage>([] { return QStringLiteral("Otwierane pliki (*.txt;*.c;*.TXT;*.pas;)"); },
-                                                 executable);
+        return std::make_unique<AssociationPage>(
+            [] { return QStringLiteral("Otwierane pliki (*.txt;*.c;*.TXT;*.pas;)"); }, executable);
     }
-    template <typename T>
-    static T* child(QWidget& w, const char* name)
+    template <typename T> static T* child(QWidget& w, const char* name)
     {
         T* c = w.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
@@ -75,7 +77,7 @@ TEST_F(AssociationPageTest, TheInfoAreaNamesTypeAndProgram)
     auto page = makePage();
     auto* list = child<QListWidget>(*page, "clb_OtwierajRozpoznawane");
     EXPECT_TRUE(text(*page, "l_EO_WybranyTyp").isEmpty());
-    list->setCurrentRow(2);  // txt
+    list->setCurrentRow(2); // txt
     EXPECT_EQ(text(*page, "l_EO_WybranyTyp"), QStringLiteral("txt"));
     EXPECT_TRUE(text(*page, "TypL").contains(QStringLiteral("text/plain")));
     EXPECT_EQ(text(*page, "FileLabel1"), QStringLiteral("/bin/true"));
@@ -99,8 +101,9 @@ TEST_F(AssociationPageTest, AddedTypesAreCheckedForForbiddenCharactersAndRepeats
     page->addExtension();
     page->addExtension();
     EXPECT_EQ(dialogs().messageTexts(),
-              (QStringList{QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * \" "),
-                           QStringLiteral("Podane rozszerzenie znajduje się już na liście otwieranych plików w programie !!!")}));
+        (QStringList {
+            QStringLiteral("Rozszerzenie nie może zawierać żadnego z następujących znaków: ? . ; : \\ / < > | * \" "),
+            QStringLiteral("Podane rozszerzenie znajduje się już na liście otwieranych plików w programie !!!") }));
     EXPECT_EQ(dialogs().shown.at(1).message.title, QStringLiteral("UWAGA !!!"));
     EXPECT_EQ(dialogs().shown.first().input.title, QStringLiteral("Podaj nowe rozszerzenie"));
     ASSERT_EQ(list->count(), 4);
@@ -130,5 +133,5 @@ TEST_F(AssociationPageTest, TheDialogsApplyButtonRegistersTheTickedTypes)
     EXPECT_EQ(test::xdgMimeDefault(QStringLiteral("text/plain")), QStringLiteral("kalmo.desktop"));
 }
 
-}  // namespace
-}  // namespace kalmo
+} // namespace
+} // namespace kalmo

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace kalmo {
-namespace {
+namespace kalmo
+{
+namespace
+{
 
 using autotext::PhraseCase;
 
@@ -31,14 +33,14 @@ TEST(AutotextCase, TheButtonsFollowTheProgramsOwnTablesInAnyLocale)
         const char* expected;
     };
     const Case cases[] = {
-        {"nowy  dom nad morzem", PhraseCase::ProperNames, "Nowy  dom Nad Morzem"},
-        {"nowy dom", PhraseCase::ProperNames, "Nowy Dom"},
-        {"DOM", PhraseCase::ProperNames, "Dom"},
-        {"łódź ŻÓŁW ", PhraseCase::ProperNames, "Łódź Żółw "},
-        {"ąBC", PhraseCase::FirstCapital, "Ąbc"},
-        {"Zażółć GĘŚLĄ jaźń", PhraseCase::Lower, "zażółć gęślą jaźń"},
-        {"zażółć gęślą jaźń", PhraseCase::Upper, "ZAŻÓŁĆ GĘŚLĄ JAŹŃ"},
-        {"", PhraseCase::ProperNames, ""},
+        { "nowy  dom nad morzem", PhraseCase::ProperNames, "Nowy  dom Nad Morzem" },
+        { "nowy dom", PhraseCase::ProperNames, "Nowy Dom" },
+        { "DOM", PhraseCase::ProperNames, "Dom" },
+        { "łódź ŻÓŁW ", PhraseCase::ProperNames, "Łódź Żółw " },
+        { "ąBC", PhraseCase::FirstCapital, "Ąbc" },
+        { "Zażółć GĘŚLĄ jaźń", PhraseCase::Lower, "zażółć gęślą jaźń" },
+        { "zażółć gęślą jaźń", PhraseCase::Upper, "ZAŻÓŁĆ GĘŚLĄ JAŹŃ" },
+        { "", PhraseCase::ProperNames, "" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(autotext::inCase(QString::fromUtf8(c.phrase), c.style), QString::fromUtf8(c.expected)) << c.phrase;
@@ -47,22 +49,24 @@ TEST(AutotextCase, TheButtonsFollowTheProgramsOwnTablesInAnyLocale)
 
 TEST(AutotextNames, NamesThatWouldCorruptTheFileAreRefused)
 {
-    for (const char* bad : {"a=b", ";komentarz", "[sekcja", "=", "dwie\nlinie"})
+    for (const char* bad : { "a=b", ";komentarz", "[sekcja", "=", "dwie\nlinie" })
         EXPECT_TRUE(autotext::phraseProblem(QString::fromLatin1(bad))) << bad;
-    for (const char* good : {"a;b", "x[y]", "Dzień dobry,", " ;"})
+    for (const char* good : { "a;b", "x[y]", "Dzień dobry,", " ;" })
         EXPECT_FALSE(autotext::phraseProblem(QString::fromLatin1(good))) << good;
-    for (const char* bad : {"a=b", "[x", "x]", "a;b"})
+    for (const char* bad : { "a=b", "[x", "x]", "a;b" })
         EXPECT_TRUE(autotext::categoryProblem(QString::fromLatin1(bad))) << bad;
     EXPECT_FALSE(autotext::categoryProblem(QStringLiteral("Życzenia świąteczne")));
 }
 
-class AutotextEditorTest : public test::MainWindowFixture {
+class AutotextEditorTest : public test::MainWindowFixture
+{
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         const QString dir = test::makeTempDir(QStringLiteral("autotext"));
-        files = {dir + QStringLiteral("/shipped/autotekst.txt"), dir + QStringLiteral("/user/Clip Library/autotekst.txt")};
+        files = { dir + QStringLiteral("/shipped/autotekst.txt"),
+            dir + QStringLiteral("/user/Clip Library/autotekst.txt") };
     }
     void writeShipped(const QString& text)
     {
@@ -76,8 +80,7 @@ protected:
         QFile f(files.write);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    template <typename T>
-    T* child(AutotextEditor& e, const char* name)
+    template <typename T> T* child(AutotextEditor& e, const char* name)
     {
         T* w = e.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -112,10 +115,10 @@ TEST_F(AutotextEditorTest, LoadingShowsSortedCategoriesAndThePhrasesInFileOrder)
     ASSERT_EQ(categories->count(), 2);
     EXPECT_EQ(categories->itemText(0), QStringLiteral("listy"));
     EXPECT_EQ(categories->currentText(), QStringLiteral("listy"));
-    EXPECT_EQ(phrases(e), QStringList{QStringLiteral("Z poważaniem")});
+    EXPECT_EQ(phrases(e), QStringList { QStringLiteral("Z poważaniem") });
     categories->setCurrentIndex(1);
     emit categories->activated(1);
-    EXPECT_EQ(phrases(e), (QStringList{QStringLiteral("Dzień dobry,"), QStringLiteral("Witam")}));
+    EXPECT_EQ(phrases(e), (QStringList { QStringLiteral("Dzień dobry,"), QStringLiteral("Witam") }));
     EXPECT_TRUE(enabled(e, "sb_Autotekst_Kategorie_Dodaj"));
     EXPECT_FALSE(enabled(e, "sb_Autotekst_Kategorie_Zapisz"));
     EXPECT_FALSE(enabled(e, "sb_Autotekst_Kategorie_Utworz"));
@@ -130,11 +133,13 @@ TEST_F(AutotextEditorTest, PhrasesAreAddedEditedCasedAndSavedInListOrder)
     categories->setCurrentIndex(1);
     emit categories->activated(1);
 
-    dialogs().inputs.enqueue(QStringLiteral("WITAM"));  // the same as "Witam" but for letter case
+    dialogs().inputs.enqueue(QStringLiteral("WITAM")); // the same as "Witam" but for letter case
     e.addPhrase();
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QStringLiteral("Podany zwrot znajduje się już w tej kategorii !!!")});
+    EXPECT_EQ(
+        dialogs().messageTexts(), QStringList { QStringLiteral("Podany zwrot znajduje się już w tej kategorii !!!") });
     EXPECT_EQ(dialogs().shown.first().input.title, QStringLiteral("Podaj zwrot ..."));
-    EXPECT_EQ(dialogs().shown.first().input.label, QStringLiteral("Podaj zwrot jaki ma być dodany do kategorii Powitania"));
+    EXPECT_EQ(
+        dialogs().shown.first().input.label, QStringLiteral("Podaj zwrot jaki ma być dodany do kategorii Powitania"));
     dialogs().inputs.enqueue(QStringLiteral("miłego dnia"));
     e.addPhrase();
     EXPECT_TRUE(enabled(e, "sb_Autotekst_Kategorie_Zapisz"));
@@ -142,22 +147,24 @@ TEST_F(AutotextEditorTest, PhrasesAreAddedEditedCasedAndSavedInListOrder)
     // "Edytuj" cancelled moves the phrase to the end.
     selectPhrase(e, 0);
     e.editPhrase();
-    EXPECT_EQ(phrases(e), (QStringList{QStringLiteral("Witam"), QStringLiteral("miłego dnia"), QStringLiteral("Dzień dobry,")}));
+    EXPECT_EQ(phrases(e),
+        (QStringList { QStringLiteral("Witam"), QStringLiteral("miłego dnia"), QStringLiteral("Dzień dobry,") }));
     EXPECT_FALSE(enabled(e, "sb_Autotekst_Kategorie_Edytuj"));
     e.changeCase(PhraseCase::ProperNames);
     e.savePhrases();
     EXPECT_FALSE(enabled(e, "sb_Autotekst_Kategorie_Zapisz"));
-    EXPECT_EQ(written(), cp1250(QStringLiteral("[Nazwy]\r\nPowitania=\r\nlisty=\r\n\r\n[listy]\r\nZ poważaniem=\r\n"
-                                               "[Powitania]\r\nWitam=\r\nMiłego Dnia=\r\nDzień Dobry,=\r\n")));
+    EXPECT_EQ(written(),
+        cp1250(QStringLiteral("[Nazwy]\r\nPowitania=\r\nlisty=\r\n\r\n[listy]\r\nZ poważaniem=\r\n"
+                              "[Powitania]\r\nWitam=\r\nMiłego Dnia=\r\nDzień Dobry,=\r\n")));
     EXPECT_EQ(autotext::Library(files).phrases(QStringLiteral("Powitania")),
-              (QStringList{QStringLiteral("Witam"), QStringLiteral("Miłego Dnia"), QStringLiteral("Dzień Dobry,")}));
+        (QStringList { QStringLiteral("Witam"), QStringLiteral("Miłego Dnia"), QStringLiteral("Dzień Dobry,") }));
 }
 
 TEST_F(AutotextEditorTest, PhrasesAndCategoryNamesThatWouldCorruptTheFileAreRefused)
 {
     writeShipped(library);
     AutotextEditor e(nullptr, nullptr, files);
-    for (const char* bad : {"a=b", ";x", "[x"}) {
+    for (const char* bad : { "a=b", ";x", "[x" }) {
         dialogs().reset();
         dialogs().inputs.enqueue(QString::fromLatin1(bad));
         e.addPhrase();
@@ -167,25 +174,27 @@ TEST_F(AutotextEditorTest, PhrasesAndCategoryNamesThatWouldCorruptTheFileAreRefu
     selectPhrase(e, 0);
     dialogs().inputs.enqueue(QStringLiteral("x=y"));
     e.editPhrase();
-    EXPECT_EQ(phrases(e), QStringList{QStringLiteral("Z poważaniem")});
+    EXPECT_EQ(phrases(e), QStringList { QStringLiteral("Z poważaniem") });
     EXPECT_FALSE(enabled(e, "sb_Autotekst_Kategorie_Zapisz"));
 
     auto* name = child<QLineEdit>(e, "e_Autotekst_NazwaKetegorii");
     QTest::keyClicks(name, QStringLiteral("a=b;c"));
     EXPECT_EQ(name->text(), QStringLiteral("abc")) << "the keys \";\" and \"=\" enter nothing";
-    for (const char* pasted : {"x=y", "[Nazwy]", "a]"}) {
+    for (const char* pasted : { "x=y", "[Nazwy]", "a]" }) {
         dialogs().reset();
         name->setText(QString::fromLatin1(pasted));
         EXPECT_TRUE(name->text().isEmpty()) << pasted;
         ASSERT_EQ(dialogs().messageTexts().size(), 1) << pasted;
         EXPECT_EQ(dialogs().shown.last().message.title, QStringLiteral("BŁĄD !!!"));
     }
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QStringLiteral(
-        "Podano niepraidłową nazwę kategorii, nie może ona zawierać znaków \"[\", \"]\" ani \";\" !!!")});
+    EXPECT_EQ(dialogs().messageTexts(),
+        QStringList { QStringLiteral(
+            "Podano niepraidłową nazwę kategorii, nie może ona zawierać znaków \"[\", \"]\" ani \";\" !!!") });
     dialogs().reset();
     name->setText(QStringLiteral("x=y"));
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QStringLiteral(
-        "Podano niepraidłową nazwę kategorii, nie może ona zawierać znaku równości \"=\"")});
+    EXPECT_EQ(dialogs().messageTexts(),
+        QStringList {
+            QStringLiteral("Podano niepraidłową nazwę kategorii, nie może ona zawierać znaku równości \"=\"") });
     EXPECT_FALSE(enabled(e, "sb_Autotekst_Kategorie_Utworz"));
     EXPECT_FALSE(QFileInfo::exists(files.write)) << "nothing was written";
 }
@@ -226,14 +235,16 @@ TEST_F(AutotextEditorTest, DeletingACategoryLeavesUnshownPhrasesInItsSection)
     categories->setCurrentIndex(1);
     emit categories->activated(1);
     selectPhrase(e, 0);
-    e.removePhrase();  // not saved
+    e.removePhrase(); // not saved
     dialogs().answers.enqueue(Answer::Yes);
     e.deleteCategory();
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QStringLiteral("Czy na pewno chcesz usunąć kategorię 'Powitania' ???")});
-    EXPECT_EQ(written(), cp1250(QStringLiteral("[Nazwy]\r\nlisty=\r\n\r\n[Powitania]\r\nDzień dobry,=\r\n\r\n"
-                                               "[listy]\r\nZ poważaniem=\r\n")));
+    EXPECT_EQ(dialogs().messageTexts(),
+        QStringList { QStringLiteral("Czy na pewno chcesz usunąć kategorię 'Powitania' ???") });
+    EXPECT_EQ(written(),
+        cp1250(QStringLiteral("[Nazwy]\r\nlisty=\r\n\r\n[Powitania]\r\nDzień dobry,=\r\n\r\n"
+                              "[listy]\r\nZ poważaniem=\r\n")));
     EXPECT_EQ(categories->count(), 1);
-    EXPECT_EQ(phrases(e), QStringList{QStringLiteral("Z poważaniem")});
+    EXPECT_EQ(phrases(e), QStringList { QStringLiteral("Z poważaniem") });
 }
 
 TEST_F(AutotextEditorTest, ANewCategoryReachesTheSidePanelAtOnce)
@@ -253,5 +264,5 @@ TEST_F(AutotextEditorTest, ANewCategoryReachesTheSidePanelAtOnce)
     QFile::remove(autotext::defaultFiles().write);
 }
 
-}  // namespace
-}  // namespace kalmo
+} // namespace
+} // namespace kalmo

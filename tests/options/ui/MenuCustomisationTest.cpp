@@ -10,10 +10,13 @@
 #include <QTest>
 #include <QTimer>
 
-namespace kalmo {
-namespace {
+namespace kalmo
+{
+namespace
+{
 
-class MenuCustomisationTest : public test::MainWindowFixture {
+class MenuCustomisationTest : public test::MainWindowFixture
+{
 protected:
     CommandRegistry& commands() { return window->commands(); }
     QAction* contextItem(const QString& name)
@@ -59,11 +62,11 @@ TEST_F(MenuCustomisationTest, TheContextWindowListsEveryItemButTheLastTwoAndHidi
     EXPECT_EQ(w.objectName(), QStringLiteral("Tf_DostosujMenu"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Dostosuj menu kontekstowe ..."));
     EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("Panel1"))->property("text").toString(),
-              QStringLiteral("   Dostosuj menu kontekstowe do własnych potrzeb ..."));
+        QStringLiteral("   Dostosuj menu kontekstowe do własnych potrzeb ..."));
     ASSERT_EQ(w.list()->count(), all.size() - 2);
     EXPECT_TRUE(w.list()->findItems(QStringLiteral("Dostosuj menu"), Qt::MatchExactly).isEmpty());
     EXPECT_EQ(w.list()->findItems(QStringLiteral("-"), Qt::MatchExactly).size(),
-              std::count_if(all.begin(), all.end() - 2, [](QAction* a) { return a->isSeparator(); }));
+        std::count_if(all.begin(), all.end() - 2, [](QAction* a) { return a->isSeparator(); }));
     for (int i = 0; i < w.list()->count(); ++i)
         EXPECT_EQ(w.list()->item(i)->checkState(), Qt::Checked);
     // Submenus are items too; their captions lose the "&".
@@ -114,7 +117,8 @@ TEST_F(MenuCustomisationTest, UntickingEverythingHidesEveryListedItemSeparatorsI
 TEST_F(MenuCustomisationTest, StoredNamesOfAnythingButTheTwoMenusAreIgnored)
 {
     SettingsStore& store = SettingsStore::instance();
-    for (const char* name : {"Kopiuj1", "Zapisz1", "Otwrz1", "SynEditor", "Dostosujmenu1", "Dostosujlist1", "KOPIUJ2"})
+    for (const char* name :
+        { "Kopiuj1", "Zapisz1", "Otwrz1", "SynEditor", "Dostosujmenu1", "Dostosujlist1", "KOPIUJ2" })
         store.writeBool(menuChoicesKey(), QString::fromLatin1(name), false);
     startWindow();
     EXPECT_TRUE(shownInMenu(QStringLiteral("&Edycja"), QStringLiteral("Kopiuj1")));
@@ -146,7 +150,7 @@ TEST_F(MenuCustomisationTest, TheColouringWindowListsTheLanguagesAndHidesThemThe
 TEST_F(MenuCustomisationTest, EscOrEnterInTheListLeaveWithoutWriting)
 {
     startWindow();
-    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+    for (int key : { Qt::Key_Escape, Qt::Key_Return }) {
         MenuCustomisationWindow w(commands(), CustomisableMenu::Context);
         untick(w, QStringLiteral("Kopiuj"));
         QTest::keyClick(w.list(), Qt::Key(key));
@@ -171,5 +175,5 @@ TEST_F(MenuCustomisationTest, TheContextMenusLastItemOpensTheWindowModally)
     EXPECT_FALSE(SettingsStore::instance().valueNames(menuChoicesKey()).isEmpty());
 }
 
-}  // namespace
-}  // namespace kalmo
+} // namespace
+} // namespace kalmo

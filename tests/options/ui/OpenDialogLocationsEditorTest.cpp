@@ -11,12 +11,15 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-namespace kalmo {
-namespace {
+namespace kalmo
+{
+namespace
+{
 
 using Rows = QList<QPair<QString, QString>>;
 
-class LocationsTest : public ::testing::Test {
+class LocationsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -27,8 +30,7 @@ protected:
     }
     static test::ScriptedDialogs& dialogs() { return test::ScriptedDialogs::instance(); }
     static SettingsStore& store() { return SettingsStore::instance(); }
-    template <typename T>
-    static T* child(OpenDialogLocationsEditor& e, const char* name)
+    template <typename T> static T* child(OpenDialogLocationsEditor& e, const char* name)
     {
         T* w = e.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -71,7 +73,7 @@ TEST_F(LocationsTest, AddedLocationsAreStoredAtOnceAndReachTheFileDialogs)
 {
     store().writeText(openDialogFoldersKey(), QStringLiteral("Dokumenty"), docs);
     OpenDialogLocationsEditor e;
-    EXPECT_EQ(rows(e), (Rows{{QStringLiteral("Dokumenty"), docs}}));
+    EXPECT_EQ(rows(e), (Rows { { QStringLiteral("Dokumenty"), docs } }));
     EXPECT_TRUE(child<QPushButton>(e, "sb_Opcje_Wyczysc")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(e, "sb_Opcje_Edytuj")->isEnabled());
 
@@ -88,7 +90,7 @@ TEST_F(LocationsTest, AddedLocationsAreStoredAtOnceAndReachTheFileDialogs)
     QTest::keyClick(child<QLineEdit>(e, "e_Opcje_SciezkaDoFolderu"), Qt::Key_Return);
     EXPECT_FALSE(panelShown(e));
     EXPECT_TRUE(child<QLineEdit>(e, "e_Opcje_ButtonCaption")->text().isEmpty());
-    const Rows expected{{QStringLiteral("Dokumenty"), docs}, {QStringLiteral("Praca"), work}};
+    const Rows expected { { QStringLiteral("Dokumenty"), docs }, { QStringLiteral("Praca"), work } };
     EXPECT_EQ(rows(e), expected);
     EXPECT_EQ(stored(), expected);
     const auto buttons = openDialogFolders();
@@ -108,9 +110,9 @@ TEST_F(LocationsTest, AnExistingNameAsksWhetherToReplaceIt)
     e.confirmAdding();
     ASSERT_EQ(dialogs().shown.size(), 1);
     EXPECT_EQ(dialogs().shown.first().message.text,
-              QStringLiteral("Podana nazwa już istnieje !!!\nZmień nazwę aby dodać nową pozycję do listy odnośników "
-                             "szybkiej lokalizacji lub kliknij na przycisk TAK aby zastąpić istniejącą pozycję !!!\n\n"
-                             "Czy mam zastąpić istniejącą pozycję ???"));
+        QStringLiteral("Podana nazwa już istnieje !!!\nZmień nazwę aby dodać nową pozycję do listy odnośników "
+                       "szybkiej lokalizacji lub kliknij na przycisk TAK aby zastąpić istniejącą pozycję !!!\n\n"
+                       "Czy mam zastąpić istniejącą pozycję ???"));
     EXPECT_EQ(dialogs().shown.first().message.buttons, Answer::Yes | Answer::No | Answer::Cancel);
     EXPECT_TRUE(panelShown(e)) << "No keeps the panel for another caption";
 
@@ -123,7 +125,7 @@ TEST_F(LocationsTest, AnExistingNameAsksWhetherToReplaceIt)
     fill(e, QStringLiteral("PRACA"), work);
     dialogs().answers.enqueue(Answer::Yes);
     e.confirmAdding();
-    const Rows expected{{QStringLiteral("Inne"), docs}, {QStringLiteral("PRACA"), work}};
+    const Rows expected { { QStringLiteral("Inne"), docs }, { QStringLiteral("PRACA"), work } };
     EXPECT_EQ(rows(e), expected);
     EXPECT_EQ(stored(), expected);
 }
@@ -142,8 +144,9 @@ TEST_F(LocationsTest, EditingOnlyTheFolderAsksAndMovesTheEntryToTheEnd)
     dialogs().answers.enqueue(Answer::Yes);
     e.confirmEditing();
     ASSERT_EQ(dialogs().shown.size(), 1);
-    EXPECT_TRUE(dialogs().shown.first().message.text.contains(QStringLiteral("przycisków szybkiej zmiany lokalizacji")));
-    const Rows expected{{QStringLiteral("Inne"), docs}, {QStringLiteral("Praca"), work}};
+    EXPECT_TRUE(
+        dialogs().shown.first().message.text.contains(QStringLiteral("przycisków szybkiej zmiany lokalizacji")));
+    const Rows expected { { QStringLiteral("Inne"), docs }, { QStringLiteral("Praca"), work } };
     EXPECT_EQ(rows(e), expected);
     EXPECT_EQ(stored(), expected);
 
@@ -152,7 +155,7 @@ TEST_F(LocationsTest, EditingOnlyTheFolderAsksAndMovesTheEntryToTheEnd)
     e.startEditing();
     fill(e, QStringLiteral("Zdjęcia"), docs);
     e.confirmEditing();
-    EXPECT_EQ(stored(), (Rows{{QStringLiteral("Praca"), work}, {QStringLiteral("Zdjęcia"), docs}}));
+    EXPECT_EQ(stored(), (Rows { { QStringLiteral("Praca"), work }, { QStringLiteral("Zdjęcia"), docs } }));
     EXPECT_EQ(dialogs().shown.size(), 1);
 }
 
@@ -164,7 +167,7 @@ TEST_F(LocationsTest, AFolderRemovedBeforeOkIsReportedAndThePanelStays)
     fill(e, QStringLiteral("Znika"), gone);
     QDir(gone).removeRecursively();
     e.confirmAdding();
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QStringLiteral("Wskazany folder nie istnieje !!!")});
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { QStringLiteral("Wskazany folder nie istnieje !!!") });
     EXPECT_EQ(dialogs().shown.first().message.title, QStringLiteral("BŁĄD !!!"));
     EXPECT_TRUE(panelShown(e));
     EXPECT_TRUE(stored().isEmpty());
@@ -179,17 +182,18 @@ TEST_F(LocationsTest, RemoveAndClear)
     OpenDialogLocationsEditor e;
     select(e, 0);
     QTest::keyClick(child<QTreeWidget>(e, "lv_Opcje_KluczeWOpenDialogu"), Qt::Key_Delete);
-    EXPECT_EQ(stored(), (Rows{{QStringLiteral("B"), work}}));
+    EXPECT_EQ(stored(), (Rows { { QStringLiteral("B"), work } }));
     EXPECT_FALSE(child<QPushButton>(e, "sb_Opcje_Usun")->isEnabled());
-    e.clearAll();  // answered No
+    e.clearAll(); // answered No
     EXPECT_EQ(stored().size(), 1);
     dialogs().answers.enqueue(Answer::Yes);
     e.clearAll();
-    EXPECT_EQ(dialogs().messageTexts().last(), QStringLiteral("Czy na pewno chcesz usunąć wszystkie pozycje z listy ???"));
+    EXPECT_EQ(
+        dialogs().messageTexts().last(), QStringLiteral("Czy na pewno chcesz usunąć wszystkie pozycje z listy ???"));
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(rows(e).isEmpty());
     EXPECT_TRUE(store().keyExists(openDialogFoldersKey()));
 }
 
-}  // namespace
-}  // namespace kalmo
+} // namespace
+} // namespace kalmo

@@ -4,19 +4,22 @@
 
 #include <QPushButton>
 
-namespace kalmo {
-namespace {
+namespace kalmo
+{
+namespace
+{
 
-class ShortcutPageTest : public test::DesktopWorld {
+class ShortcutPageTest : public test::DesktopWorld
+{
 protected:
     void SetUp() override
     {
         DesktopWorld::SetUp();
         test::ScriptedDialogs::instance().reset();
         const QString root = test::makeTempDir(QStringLiteral("page-places"));
-        for (QString* f : {&folders.desktop, &folders.applications, &folders.menusMerged, &folders.desktopDirectories,
-                           &folders.nautilusScripts, &folders.serviceMenus, &folders.userBin, &folders.systemDesktop,
-                           &folders.systemApplications, &folders.systemMenusMerged, &folders.systemDesktopDirectories})
+        for (QString* f : { &folders.desktop, &folders.applications, &folders.menusMerged, &folders.desktopDirectories,
+                 &folders.nautilusScripts, &folders.serviceMenus, &folders.userBin, &folders.systemDesktop,
+                 &folders.systemApplications, &folders.systemMenusMerged, &folders.systemDesktopDirectories })
             *f = root + QStringLiteral("/f%1").arg(f - &folders.desktop);
     }
     static bool blue(QPushButton* b) { return b->palette().color(QPalette::ButtonText) == QColor(Qt::blue); }
@@ -52,8 +55,8 @@ TEST_F(ShortcutPageTest, AllUsersPlacesAreDisabledWithoutRootAndAFailureIsShown)
     test::writeText(test::worldRoot() + QStringLiteral("/not-a-folder"), "x");
     folders.desktop = test::worldRoot() + QStringLiteral("/not-a-folder/Desktop");
     ShortcutPage page(folders, executable);
-    for (ShortcutPlace p : {ShortcutPlace::DesktopAllUsers, ShortcutPlace::MenuAllUsers,
-                            ShortcutPlace::ProgramsMenuAllUsers, ShortcutPlace::QuickLaunch})
+    for (ShortcutPlace p : { ShortcutPlace::DesktopAllUsers, ShortcutPlace::MenuAllUsers,
+             ShortcutPlace::ProgramsMenuAllUsers, ShortcutPlace::QuickLaunch })
         EXPECT_FALSE(page.button(p)->isEnabled());
     EXPECT_TRUE(page.button(ShortcutPlace::Menu)->isEnabled());
     page.button(ShortcutPlace::Desktop)->click();
@@ -62,5 +65,5 @@ TEST_F(ShortcutPageTest, AllUsersPlacesAreDisabledWithoutRootAndAFailureIsShown)
     EXPECT_EQ(test::ScriptedDialogs::instance().shown.first().message.title, QStringLiteral("BŁĄD !!!"));
 }
 
-}  // namespace
-}  // namespace kalmo
+} // namespace
+} // namespace kalmo
