@@ -19,6 +19,8 @@ packages=(
   xvfb xauth openbox
   # the Polish locale source and system messages a test builds its locale from
   locales libc-l10n
+  # the association tests ask xdg-mime which program the desktop opens a type with
+  xdg-utils
   # benchmarks: elapsed time and peak memory of each run
   time linux-perf
   # the package and its checks: dependencies of the .deb, desktop entry and AppStream validators,

@@ -305,7 +305,7 @@ void CommandRegistry::refresh(const QString& path)
             const auto rule = m_submenuRules.constFind(path + QLatin1Char('/') + QString(sub->title()).remove(QLatin1Char('&')));
             const bool shown = rule == m_submenuRules.constEnd() || (*rule)();
             a->setEnabled(any);
-            a->setVisible(shown && (!compact || any));
+            a->setVisible(shown && (!compact || any) && !m_userHidden.contains(sub->objectName()));
             continue;
         }
         auto it = m_commands.find(m_commandOf.value(a));
@@ -334,6 +334,16 @@ bool CommandRegistry::setUserHidden(const QString& itemName, bool hidden)
             m_userHidden.insert(name);
         else
             m_userHidden.remove(name);
+    }
+    for (QMenu* sub : std::as_const(m_menus)) {
+        if (!sub || sub->objectName().isEmpty() || sub->objectName().compare(itemName, Qt::CaseInsensitive) != 0)
+            continue;
+        known = true;
+        sub->menuAction()->setVisible(!hidden);
+        if (hidden)
+            m_userHidden.insert(sub->objectName());
+        else
+            m_userHidden.remove(sub->objectName());
     }
     return known;
 }

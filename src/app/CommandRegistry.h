@@ -105,8 +105,8 @@ public:
     /// Whether disabled items are hidden rather than greyed ("Options.Menu" = 0).
     std::function<bool()> compactMenus;
 
-    /// Hides or shows a menu item by component name for the user's menu customisation; an
-    /// unknown name is ignored. Returns whether an item had that name.
+    /// Hides or shows a menu item or submenu by component name for the user's menu customisation;
+    /// an unknown name is ignored. Returns whether an item had that name.
     bool setUserHidden(const QString& itemName, bool hidden);
     bool isUserHidden(const QString& itemName) const { return m_userHidden.contains(itemName); }
 

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Dialogs.h"
+#include "platform/Associations.h"
 #include "platform/DesktopEntry.h"
 #include "settings/Catalogue.h"
 #include "settings/CommonHelpers.h"
@@ -195,8 +196,8 @@ void MainWindow::runStartup()
     m_internetConnected = networkConnected();
     runHooks(22);
     QCoreApplication::processEvents();
+    // 24. the user's context-menu and colouring-menu choices: a hook of the menu customisation.
     runHooks(23);
-    startupStep(this, [this] { applyContextMenuCustomisation(); });
     runHooks(StepFinished);
 }
 
@@ -228,8 +229,8 @@ void MainWindow::registerProgram()
     store.writeText(kMainKey, QStringLiteral("Path"), executable);
     store.writeText(kMainKey, QStringLiteral("Name"), applicationTitle());
     // The desktop entry and the link stand for the system-wide registration; failing to write
-    // them is not fatal.
-    writeProgramDesktopEntry(executable);
+    // them is not fatal. An installed program's own entry is used rather than a second one.
+    ensureProgramDesktopEntry(executable);
     linkProgramIntoUserBin(executable);
     m_firstRun = true;
 }
@@ -318,14 +319,6 @@ void MainWindow::applyAutosave()
     else
         m_autosaveTimer->stop();
     statusPanel(6)->setText(on ? QStringLiteral("Autozapis aktywny") : QStringLiteral("Autozapis nieaktywny"));
-}
-
-void MainWindow::applyContextMenuCustomisation()
-{
-    SettingsStore& store = SettingsStore::instance();
-    const QString key = kMainKey + QStringLiteral("\\ContextMenu");
-    for (const QString& name : store.valueNames(key))
-        m_commands->setUserHidden(name, !store.readBool(key, name, true));
 }
 
 QLabel* MainWindow::statusPanel(int index) const

@@ -152,7 +152,6 @@ private:
     void applyTypingMode();
     void applyFonts();
     void applyAutosave();
-    void applyContextMenuCustomisation();
     void firstShow();
     void placeFromSettings();
     void askFirstRunQuestion();

@@ -43,6 +43,12 @@ QString unescapeValue(const QString& value)
     return out;
 }
 
+// "%%" in an argument is a literal percent sign.
+QString literalPercents(QString argument)
+{
+    return argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
 }  // namespace
 
 QStringList splitExecLine(const QString& exec)
@@ -66,7 +72,7 @@ QStringList splitExecLine(const QString& exec)
             have = true;
         } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
             if (have)
-                args << current;
+                args << literalPercents(current);
             current.clear();
             have = false;
         } else {
@@ -77,7 +83,7 @@ QStringList splitExecLine(const QString& exec)
     if (inQuotes)
         return {};
     if (have)
-        args << current;
+        args << literalPercents(current);
     return args;
 }
 

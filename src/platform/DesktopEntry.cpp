@@ -1,5 +1,7 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/Associations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,9 +58,6 @@ QString writeProgramDesktopEntry(const QString& executable)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     const QString path = QDir(folder).filePath(QStringLiteral("kalmo.desktop"));
-    // In a desktop entry a literal percent sign is written twice.
-    QString exec = quoteExecArgument(executable);
-    exec.replace(QLatin1Char('%'), QStringLiteral("%%"));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Kalmo\n"
@@ -66,12 +65,14 @@ QString writeProgramDesktopEntry(const QString& executable)
                                         "GenericName[pl]=Edytor tekstu\n"
                                         "Comment=Plain-text editor with text tools\n"
                                         "Comment[pl]=Edytor tekstu z narzędziami do tekstu\n"
-                                        "Exec=%1 %f\n"
+                                        "Exec=%1\n"
                                         "Icon=accessories-text-editor\n"
                                         "Terminal=false\n"
                                         "Categories=Utility;TextEditor;\n"
-                                        "MimeType=text/plain;\n")
-                             .arg(exec);
+                                        "MimeType=text/plain;\n"
+                                        // The menu entry is the user's choice on the shortcuts page.
+                                        "NoDisplay=true\n")
+                             .arg(programExecLine(executable));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};

@@ -730,6 +730,25 @@ void SidePanel::loadOnShow()
     }
 }
 
+void SidePanel::addAutotextCategory(const QString& name)
+{
+    QStringList names;
+    for (int i = 0; i < m_autotextCategories->count(); ++i)
+        names << m_autotextCategories->itemText(i);
+    names << name;
+    names.sort(Qt::CaseInsensitive);
+    setAutotextCategories(names);
+}
+
+void SidePanel::setAutotextCategories(const QStringList& names)
+{
+    const QString current = m_autotextCategories->currentText();
+    const QSignalBlocker block(m_autotextCategories);
+    m_autotextCategories->clear();
+    m_autotextCategories->addItems(names);
+    m_autotextCategories->setCurrentIndex(qMax(0, names.indexOf(current)));
+}
+
 void SidePanel::tabActivated(int index)
 {
     QWidget* page = m_pages->widget(index);

@@ -45,6 +45,9 @@ public:
     void loadLibraries();
     /// Autotext, ASCII pictures and code fragments: every showing of the main window.
     void loadOnShow();
+    /// The options page's new autotext categories reach the tab at once (the list stays sorted).
+    void addAutotextCategory(const QString& name);
+    void setAutotextCategories(const QStringList& names);
 
     /// Sending the document to a contact; the mail feature sets it ("Wyślij" stays disabled without).
     std::function<void(const QString& address)> sendTo;
