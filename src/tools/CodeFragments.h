@@ -14,7 +14,8 @@
 #include <optional>
 #include <vector>
 
-namespace kalmo {
+namespace kalmo
+{
 
 inline const QString kFragmentNamesSection = QStringLiteral("Nazwy");
 inline const QString kFragmentTypesSection = QStringLiteral("Typy");
@@ -23,8 +24,8 @@ inline const QString kFragmentKeysSection = QStringLiteral("Key");
 inline constexpr QChar kFragmentLineEnd = QChar(0x0098);
 
 struct FragmentType {
-    QString caption;    // as stored in "Typy" and listed in the editing window
-    QString component;  // the main window's highlighter component; empty for "(brak)"
+    QString caption; // as stored in "Typy" and listed in the editing window
+    QString component; // the main window's highlighter component; empty for "(brak)"
 };
 /// The colouring list in its fixed order, "(brak)" first.
 const std::vector<FragmentType>& fragmentTypes();
@@ -42,9 +43,9 @@ QKeySequence fragmentShortcut(QChar key);
 
 /// A key press as the window system delivers it.
 struct KeyPress {
-    int key = 0;                  // Qt::Key
+    int key = 0; // Qt::Key
     Qt::KeyboardModifiers modifiers;
-    quint32 scanCode = 0;         // the X keycode (evdev code + 8) of the physical key
+    quint32 scanCode = 0; // the X keycode (evdev code + 8) of the physical key
 };
 /// The fragment key that a Ctrl+Shift press stands for, matched by the key rather than by the
 /// character it produces: with Shift held, the digit keys of most layouts produce punctuation
@@ -55,6 +56,10 @@ std::optional<QChar> fragmentKeyOfPress(const KeyPress& press);
 
 /// A fragment's value in "Nazwy": every line followed by the byte 152.
 QString joinFragmentLines(const QStringList& lines);
+
+/// The lines of an edited fragment's text: CR LF, LF or CR end a line, and a final line break
+/// ends the last line rather than starting an empty one.
+QStringList fragmentLinesOfText(const QString& text);
 
 /// What is wrong with a fragment before it is written; the texts are the user's messages.
 enum class FragmentProblem { None, EmptyName, NameWithEquals, NameWithBracket, NameAsComment, Unencodable };
@@ -73,7 +78,7 @@ struct StoredFragment {
     QString name;
     QStringList lines;
     QString type;
-    QChar key;  // null for none
+    QChar key; // null for none
 };
 std::optional<StoredFragment> readFragment(const LibraryIni& ini, const QString& name);
 /// The names of `candidates` that have entries in both "Nazwy" and "Typy", each with its type.
@@ -93,4 +98,4 @@ struct FragmentMenuItem {
 /// actions on one key fire neither.
 std::vector<FragmentMenuItem> fragmentMenuItems(const LibraryIni& ini, const QList<QKeySequence>& takenShortcuts);
 
-}  // namespace kalmo
+} // namespace kalmo

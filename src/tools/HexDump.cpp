@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kalmo {
+namespace kalmo
+{
 
 HexFile::~HexFile()
 {
@@ -23,7 +24,8 @@ HexFile::Status HexFile::open(const QString& path)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Status::Missing : Status::Unreadable;
-    struct stat info {};
+    struct stat info {
+    };
     if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return Status::Unreadable;
@@ -103,4 +105,4 @@ QString hexRowText(const char* bytes, int count, qint64 offset, int offsetDigits
     return out;
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -8,11 +8,13 @@
 #include <QChar>
 #include <QString>
 
-namespace kalmo {
+namespace kalmo
+{
 
 inline constexpr int kHexRowBytes = 16;
 
-class HexFile {
+class HexFile
+{
 public:
     enum class Status { Open, Missing, NotRegular, Unreadable };
 
@@ -47,4 +49,4 @@ QString hexRowText(const char* bytes, int count, qint64 offset, int offsetDigits
 /// Where the character column starts in a row's text.
 int hexCharacterColumn(int offsetDigits);
 
-}  // namespace kalmo
+} // namespace kalmo

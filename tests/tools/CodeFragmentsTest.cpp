@@ -22,14 +22,15 @@ TEST(CodeFragments, LinesRoundTripThroughTheFileWithByte152)
     const QString path = test::makeTempDir(QStringLiteral("fragments")) + QStringLiteral("/code_temp.txt");
     LibraryIni ini;
     const StoredFragment written { QStringLiteral("Pętla"),
-        { QStringLiteral("for (;;) {"), QStringLiteral("    zażółć();"), QStringLiteral("}") }, QStringLiteral("C, C++"),
-        QLatin1Char('5') };
+        { QStringLiteral("for (;;) {"), QStringLiteral("    zażółć();"), QStringLiteral("}") },
+        QStringLiteral("C, C++"), QLatin1Char('5') };
     writeFragment(ini, written);
     ASSERT_TRUE(ini.save(path).ok());
 
     const QByteArray bytes = readFile(path);
     // Three lines, each closed by the byte 152, the name and the Polish letters in Windows-1250.
-    EXPECT_TRUE(bytes.contains("P\xeatla=for (;;) {\x98    za\xbf\xf3\xb3\xe6();\x98}\x98\r\n")) << bytes.toHex(' ').constData();
+    EXPECT_TRUE(bytes.contains("P\xeatla=for (;;) {\x98    za\xbf\xf3\xb3\xe6();\x98}\x98\r\n"))
+        << bytes.toHex(' ').constData();
     EXPECT_TRUE(bytes.contains("P\xeatla=C, C++\r\n"));
     EXPECT_TRUE(bytes.contains("P\xeatla=5\r\n"));
 
@@ -49,8 +50,14 @@ TEST(CodeFragments, StoredValuesSplitAtByte152)
         QByteArray stored;
         QStringList lines;
     } cases[] = {
-        { "a\x98" "b\x98" "c\x98", { "a", "b", "c" } },
-        { "a\x98" "b\x98" "c", { "a", "b" } }, // no closing byte: the last line is not part of it
+        { "a\x98"
+          "b\x98"
+          "c\x98",
+            { "a", "b", "c" } },
+        { "a\x98"
+          "b\x98"
+          "c",
+            { "a", "b" } }, // no closing byte: the last line is not part of it
         { "\x98\x98", { "", "" } }, // empty lines are lines
         { "", {} },
         { "bez separatora", {} },
@@ -61,6 +68,23 @@ TEST(CodeFragments, StoredValuesSplitAtByte152)
         ASSERT_TRUE(read.has_value()) << c.stored.constData();
         EXPECT_EQ(read->lines, c.lines) << c.stored.toHex(' ').constData();
     }
+}
+
+TEST(CodeFragments, EditedTextBecomesLines)
+{
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        { "", {} },
+        { "a", { "a" } },
+        { "a\r\nb\r\n", { "a", "b" } },
+        { "a\r\nb", { "a", "b" } },
+        { "a\n\nb\r", { "a", "", "b" } },
+        { "\r\n", { "" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fragmentLinesOfText(c.text), c.lines) << c.text.toStdString();
 }
 
 TEST(CodeFragments, KeyPressesMatchTheKeyNotTheCharacter)
@@ -149,7 +173,8 @@ TEST(CodeFragments, ChecksRefuseWhatTheFileCannotHold)
     EXPECT_EQ(checkFragment("f", { "ok", "x → y" }).message,
         "Zawartość zawiera znak '→' (wiersz 2, znak 3), którego nie można zapisać w pliku fragmentów kodu "
         "(kodowanie Windows-1250) !!!");
-    EXPECT_TRUE(checkFragment("f", { QString::fromUtf8("emoji \xf0\x9f\x98\x80") }).message.contains(QString::fromUtf8("'\xf0\x9f\x98\x80'")));
+    EXPECT_TRUE(checkFragment("f", { QString::fromUtf8("emoji \xf0\x9f\x98\x80") })
+                    .message.contains(QString::fromUtf8("'\xf0\x9f\x98\x80'")));
 }
 
 TEST(CodeFragments, ListingRemovingAndTypes)
@@ -175,5 +200,6 @@ TEST(CodeFragments, ListingRemovingAndTypes)
     EXPECT_EQ(fragmentTypeComponent("(brak)"), "");
     EXPECT_EQ(fragmentTypeComponent("nieznany"), "");
     for (size_t i = 1; i < fragmentTypes().size(); ++i)
-        EXPECT_NE(syntax::highlighterInfo(fragmentTypes()[i].component), nullptr) << fragmentTypes()[i].caption.toStdString();
+        EXPECT_NE(syntax::highlighterInfo(fragmentTypes()[i].component), nullptr)
+            << fragmentTypes()[i].caption.toStdString();
 }
