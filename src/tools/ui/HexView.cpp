@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace kalmo
 {
@@ -30,6 +31,12 @@ QFont hexFont()
         font.setPointSize(10);
     }
     return font;
+}
+
+// Advances are fractional: measure whole runs of characters rather than multiplying one.
+int rowWidth(const QFont& font, int digits)
+{
+    return QFontMetrics(font).horizontalAdvance(QString(hexCharacterColumn(digits) + kHexRowBytes, QLatin1Char('0')));
 }
 
 } // namespace
@@ -90,7 +97,7 @@ void HexView::updateScrollBars()
     v->setRange(0, int(qMin(last, kMaxBarRows)));
     v->setPageStep(visibleRows());
     v->setSingleStep(1);
-    const int textWidth = (hexCharacterColumn(m_digits) + kHexRowBytes + 2) * m_charWidth;
+    const int textWidth = rowWidth(font(), m_digits) + 4;
     horizontalScrollBar()->setRange(0, qMax(0, textWidth - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(m_charWidth);
@@ -117,7 +124,7 @@ void HexView::paintEvent(QPaintEvent*)
     const int ascent = QFontMetrics(font()).ascent();
     const QColor offsetColour = palette().color(QPalette::Disabled, QPalette::Text);
     const QColor textColour = palette().color(QPalette::Text);
-    const int offsetWidth = (m_digits + 2) * m_charWidth;
+    const int offsetWidth = QFontMetrics(font()).horizontalAdvance(QString(m_digits + 2, QLatin1Char('0')));
     for (int r = 0; r < rows; ++r) {
         const int from = r * kHexRowBytes;
         if (from >= page.size())
@@ -161,9 +168,11 @@ HexViewWindow::HexViewWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // Wide enough for a whole row beside the vertical scroll bar, tall enough for 32 rows.
     const QFontMetrics metrics(m_view->font());
-    resize(metrics.horizontalAdvance(QLatin1Char('0')) * (hexCharacterColumn(8) + kHexRowBytes + 4) + 30,
-        metrics.height() * 32);
+    const int frame = 2 * m_view->frameWidth();
+    const int bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    resize(rowWidth(m_view->font(), 8) + 8 + bar + frame, metrics.height() * 32 + frame);
 }
 
 HexFile::Status HexViewWindow::open(const QString& path)
