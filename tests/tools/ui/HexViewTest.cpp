@@ -48,7 +48,7 @@ TEST_F(HexViewFixture, ShowsEveryByteValueOfTheFile)
         const HexView* view = w->view();
         for (qint64 r = 0; r < view->file().rowCount(); ++r)
             rows << view->rowText(r);
-        EXPECT_GT(view->paintCount(), 0);
+        EXPECT_TRUE(waitFor([view] { return view->paintCount() > 0; }));
         w->close();
     });
     ASSERT_TRUE(run("HEXEdytor1"));
