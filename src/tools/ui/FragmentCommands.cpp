@@ -97,7 +97,7 @@ protected:
         // The override is claimed so that no shortcut of the produced character runs; the press
         // that follows inserts the fragment.
         key->accept();
-        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        if (event->type() == QEvent::KeyPress)
             insert(m_keys.value(*pressed));
         return true;
     }

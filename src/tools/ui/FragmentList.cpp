@@ -167,7 +167,12 @@ void FragmentList::remove()
     const QString name = nameAt(index);
     if (QFileInfo(libraryFile(kFragmentsFile)).isFile()) {
         const QString path = DataPaths::writePath(kFragmentsFile);
-        LibraryIni ini = LibraryIni::load(path).ini;
+        LibraryIni::Loaded loaded = LibraryIni::load(path);
+        if (!loaded.ok) {
+            dialogs().error(this, loaded.error);
+            return;
+        }
+        LibraryIni& ini = loaded.ini;
         // The key entry stays; without its fragment nothing reads it.
         removeFragment(ini, name, false);
         const LibraryIni::SaveResult saved = ini.save(path);

@@ -295,7 +295,13 @@ bool FragmentWindow::confirm()
     }
 
     const QString writePath = DataPaths::writePath(kFragmentsFile);
-    LibraryIni ini = LibraryIni::load(writePath).ini;
+    LibraryIni::Loaded loaded = LibraryIni::load(writePath);
+    // Rewriting a library that could not be read would keep only this fragment.
+    if (!loaded.ok) {
+        dialogs().error(this, loaded.error);
+        return false;
+    }
+    LibraryIni& ini = loaded.ini;
     for (const QString& n : removedNames)
         removeFragment(ini, n, true);
     // A name differing only in letter case replaces the entries of the same fragment.
