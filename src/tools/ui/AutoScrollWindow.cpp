@@ -105,7 +105,18 @@ void AutoScrollWindow::place()
     QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
     const QRect area = screen->availableGeometry();
     adjustSize();
-    move(area.width() - area.left() - width() - 20, area.height() - area.top() - height() - 20);
+    const QSize frame = frameGeometry().size();
+    move(area.width() - area.left() - frame.width() - 20, area.height() - area.top() - frame.height() - 20);
+}
+
+void AutoScrollWindow::showPlaced()
+{
+    place();
+    show();
+    QTimer::singleShot(100, this, [this] {
+        if (isVisible())
+            place();
+    });
 }
 
 void AutoScrollWindow::press(QToolButton* button, QToolButton* opposite)

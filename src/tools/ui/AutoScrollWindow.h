@@ -30,8 +30,10 @@ public:
     QPushButton* stopButton() const { return m_stop; }
     QTimer* timer() const { return m_timer; }
 
-    /// Places the window at the bottom right of the work area, 20 pixels in.
+    /// Places the window at the bottom right of the work area, 20 pixels in, frame included.
     void place();
+    /// Places and shows the window; placed again once the window manager has given it a frame.
+    void showPlaced();
     void stop(); // btn_StopClick
     void tick(); // TimerPrzewijanieTimer
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace kalmo
 {
@@ -44,14 +45,24 @@ void ClipboardPreview::showClipboard()
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const QString text = data && data->hasText() ? data->text() : QString();
     m_text->setPlainText(text.isEmpty() ? QStringLiteral("(w schowku nie ma nic)") : text);
+    place();
     show();
     raise();
+    // The frame's size is known only once the window manager has framed the window.
+    QTimer::singleShot(100, this, [this] {
+        if (isVisible())
+            place();
+    });
+}
+
+void ClipboardPreview::place()
+{
+    const QRect area = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
+    move(area.width() - frameGeometry().width() - 10, 10);
 }
 
 void ClipboardPreview::showEvent(QShowEvent* event)
 {
-    const QRect area = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
-    move(area.width() - width() - 10, 10);
     QDialog::showEvent(event);
     m_ok->setFocus();
 }

@@ -25,6 +25,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// 10 pixels from the right edge of the work area and from the top, frame included.
+    void place();
+
     QPlainTextEdit* m_text;
     QPushButton* m_ok;
 };

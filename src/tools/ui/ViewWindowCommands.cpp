@@ -30,8 +30,7 @@ KALMO_FEATURE(ViewWindows, 650)
                 if (scroll->isVisible()) {
                     scroll->hide();
                 } else {
-                    scroll->place();
-                    scroll->show();
+                    scroll->showPlaced();
                 }
             },
         .checked = [scroll] { return scroll->isVisible(); } });
