@@ -311,3 +311,34 @@ TEST_F(FragmentListFixture, NameFieldRefusesTheEqualsSign)
         QStringList({ "Podano niepraidłową nazwę, nie może ona zawierać znaku równości \"=\"" }));
     list->editingWindow()->close();
 }
+
+TEST_F(FragmentFixture, OrganiseAndThePanelsAddOpenTheOptionsPage)
+{
+    // A stand-in for the options dialog: the page with the fragment list.
+    AppContext ctx { *window, window->editor(), window->commands() };
+    QWidget page;
+    auto* list = new FragmentList(ctx, &page);
+    std::vector<std::pair<OptionsPage, QString>> opened;
+    setOptionsOpener([&](MainWindow&, OptionsPage p, const QString& focus) {
+        opened.emplace_back(p, focus);
+        page.show();
+    });
+    EXPECT_TRUE(run("Organizuj1"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, OptionsPage::Insert);
+    EXPECT_EQ(list->list()->objectName(), opened[0].second);
+    EXPECT_EQ(list->editingWindow(), nullptr);
+
+    auto* add = window->findChild<QPushButton*>("sb_FK_Dodaj");
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    EXPECT_EQ(opened.size(), 2u);
+    ASSERT_NE(list->editingWindow(), nullptr);
+    EXPECT_TRUE(list->editingWindow()->isVisible());
+    EXPECT_EQ(list->editingWindow()->windowTitle(), "Dodaj fragment kodu");
+    EXPECT_FALSE(page.isEnabled()); // the options dialog waits while a fragment is edited
+    list->editingWindow()->close();
+    EXPECT_TRUE(page.isEnabled());
+    setOptionsOpener({});
+}
