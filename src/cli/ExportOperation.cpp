@@ -51,9 +51,8 @@ int exportText(CliRun& run)
     const QString name = file == QLatin1String("-") ? QString() : QFileInfo(file).absoluteFilePath();
     options.title = output::exportTitle(name, QStringLiteral("Kalmo 2.0"), *format);
     const QString text = run.readInputText();
-    const QByteArray result
-        = output::exportColoured(text, component.isEmpty() ? nullptr : &set.styles(component), options);
-    run.out << QString::fromUtf8(result);
+    output::exportColoured(text, component.isEmpty() ? nullptr : &set.styles(component), options,
+        [&run](const QByteArray& piece) { run.out << QString::fromUtf8(piece); });
     return 0;
 }
 

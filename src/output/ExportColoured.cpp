@@ -446,6 +446,16 @@ std::optional<ExportFormat> exportFormatByKey(const QString& key)
 QByteArray exportColoured(
     const QString& text, const syntax::ComponentStyles* styles, const ExportOptions& options, int from, int to)
 {
+    QByteArray whole;
+    exportColoured(
+        text, styles, options, [&whole](const QByteArray& piece) { whole += piece; }, from, to);
+    return whole;
+}
+
+void exportColoured(const QString& text, const syntax::ComponentStyles* styles, const ExportOptions& options,
+    const std::function<void(const QByteArray&)>& sink, int from, int to)
+{
+    constexpr int kPiece = 1 << 20;
     const int n = static_cast<int>(text.size());
     from = std::clamp(from, 0, n);
     to = to < 0 ? n : std::clamp(to, from, n);
@@ -453,7 +463,8 @@ QByteArray exportColoured(
     const std::vector<Look> looks = looksOf(coloured ? styles : nullptr);
 
     QByteArray out;
-    out.reserve((to - from) * 2 + 1024);
+    // Reserved, so that emptying it after each piece keeps its memory.
+    out.reserve(kPiece + kPiece / 2);
     const std::unique_ptr<Writer> writer = makeWriter(out, options, looks);
     writer->begin();
 
@@ -480,10 +491,14 @@ QByteArray exportColoured(
         // A break counts when the range holds its first character.
         if (end >= from && end < to)
             writer->lineBreak();
+        if (out.size() >= kPiece) {
+            sink(out);
+            out.resize(0);
+        }
         start = end + breakLength;
     }
     writer->end();
-    return out;
+    sink(out);
 }
 
 QString exportTitle(const QString& fileName, const QString& programCaption, ExportFormat format)

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <functional>
+#include <functional>
 #include <optional>
 
 namespace kalmo::syntax
@@ -51,6 +53,10 @@ struct ExportOptions {
 /// before `from` are styled too, so a range starts in the colouring state the whole text gives it.
 QByteArray exportColoured(const QString& text, const syntax::ComponentStyles* styles, const ExportOptions& options,
     int from = 0, int to = -1);
+/// The same, handed to `sink` in pieces of about a megabyte as it is made, so a big export never
+/// holds its whole output twice.
+void exportColoured(const QString& text, const syntax::ComponentStyles* styles, const ExportOptions& options,
+    const std::function<void(const QByteArray& piece)>& sink, int from = 0, int to = -1);
 
 /// The title of a file export: "Plik wygenerowany w " + caption for an untitled document, else
 /// the quoted file name without its folder + " zapisany jako " + the format's name.
