@@ -298,10 +298,12 @@ QWidget* PageSetupDialog::buildHeaderFooterPage()
             for (QTextEdit* box : band->boxes)
                 box->clear();
     });
-    auto* top = new QHBoxLayout;
-    top->addWidget(toolbar, 1);
-    top->addWidget(clear);
-    layout->addLayout(top);
+    // The toolbar gets a row of its own, so none of its nine buttons folds away.
+    auto* clearRow = new QHBoxLayout;
+    clearRow->addStretch();
+    clearRow->addWidget(clear);
+    layout->addWidget(toolbar);
+    layout->addLayout(clearRow);
     layout->addWidget(buildBand(m_header, true));
     layout->addWidget(buildBand(m_footer, false));
     return page;
@@ -487,6 +489,9 @@ void PageSetupDialog::loadBand(Band& band, HeaderFooter source)
         c.setBlockCharFormat(format);
         c.insertText(item.text, format);
     }
+    // Each box shows the start of its lines.
+    for (QTextEdit* box : band.boxes)
+        box->moveCursor(QTextCursor::Start);
 }
 
 void PageSetupDialog::storeBand(const Band& band, HeaderFooter& target) const

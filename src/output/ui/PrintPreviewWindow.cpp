@@ -293,6 +293,14 @@ void PrintPreviewWindow::setZoom(ZoomMode mode, int percent)
     render();
 }
 
+void PrintPreviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The fitting scales follow the window, a fixed percentage does not.
+    if (m_zoomMode != ZoomMode::Percent)
+        render();
+}
+
 void PrintPreviewWindow::pagePressed(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton)

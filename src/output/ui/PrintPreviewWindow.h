@@ -51,6 +51,9 @@ public:
     /// The page as last drawn.
     const QImage& pageImage() const { return m_image; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void goTo(int page);
     void moved(bool last);
