@@ -54,6 +54,12 @@ PrintJob::PrintJob(MainWindow& window)
     , m_preview(new PrintPreviewWindow(*m_printer, &window))
 {
     setObjectName(kObjectName);
+    // The preview prints every page, whatever range the print dialog was last given.
+    m_preview->onPrint = [this] {
+        m_printer->setPrintRange(QPrinter::AllPages);
+        m_printer->setFromTo(0, 0);
+        printLines(-1, -1);
+    };
     m_pageSetup->onPreview = [this] {
         attach(true);
         m_pageSetup->store(m_printer->settings());
@@ -127,7 +133,13 @@ void PrintJob::print()
     }
     if (printer.printRange() != QPrinter::PageRange)
         printer.setFromTo(0, 0);
+    printLines(from, to);
+}
 
+void PrintJob::printLines(int from, int to)
+{
+    Editor& editor = m_window.editor();
+    QPrinter& printer = *m_printer;
     // A file is written whole or not at all: printed beside, then put in place by the atomic save.
     const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     QTemporaryDir scratch;

@@ -50,6 +50,9 @@ public:
 private:
     /// Attaches the editor: the title and, for a preview, the page colour of the editor.
     void attach(bool forPreview);
+    /// Prints lines [from, to] (negative: all) on the printer as it is set; a PDF file is written
+    /// whole or not at all. Failures are shown.
+    void printLines(int from, int to);
 
     MainWindow& m_window;
     DocumentPrinter* m_printer;

@@ -102,9 +102,8 @@ PrintPreviewWindow::PrintPreviewWindow(DocumentPrinter& printer, QWidget* parent
             [this] { setZoom(ZoomMode::WholePage); } },
         { "PrintCmd", "Drukuj", "Ctrl+P", "Drukuj|Drukuj dokument",
             [this] {
-                // Every page, whatever range the print dialog was last given.
-                m_printer.setFromTo(0, 0);
-                m_printer.printRange(m_editor);
+                if (onPrint)
+                    onPrint();
                 rebuild();
             } },
         { "CloseCmd", "Zamknij", "Alt+C", "Zamknij|Zamknij podgląd", [this] { close(); } },

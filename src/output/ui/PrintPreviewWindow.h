@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -50,6 +51,9 @@ public:
     QString statusText(int panel) const;
     /// The page as last drawn.
     const QImage& pageImage() const { return m_image; }
+
+    /// Prints every page without a dialog; the owner's print path (set by the print job).
+    std::function<void()> onPrint;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -186,4 +186,16 @@ TEST_F(PrintPreview, PrintCommandWritesTheChosenFileWithTheTitleAndRange)
     EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("Strona: 3 z \\d"))));
     // Nothing was left beside the file.
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // Printing from the preview prints every page, whatever range the dialog was given.
+    preview->start(editor().widget());
+    preview->finishLayout();
+    const int all = preview->pageCount();
+    trigger("PrintCmd");
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf });
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(all))))
+        << infoText.toStdString();
 }
