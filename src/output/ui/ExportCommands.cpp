@@ -154,6 +154,12 @@ KALMO_FEATURE(ExportColoured, 640)
     commands.addSubmenu(QStringLiteral("&Edycja"), QStringLiteral("Eksportuj zaznaczenie wraz z kolorowaniem"), 1510,
         QStringLiteral("Eksportujzaznaczeniewrazzkolorowaniem1"));
 
+    // Compact menus hide each submenu with its first item: without a highlighter, without a selection.
+    const auto compact = [&commands] { return commands.compactMenus && commands.compactMenus(); };
+    Editor* editor = &ctx.editor;
+    commands.setSubmenuVisibleRule(fileMenu, [compact, editor] { return !compact() || editor->widget()->lexer(); });
+    commands.setSubmenuVisibleRule(editMenu, [compact, editor] { return !compact() || editor->hasSelection(); });
+
     struct Item {
         const char* name;
         const char* caption;

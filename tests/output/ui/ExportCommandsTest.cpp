@@ -2,6 +2,7 @@
 // successful write and the error after a failed one.
 
 #include "output/ui/ExportCommands.h"
+#include "settings/Catalogue.h"
 #include "support/MainWindowFixture.h"
 #include "support/QtPrinters.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
@@ -138,4 +140,23 @@ TEST_F(ExportCommands, CancelWritesNothingAndAFailedWriteSaysSo)
     ASSERT_TRUE(run("PlikuHTML1"));
     EXPECT_TRUE(read(path).contains("<title>Plik wygenerowany w Kalmo 2.0</title>")) << read(path).toStdString();
     EXPECT_TRUE(read(path).contains("&lt;"));
+}
+
+TEST_F(ExportCommands, CompactMenusHideTheSubmenusThatCannotRun)
+{
+    const QString fileMenu = QStringLiteral("&Plik/Eksportuj wraz z kolorowaniem do ...");
+    const QString editMenu = QStringLiteral("&Edycja/Eksportuj zaznaczenie wraz z kolorowaniem");
+    const auto shown = [this](const QString& parent, const QString& submenu) {
+        window->commands().refresh(parent);
+        return window->commands().menu(submenu)->menuAction()->isVisible();
+    };
+    editor().loadText(QStringLiteral("bez kolorowania"));
+    EXPECT_TRUE(shown("&Plik", fileMenu)) << "full menus keep them";
+    Settings::setInteger(QStringLiteral("Options.Menu"), 0);
+    EXPECT_FALSE(shown("&Plik", fileMenu));
+    EXPECT_FALSE(shown("&Edycja", editMenu));
+    openCpp();
+    editor().setSelection(0, 2);
+    EXPECT_TRUE(shown("&Plik", fileMenu));
+    EXPECT_TRUE(shown("&Edycja", editMenu));
 }
