@@ -5,6 +5,9 @@
 #include "support/MainWindowFixture.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -135,4 +138,71 @@ TEST_F(PrintEngine, WrappingLineNumbersAndAnUntitledDocument)
     EXPECT_FALSE(t.contains(QStringLiteral("KONIEC")));
     EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("\\b2\\s+druga"))));
     EXPECT_TRUE(t.contains(QStringLiteral("druga")));
+}
+
+namespace
+{
+
+// A page drawn at 100 dpi on A4, as the preview draws it.
+QImage drawnPage(QsciScintillaBase* editor, const PrintSettings& settings, int page)
+{
+    const int dpi = 100;
+    const QSize paper(827, 1169);
+    QImage image(paper, QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(image.dotsPerMeterX());
+    image.fill(Qt::white);
+    PageRenderer renderer(editor, settings);
+    QPainter p(&image);
+    renderer.paginate(p, paper);
+    renderer.drawPage(p, paper, page);
+    return image;
+}
+
+int colouredPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({ c.red(), c.green(), c.blue() }) - std::min({ c.red(), c.green(), c.blue() }) > 40)
+                ++count;
+        }
+    return count;
+}
+
+// The leftmost column with ink between the header and the footer.
+int leftmostInk(const QImage& image)
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 200; y < image.height() - 200; ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(PrintEngine, ColoursFollowTheSwitchesAndMirrorMarginsSwapOnFacingPages)
+{
+    const QString path = test::makeTempDir() + QStringLiteral("/kod.cpp");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(numberedLines(120, QStringLiteral("int x = 1; // komentarz")).toUtf8());
+    }
+    window->documents().open(path, false);
+    PrintSettings s;
+    EXPECT_GT(colouredPixels(drawnPage(editor().widget(), s, 1)), 100);
+    s.colors = false;
+    EXPECT_EQ(colouredPixels(drawnPage(editor().widget(), s, 1)), 0);
+
+    // Left 40 mm, right 10 mm: the text of a facing page starts 30 mm further left.
+    s.margins.setMillimetres(MarginField::Left, 40);
+    s.margins.setMillimetres(MarginField::Right, 10);
+    const int odd = leftmostInk(drawnPage(editor().widget(), s, 1));
+    EXPECT_EQ(leftmostInk(drawnPage(editor().widget(), s, 2)), odd);
+    s.margins.mirror = true;
+    const int facing = leftmostInk(drawnPage(editor().widget(), s, 2));
+    EXPECT_NEAR(odd - facing, 30 * 100 / 25.4, 3);
 }

@@ -242,3 +242,35 @@ TEST_F(PrintPageSetup, CancelStoresNothingAndOkStoresIntoTheJob)
     });
     ASSERT_TRUE(run("Nagwekistopka1"));
 }
+
+TEST_F(PrintPageSetup, ColourAndFontChoicesReachTheJob)
+{
+    startWindow();
+    dialog->load(job, 1);
+    dialog->show();
+    QApplication::processEvents();
+    dialogs().colours.enqueue(QColor(Qt::red));
+    dialog->findChild<QPushButton*>("FooterShadedColorBtn")->click();
+    dialogs().colours.enqueue(std::nullopt);
+    dialog->findChild<QPushButton*>("HeaderLineColorBtn")->click();
+
+    QTextEdit* centre = dialog->box(false, ItemAlignment::Center);
+    centre->setPlainText("$PAGENUM$");
+    centre->setFocus();
+    QApplication::processEvents();
+    QFont chosen(QStringLiteral("Courier New"), 14);
+    dialogs().fonts.enqueue(chosen);
+    dialog->action("FontCmd")->trigger();
+    dialog->hide();
+
+    PrintSettings stored;
+    dialog->store(stored);
+    EXPECT_EQ(stored.footer.shadedColor, QColor(Qt::red));
+    EXPECT_EQ(stored.header.lineColor, QColor(Qt::black));
+    const auto it = std::find_if(stored.footer.items.begin(), stored.footer.items.end(),
+        [](const HeaderFooterItem& item) { return item.alignment == ItemAlignment::Center; });
+    ASSERT_NE(it, stored.footer.items.end());
+    EXPECT_EQ(it->text, "$PAGENUM$");
+    EXPECT_EQ(it->font.pointSize(), 14);
+    EXPECT_EQ(it->font.family(), chosen.family());
+}
