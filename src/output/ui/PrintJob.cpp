@@ -69,6 +69,9 @@ PrintJob::PrintJob(MainWindow& window)
 
 PrintJob::~PrintJob()
 {
+    // The windows use the printer: they go first.
+    delete m_preview;
+    delete m_pageSetup;
     delete m_printer;
 }
 

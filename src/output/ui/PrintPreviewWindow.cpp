@@ -292,6 +292,13 @@ void PrintPreviewWindow::setZoom(ZoomMode mode, int percent)
     render();
 }
 
+void PrintPreviewWindow::done(int result)
+{
+    m_slices->stop();
+    m_renderer.reset();
+    QDialog::done(result);
+}
+
 void PrintPreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);

@@ -55,6 +55,9 @@ public:
     /// Prints every page without a dialog; the owner's print path (set by the print job).
     std::function<void()> onPrint;
 
+    /// Closing lets go of the laid-out pages and of the view that shares the editor's document.
+    void done(int result) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

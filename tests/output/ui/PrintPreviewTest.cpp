@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -198,4 +199,22 @@ TEST_F(PrintPreview, PrintCommandWritesTheChosenFileWithTheTitleAndRange)
     const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(all))))
         << infoText.toStdString();
+}
+
+TEST_F(PrintPreview, TheCommandShowsThePreviewWithTheEditorsPageColour)
+{
+    editor().loadText(manyLines(100));
+    editor().setColours(QColor(0x10, 0x20, 0x30), Qt::white, Qt::blue, Qt::white);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        seen = preview->isVisible() && preview->currentPage() == 1 && preview->pageCount() >= 1;
+        EXPECT_EQ(preview->pageImage().pixelColor(2, 2), QColor(0x10, 0x20, 0x30));
+        trigger("CloseCmd");
+    });
+    ASSERT_TRUE(run("Podgldwydruku1"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(job->printer().settings().color, QColor(0x10, 0x20, 0x30));
+    EXPECT_TRUE(job->printer().settings().title.isEmpty());
+    // Closed, it holds no pages.
+    EXPECT_EQ(preview->pageCount(), 0);
 }
