@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ public:
     void put(const QString& name, const QByteArray& bytes) const
     {
         QFile f(QDir(m_root).filePath(name));
+        QDir().mkpath(QFileInfo(f.fileName()).path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
