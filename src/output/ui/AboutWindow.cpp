@@ -77,6 +77,8 @@ AboutWindow::AboutWindow(MainWindow& window)
 
     m_links = new QGridLayout;
     m_links->setHorizontalSpacing(10);
+    // Each link right beside its label; the room to spare stays on the right.
+    m_links->setColumnStretch(2, 1);
     layout->addLayout(m_links);
     addLink(QStringLiteral("E-mail:"), update::Maker::officeAddress(), 0);
     addLink(QStringLiteral("Skype:"), update::Maker::callto().section(QLatin1Char(':'), 1), 1);

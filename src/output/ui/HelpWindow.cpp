@@ -15,6 +15,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace kalmo {
 
@@ -29,26 +31,40 @@ QString helpFilePath(const QString& fileName)
 
 QString shortcutTableHtml(const CommandRegistry& commands)
 {
+    struct Row {
+        QString path;
+        int order;
+        QString html;
+    };
     QString html;
     for (const QString& menu : mainMenuCaptions()) {
-        QString rows;
+        std::vector<Row> rows;
         for (const QString& name : commands.names()) {
             const CommandDefinition* d = commands.definition(name);
             if (!d || d->shortcut.isEmpty() || d->placements.empty())
                 continue;
-            const QString path = d->placements.front().menu;
-            if (path != menu && !path.startsWith(menu + QLatin1Char('/')))
+            const Placement& p = d->placements.front();
+            if (p.menu != menu && !p.menu.startsWith(menu + QLatin1Char('/')))
                 continue;
-            QString where = path;
-            where.remove(QLatin1Char('&'));
-            rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td>%3</td></tr>\n")
-                        .arg(d->shortcut.toString(QKeySequence::NativeText).toHtmlEscaped(),
-                             QString(d->caption).remove(QLatin1Char('&')).toHtmlEscaped(), where.toHtmlEscaped());
+            const QString where = QString(p.menu).remove(QLatin1Char('&'));
+            rows.push_back({p.menu, p.order,
+                            QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td>%3</td></tr>\n")
+                                .arg(d->shortcut.toString(QKeySequence::NativeText).toHtmlEscaped(),
+                                     QString(d->caption).remove(QLatin1Char('&')).toHtmlEscaped(), where.toHtmlEscaped())});
         }
-        if (rows.isEmpty())
+        if (rows.empty())
             continue;
+        // The menu's own items in their order, then each submenu's.
+        std::stable_sort(rows.begin(), rows.end(), [&menu](const Row& a, const Row& b) {
+            const bool aTop = a.path == menu, bTop = b.path == menu;
+            if (aTop != bTop)
+                return aTop;
+            return a.path != b.path ? a.path < b.path : a.order < b.order;
+        });
         html += QStringLiteral("<h2>%1</h2>\n<table cellpadding=\"3\">\n").arg(QString(menu).remove(QLatin1Char('&')).toHtmlEscaped());
-        html += rows + QStringLiteral("</table>\n");
+        for (const Row& r : rows)
+            html += r.html;
+        html += QStringLiteral("</table>\n");
     }
     return html;
 }
