@@ -10,6 +10,8 @@ packages=(
   libkf5syntaxhighlighting-dev libsqlite3-dev libhpdf-dev libcurl4-openssl-dev libx11-dev
   # data and platform
   figlet shared-mime-info qttranslations5-l10n
+  # opening links and asking which program handles a link's scheme (xdg-open, xdg-mime)
+  xdg-utils
   # fuzzing (libFuzzer harnesses, KALMO_FUZZ)
   clang
   # tests
