@@ -13,13 +13,15 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace kalmo::filecopies {
+namespace kalmo::filecopies
+{
 
-namespace {
+namespace
+{
 
 CopyResult failure(int error)
 {
-    return {false, error, systemErrorText(error)};
+    return { false, error, systemErrorText(error) };
 }
 
 bool removableFlag(const QString& dir)
@@ -34,17 +36,26 @@ QString entryString(const QString& value)
     QString out;
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default: out += c.unicode() < 0x20 ? QChar(u' ') : c;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            out += c.unicode() < 0x20 ? QChar(u' ') : c;
         }
     }
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QString targetPath(const QString& source, const QString& folder)
 {
@@ -55,8 +66,8 @@ CopyResult copyIntoFolder(const QString& source, const QString& folder)
 {
     const QString target = targetPath(source, folder);
     const QFileInfo targetInfo(target);
-    if (targetInfo.exists() && !targetInfo.isSymLink() &&
-        targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+    if (targetInfo.exists() && !targetInfo.isSymLink()
+        && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
         return {};
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -106,7 +117,8 @@ QString firstRemovableVolume()
     QList<Volume> volumes;
     const auto mounted = QStorageInfo::mountedVolumes();
     for (const QStorageInfo& s : mounted)
-        volumes.push_back({s.rootPath(), QString::fromLocal8Bit(s.device()), s.isReady() && s.isValid(), s.isReadOnly()});
+        volumes.push_back(
+            { s.rootPath(), QString::fromLocal8Bit(s.device()), s.isReady() && s.isValid(), s.isReadOnly() });
     return firstRemovableVolume(volumes, QStringLiteral("/sys/class/block"));
 }
 
@@ -131,7 +143,8 @@ QByteArray linkEntry(const QString& file)
     QString entry = QStringLiteral("[Desktop Entry]\n");
     entry += QStringLiteral("Type=Link\n");
     entry += QStringLiteral("Name=%1\n").arg(entryString(info.fileName()));
-    entry += QStringLiteral("URL=%1\n").arg(QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded()));
+    entry += QStringLiteral("URL=%1\n")
+                 .arg(QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded()));
     entry += QStringLiteral("Icon=text-x-generic\n");
     return entry.toUtf8();
 }
@@ -146,4 +159,4 @@ CopyResult writeLink(const QString& file, const QString& folder)
     return {};
 }
 
-}  // namespace kalmo::filecopies
+} // namespace kalmo::filecopies

@@ -7,12 +7,13 @@
 #include <QList>
 #include <QString>
 
-namespace kalmo::filecopies {
+namespace kalmo::filecopies
+{
 
 struct CopyResult {
     bool ok = true;
-    int error = 0;  // errno of the failure
-    QString message;  // the failure in words
+    int error = 0; // errno of the failure
+    QString message; // the failure in words
 };
 
 /// The target of a copy of `source` in `folder`: the same name in that folder.
@@ -26,7 +27,7 @@ CopyResult copyIntoFolder(const QString& source, const QString& folder);
 /// A mounted volume as the removable-volume lookup sees it.
 struct Volume {
     QString root;
-    QString device;  // "/dev/sdb1"
+    QString device; // "/dev/sdb1"
     bool ready = true;
     bool readOnly = false;
 };
@@ -46,4 +47,4 @@ QString linkPath(const QString& file, const QString& folder);
 QByteArray linkEntry(const QString& file);
 CopyResult writeLink(const QString& file, const QString& folder);
 
-}  // namespace kalmo::filecopies
+} // namespace kalmo::filecopies

@@ -8,9 +8,11 @@
 #include <curl/curl.h>
 #include <mutex>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 void initCurlOnce()
 {
@@ -25,7 +27,7 @@ struct Transfer {
     QByteArray body;
     bool tooLarge = false;
     bool receivingTold = false;
-    QDeadlineTimer nextProgress{0};
+    QDeadlineTimer nextProgress { 0 };
 
     void tellReceiving()
     {
@@ -50,7 +52,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     t->tellReceiving();
     if (t->body.size() + qint64(n) > t->options.maxBytes) {
         t->tooLarge = true;
-        return 0;  // libcurl ends the transfer with a write error
+        return 0; // libcurl ends the transfer with a write error
     }
     t->body.append(data, qsizetype(n));
     return n;
@@ -68,14 +70,15 @@ int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, cu
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-HttpReply httpGet(const QUrl& url, const HttpOptions& options, const std::atomic_bool* abort,
-                  const HttpCallbacks& callbacks)
+HttpReply httpGet(
+    const QUrl& url, const HttpOptions& options, const std::atomic_bool* abort, const HttpCallbacks& callbacks)
 {
     HttpReply reply;
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         reply.error = QStringLiteral("not an http or https address: %1").arg(url.toString());
         return reply;
     }
@@ -85,7 +88,7 @@ HttpReply httpGet(const QUrl& url, const HttpOptions& options, const std::atomic
         reply.error = QStringLiteral("libcurl could not start");
         return reply;
     }
-    Transfer t{options, abort, callbacks};
+    Transfer t { options, abort, callbacks };
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toEncoded();
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
@@ -129,7 +132,8 @@ HttpReply httpGet(const QUrl& url, const HttpOptions& options, const std::atomic
     return reply;
 }
 
-HttpDownload::HttpDownload(QObject* parent) : QObject(parent)
+HttpDownload::HttpDownload(QObject* parent)
+    : QObject(parent)
 {
     qRegisterMetaType<HttpReply>();
 }
@@ -154,13 +158,14 @@ bool HttpDownload::start(const QUrl& url, const HttpOptions& options)
     // is dropped by the guard.
     const auto post = [self](std::function<void(HttpDownload*)> f) {
         QMetaObject::invokeMethod(
-            qApp, [self, f = std::move(f)] {
+            qApp,
+            [self, f = std::move(f)] {
                 if (self)
                     f(self.data());
             },
             Qt::QueuedConnection);
     };
-    HttpCallbacks callbacks{
+    HttpCallbacks callbacks {
         [post] { post([](HttpDownload* d) { Q_EMIT d->receiving(); }); },
         [post](qint64 received, qint64 total) {
             post([received, total](HttpDownload* d) { Q_EMIT d->progress(received, total); });
@@ -184,4 +189,4 @@ void HttpDownload::abort()
         m_abort->store(true);
 }
 
-}  // namespace kalmo
+} // namespace kalmo

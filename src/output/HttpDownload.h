@@ -14,7 +14,8 @@
 
 class QThread;
 
-namespace kalmo {
+namespace kalmo
+{
 
 struct HttpOptions {
     qint64 maxBytes = qint64(50) * 1024 * 1024;
@@ -26,25 +27,26 @@ struct HttpOptions {
 struct HttpReply {
     enum class Status { Ok, Failed, Aborted, TooLarge };
     Status status = Status::Failed;
-    long httpStatus = 0;  // of the last response; 0 when none arrived
-    QByteArray body;      // empty unless Ok
-    QString error;        // what went wrong, in libcurl's words (for logs and tests, not the user)
+    long httpStatus = 0; // of the last response; 0 when none arrived
+    QByteArray body; // empty unless Ok
+    QString error; // what went wrong, in libcurl's words (for logs and tests, not the user)
     bool ok() const { return status == Status::Ok; }
 };
 
 /// What the worker reports while it runs; called on the worker thread.
 struct HttpCallbacks {
-    std::function<void()> receiving;                             // the first response byte arrived
-    std::function<void(qint64 received, qint64 total)> progress;  // total 0 when unknown
+    std::function<void()> receiving; // the first response byte arrived
+    std::function<void(qint64 received, qint64 total)> progress; // total 0 when unknown
 };
 
 /// The blocking download; `abort` is polled while it runs (nullptr for none).
 HttpReply httpGet(const QUrl& url, const HttpOptions& options, const std::atomic_bool* abort = nullptr,
-                  const HttpCallbacks& callbacks = {});
+    const HttpCallbacks& callbacks = {});
 
 /// httpGet on a thread of its own, reporting on the thread that owns this object. One download at a
 /// time; destroying the object aborts a running one and waits for it.
-class HttpDownload : public QObject {
+class HttpDownload : public QObject
+{
     Q_OBJECT
 public:
     explicit HttpDownload(QObject* parent = nullptr);
@@ -67,6 +69,6 @@ private:
     std::shared_ptr<std::atomic_bool> m_abort;
 };
 
-}  // namespace kalmo
+} // namespace kalmo
 
 Q_DECLARE_METATYPE(kalmo::HttpReply)

@@ -8,7 +8,8 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
-namespace kalmo::update {
+namespace kalmo::update
+{
 
 QString Maker::webSite()
 {
@@ -101,7 +102,8 @@ bool matchesPublishedDigest(const QByteArray& bytes, const Information& info)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()) == info.sha256;
 }
 
-namespace texts {
+namespace texts
+{
 QString connecting()
 {
     return QStringLiteral("Trwa łączenie z Internetem ...");
@@ -184,6 +186,6 @@ QString saveFailed(const QString& reason)
 {
     return QStringLiteral("Nie udało się zapisać pobranego pliku: %1").arg(reason);
 }
-}  // namespace texts
+} // namespace texts
 
-}  // namespace kalmo::update
+} // namespace kalmo::update

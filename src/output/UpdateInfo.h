@@ -11,7 +11,8 @@
 #include <QString>
 #include <optional>
 
-namespace kalmo::update {
+namespace kalmo::update
+{
 
 /// The maker's fixed addresses.
 struct Maker {
@@ -30,12 +31,12 @@ QString baseAddress();
 QString informationAddress(const QString& base);
 
 struct Information {
-    QString homePage;  // [dane] BrendwickHomePage, empty when absent
-    QString noticeTarget;  // [dane] CV_File
-    QString version;   // [Kalmo] version, empty when absent
+    QString homePage; // [dane] BrendwickHomePage, empty when absent
+    QString noticeTarget; // [dane] CV_File
+    QString version; // [Kalmo] version, empty when absent
     QString url;
     QString whatsNew;
-    QString sha256;    // lower-case hex, empty when absent or malformed
+    QString sha256; // lower-case hex, empty when absent or malformed
 };
 
 /// Parses the file's bytes (UTF-8 or Windows-1250, any line breaks).
@@ -52,7 +53,8 @@ QString archiveFileName(const QString& version);
 bool matchesPublishedDigest(const QByteArray& bytes, const Information& info);
 
 /// The running version's texts and the window's statuses.
-namespace texts {
+namespace texts
+{
 QString connecting();
 QString downloadingInformation();
 QString connectionFailed();
@@ -73,6 +75,6 @@ QString downloaded(const QString& fileName, qint64 size);
 QString digestMismatch();
 QString noDigest();
 QString saveFailed(const QString& reason);
-}  // namespace texts
+} // namespace texts
 
-}  // namespace kalmo::update
+} // namespace kalmo::update

@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-namespace kalmo::webpage {
+namespace kalmo::webpage
+{
 
 std::optional<QUrl> pageAddress(const QString& typed)
 {
@@ -10,9 +11,9 @@ std::optional<QUrl> pageAddress(const QString& typed)
     const QString lower = text.toLower();
     const bool http = lower.startsWith(QLatin1String("http://"));
     const bool https = lower.startsWith(QLatin1String("https://"));
-    if (!(lower.contains(QLatin1String("http://")) || lower.contains(QLatin1String("https://")) ||
-          lower.contains(QLatin1String("www"))) ||
-        !text.contains(QLatin1Char('.')))
+    if (!(lower.contains(QLatin1String("http://")) || lower.contains(QLatin1String("https://"))
+            || lower.contains(QLatin1String("www")))
+        || !text.contains(QLatin1Char('.')))
         return std::nullopt;
     // A scheme of its own other than http(s) ("ftp://www.x.pl") is not ours to fetch.
     static const QRegularExpression otherScheme(QStringLiteral("^[a-z][a-z0-9+.-]*://"));
@@ -69,4 +70,4 @@ QString tooLargeMessage(qint64 megabytes)
     return QStringLiteral("Strona jest większa niż %1 MB, nie została wczytana !!!").arg(megabytes);
 }
 
-}  // namespace kalmo::webpage
+} // namespace kalmo::webpage

@@ -6,7 +6,8 @@
 #include <QUrl>
 #include <optional>
 
-namespace kalmo::webpage {
+namespace kalmo::webpage
+{
 
 /// The address to fetch for what the user typed, or nullopt when it is refused. Taken: text that
 /// holds "http://", "https://" or "www", and a "."; without a scheme "http://" goes in front; an
@@ -26,4 +27,4 @@ QString downloadFailedMessage();
 /// The error for a page over the size cap (the cap in megabytes).
 QString tooLargeMessage(qint64 megabytes);
 
-}  // namespace kalmo::webpage
+} // namespace kalmo::webpage

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace kalmo::test {
-namespace {
+namespace kalmo::test
+{
+namespace
+{
 
 void write(const QString& path, const QByteArray& bytes)
 {
@@ -31,14 +33,15 @@ TEST(FileCopies, ACopyReplacesTheTargetWholeAndLeavesNoTemporaryFile)
     for (int i = 0; i < 3 * 1024 * 1024 + 7; ++i)
         bytes.append(char(i * 31));
     write(from + QStringLiteral("/Notatki.TXT"), bytes);
-    QFile::setPermissions(from + QStringLiteral("/Notatki.TXT"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QFile::setPermissions(
+        from + QStringLiteral("/Notatki.TXT"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     write(to + QStringLiteral("/Notatki.TXT"), "old");
     const auto r = filecopies::copyIntoFolder(from + QStringLiteral("/Notatki.TXT"), to);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(read(to + QStringLiteral("/Notatki.TXT")), bytes);
     EXPECT_EQ(QFileInfo(to + QStringLiteral("/Notatki.TXT")).permissions(),
-              QFileInfo(from + QStringLiteral("/Notatki.TXT")).permissions());
-    EXPECT_EQ(QDir(to).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Notatki.TXT")});
+        QFileInfo(from + QStringLiteral("/Notatki.TXT")).permissions());
+    EXPECT_EQ(QDir(to).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("Notatki.TXT") });
     // Onto itself: nothing changes.
     EXPECT_TRUE(filecopies::copyIntoFolder(from + QStringLiteral("/Notatki.TXT"), from).ok);
     EXPECT_EQ(read(from + QStringLiteral("/Notatki.TXT")), bytes);
@@ -63,7 +66,8 @@ TEST(FileCopies, FailuresAreReportedAndLeaveTheTargetAlone)
     write(from + QStringLiteral("/a.txt"), "new");
     write(to + QStringLiteral("/a.txt"), "old");
     EXPECT_FALSE(filecopies::copyIntoFolder(from + QStringLiteral("/missing.txt"), to).ok);
-    EXPECT_FALSE(filecopies::copyIntoFolder(from + QStringLiteral("/a.txt"), to + QStringLiteral("/no-such-folder")).ok);
+    EXPECT_FALSE(
+        filecopies::copyIntoFolder(from + QStringLiteral("/a.txt"), to + QStringLiteral("/no-such-folder")).ok);
     if (::geteuid() != 0) {
         ASSERT_TRUE(QFile::setPermissions(to, QFile::ReadOwner | QFile::ExeOwner));
         const auto r = filecopies::copyIntoFolder(from + QStringLiteral("/a.txt"), to);
@@ -89,20 +93,20 @@ TEST(FileCopies, TheFirstRemovableWritableVolumeStandsForTheFloppy)
     QFile::link(sys + QStringLiteral("/devices/sdb/sdb1"), sys + QStringLiteral("/block/sdb1"));
     const QString block = sys + QStringLiteral("/block");
     using filecopies::Volume;
-    const Volume root{QStringLiteral("/"), QStringLiteral("/dev/sda1")};
-    const Volume stick{QStringLiteral("/media/u/STICK"), QStringLiteral("/dev/sdb1")};
-    const Volume card{QStringLiteral("/media/u/CARD"), QStringLiteral("/dev/sdc")};
-    const Volume tmpfs{QStringLiteral("/tmp"), QStringLiteral("tmpfs")};
+    const Volume root { QStringLiteral("/"), QStringLiteral("/dev/sda1") };
+    const Volume stick { QStringLiteral("/media/u/STICK"), QStringLiteral("/dev/sdb1") };
+    const Volume card { QStringLiteral("/media/u/CARD"), QStringLiteral("/dev/sdc") };
+    const Volume tmpfs { QStringLiteral("/tmp"), QStringLiteral("tmpfs") };
     Volume lockedStick = stick;
     lockedStick.readOnly = true;
-    EXPECT_EQ(filecopies::firstRemovableVolume({root, tmpfs, stick, card}, block), QStringLiteral("/media/u/STICK"));
-    EXPECT_EQ(filecopies::firstRemovableVolume({root, lockedStick, card}, block), QStringLiteral("/media/u/CARD"));
-    EXPECT_EQ(filecopies::firstRemovableVolume({root, tmpfs}, block), QString());
+    EXPECT_EQ(filecopies::firstRemovableVolume({ root, tmpfs, stick, card }, block), QStringLiteral("/media/u/STICK"));
+    EXPECT_EQ(filecopies::firstRemovableVolume({ root, lockedStick, card }, block), QStringLiteral("/media/u/CARD"));
+    EXPECT_EQ(filecopies::firstRemovableVolume({ root, tmpfs }, block), QString());
 }
 
 TEST(FileCopies, TheDesktopLinkIsALinkEntryNamedAfterTheFile)
 {
-    const QString desktop = makeTempDir(QStringLiteral("desk")) + QStringLiteral("/Pulpit");  // made on the way
+    const QString desktop = makeTempDir(QStringLiteral("desk")) + QStringLiteral("/Pulpit"); // made on the way
     const QString file = makeTempDir(QStringLiteral("docs")) + QStringLiteral("/notatki ż.txt");
     write(file, "x");
     ASSERT_TRUE(filecopies::writeLink(file, desktop).ok);
@@ -112,12 +116,13 @@ TEST(FileCopies, TheDesktopLinkIsALinkEntryNamedAfterTheFile)
     EXPECT_TRUE(entry.startsWith(QLatin1String("[Desktop Entry]\n")));
     EXPECT_TRUE(entry.contains(QLatin1String("\nType=Link\n")));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nName=notatki ż.txt\n")));
-    EXPECT_TRUE(entry.contains(QLatin1String("\nURL=file://") + QUrl::fromLocalFile(file).toEncoded().mid(7) + QLatin1Char('\n')));
+    EXPECT_TRUE(entry.contains(
+        QLatin1String("\nURL=file://") + QUrl::fromLocalFile(file).toEncoded().mid(7) + QLatin1Char('\n')));
     // Written again, it is replaced.
     write(link, "old");
     ASSERT_TRUE(filecopies::writeLink(file, desktop).ok);
     EXPECT_TRUE(read(link).startsWith("[Desktop Entry]"));
 }
 
-}  // namespace
-}  // namespace kalmo::test
+} // namespace
+} // namespace kalmo::test

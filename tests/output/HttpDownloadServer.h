@@ -11,18 +11,20 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-namespace kalmo::test {
+namespace kalmo::test
+{
 
-class HttpTestServer {
+class HttpTestServer
+{
 public:
-    HttpTestServer() : m_root(makeTempDir(QStringLiteral("www")))
+    HttpTestServer()
+        : m_root(makeTempDir(QStringLiteral("www")))
     {
         QDir dir(QStringLiteral(KALMO_TEST_DIR));
-        while (!dir.exists(QStringLiteral("support/servers/http_server.py")) && dir.cdUp()) {
-        }
+        while (!dir.exists(QStringLiteral("support/servers/http_server.py")) && dir.cdUp()) { }
         // Debian's interpreter: the first python3 on PATH may be another one.
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments({dir.filePath(QStringLiteral("support/servers/http_server.py")), m_root});
+        m_process.setArguments({ dir.filePath(QStringLiteral("support/servers/http_server.py")), m_root });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000)) {
@@ -56,4 +58,4 @@ private:
     int m_port = 0;
 };
 
-}  // namespace kalmo::test
+} // namespace kalmo::test

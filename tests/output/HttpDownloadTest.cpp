@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-namespace kalmo::test {
-namespace {
+namespace kalmo::test
+{
+namespace
+{
 
 /// Turns the event loop until `done` holds or `ms` pass; whether it holds.
 bool waitFor(const std::function<bool()>& done, int ms)
@@ -33,7 +35,8 @@ struct Reports {
     std::vector<HttpReply> finished;
 };
 
-class HttpDownloadTest : public ::testing::Test {
+class HttpDownloadTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite() { server = new HttpTestServer; }
     static void TearDownTestSuite() { delete server; }
@@ -54,13 +57,13 @@ TEST_F(HttpDownloadTest, RepliesAreTakenOrRefusedByTheirStatus)
         long httpStatus;
         bool body;
     } cases[] = {
-        {"/page.html", HttpReply::Status::Ok, 200, true},
-        {"/redirect?to=/page.html", HttpReply::Status::Ok, 200, true},
-        {"/redirect?to=/redirect%3Fto%3D/page.html", HttpReply::Status::Ok, 200, true},
-        {"/missing", HttpReply::Status::Failed, 404, false},
-        {"/redirect?to=/missing", HttpReply::Status::Failed, 404, false},
-        {"/nothing-here.html", HttpReply::Status::Failed, 404, false},
-        {"/slow?delay=1&path=/page.html", HttpReply::Status::Ok, 200, true},
+        { "/page.html", HttpReply::Status::Ok, 200, true },
+        { "/redirect?to=/page.html", HttpReply::Status::Ok, 200, true },
+        { "/redirect?to=/redirect%3Fto%3D/page.html", HttpReply::Status::Ok, 200, true },
+        { "/missing", HttpReply::Status::Failed, 404, false },
+        { "/redirect?to=/missing", HttpReply::Status::Failed, 404, false },
+        { "/nothing-here.html", HttpReply::Status::Failed, 404, false },
+        { "/slow?delay=1&path=/page.html", HttpReply::Status::Ok, 200, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -73,7 +76,8 @@ TEST_F(HttpDownloadTest, RepliesAreTakenOrRefusedByTheirStatus)
 
 TEST_F(HttpDownloadTest, OnlyHttpAndHttpsAreFetched)
 {
-    for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "http://", "page.html"}) {
+    for (const char* address :
+        { "file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "http://", "page.html" }) {
         SCOPED_TRACE(address);
         const HttpReply r = httpGet(QUrl(QString::fromLatin1(address)), {});
         EXPECT_EQ(r.status, HttpReply::Status::Failed);
@@ -89,7 +93,7 @@ TEST_F(HttpDownloadTest, BodiesOverTheCapAreRefusedWithOrWithoutAnnouncedLength)
 {
     HttpOptions small;
     small.maxBytes = 100000;
-    for (const char* path : {"/big?bytes=100001", "/unsized?bytes=300000"}) {
+    for (const char* path : { "/big?bytes=100001", "/unsized?bytes=300000" }) {
         SCOPED_TRACE(path);
         const HttpReply r = httpGet(QUrl(server->url(QString::fromLatin1(path))), small);
         EXPECT_EQ(r.status, HttpReply::Status::TooLarge) << r.error.toStdString();
@@ -98,7 +102,7 @@ TEST_F(HttpDownloadTest, BodiesOverTheCapAreRefusedWithOrWithoutAnnouncedLength)
     const HttpReply exact = httpGet(QUrl(server->url(QStringLiteral("/unsized?bytes=100000"))), small);
     EXPECT_EQ(exact.status, HttpReply::Status::Ok);
     EXPECT_EQ(exact.body.size(), 100000);
-    EXPECT_EQ(HttpOptions{}.maxBytes, 50 * 1024 * 1024);
+    EXPECT_EQ(HttpOptions {}.maxBytes, 50 * 1024 * 1024);
 }
 
 TEST_F(HttpDownloadTest, AStalledReplyEnds)
@@ -159,5 +163,5 @@ TEST_F(HttpDownloadTest, DestroyingARunningDownloadStopsIt)
     waitFor([] { return false; }, 100);
 }
 
-}  // namespace
-}  // namespace kalmo::test
+} // namespace
+} // namespace kalmo::test

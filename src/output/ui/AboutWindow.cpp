@@ -20,9 +20,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 const QString kWhite = QStringLiteral("background: white;");
 
@@ -31,7 +33,7 @@ QString applicationTitle()
     return QStringLiteral("Kalmo 2.0 - The Best Pad");
 }
 
-}  // namespace
+} // namespace
 
 bool openWithSystem(const QUrl& url)
 {
@@ -42,7 +44,8 @@ bool openWithSystem(const QUrl& url)
         if (xdgMime.isEmpty())
             return false;
         QProcess query;
-        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+        query.start(xdgMime,
+            { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme });
         if (!query.waitForFinished(5000) || query.readAllStandardOutput().trimmed().isEmpty())
             return false;
     }
@@ -50,7 +53,9 @@ bool openWithSystem(const QUrl& url)
 }
 
 AboutWindow::AboutWindow(MainWindow& window)
-    : QDialog(&window), m_window(window), m_download(new HttpDownload(this))
+    : QDialog(&window)
+    , m_window(window)
+    , m_download(new HttpDownload(this))
 {
     setObjectName(QStringLiteral("TF_About"));
     setWindowTitle(QStringLiteral("O programie ..."));
@@ -60,18 +65,19 @@ AboutWindow::AboutWindow(MainWindow& window)
     openLink = openWithSystem;
 
     auto* layout = new QVBoxLayout(this);
-    auto* picture = new QLabel(QStringLiteral("<span style=\"font-size:28pt; font-weight:bold; color:#1f4e8c\">Kalmo</span>"
-                                              "<br><span style=\"color:#555\">The Best Pad</span>"),
-                               this);
+    auto* picture
+        = new QLabel(QStringLiteral("<span style=\"font-size:28pt; font-weight:bold; color:#1f4e8c\">Kalmo</span>"
+                                    "<br><span style=\"color:#555\">The Best Pad</span>"),
+            this);
     picture->setObjectName(QStringLiteral("Image1"));
     layout->addWidget(picture);
     auto* version = new QLabel(QStringLiteral("v ") + window.version(), this);
     version->setObjectName(QStringLiteral("l_Wersja"));
     version->setAlignment(Qt::AlignRight);
     layout->addWidget(version);
-    auto* maker = new QLabel(QStringLiteral("Copyright © 1997-%1 Brendwick. Wszelkie prawa zastrzeżone.")
-                                 .arg(QDate::currentDate().year()),
-                             this);
+    auto* maker = new QLabel(
+        QStringLiteral("Copyright © 1997-%1 Brendwick. Wszelkie prawa zastrzeżone.").arg(QDate::currentDate().year()),
+        this);
     maker->setObjectName(QStringLiteral("l_Autor"));
     layout->addWidget(maker);
 
@@ -87,19 +93,20 @@ AboutWindow::AboutWindow(MainWindow& window)
 
     auto* authorRow = new QHBoxLayout;
     authorRow->addWidget(new QLabel(QStringLiteral("Autor programu: Brendwick"), this));
-    const auto pictureLink = [this](const char* name, QStyle::StandardPixmap icon, const QString& target, const QString& tip) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
-        b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, target] { follow(QUrl(target)); });
-        return b;
-    };
+    const auto pictureLink
+        = [this](const char* name, QStyle::StandardPixmap icon, const QString& target, const QString& tip) {
+              auto* b = new QToolButton(this);
+              b->setObjectName(QString::fromLatin1(name));
+              b->setIcon(style()->standardIcon(icon));
+              b->setToolTip(tip);
+              b->setAutoRaise(true);
+              connect(b, &QToolButton::clicked, this, [this, target] { follow(QUrl(target)); });
+              return b;
+          };
     authorRow->addWidget(pictureLink("i_Profil", QStyle::SP_FileDialogInfoView, update::Maker::profilePage(),
-                                     QStringLiteral("Profil zawodowy autora")));
+        QStringLiteral("Profil zawodowy autora")));
     authorRow->addWidget(pictureLink("i_Wsparcie", QStyle::SP_DialogYesButton, update::Maker::donationPage(),
-                                     QStringLiteral("Wesprzyj rozwój programu")));
+        QStringLiteral("Wesprzyj rozwój programu")));
     authorRow->addStretch();
     layout->addLayout(authorRow);
 
@@ -111,7 +118,8 @@ AboutWindow::AboutWindow(MainWindow& window)
     m_blink = new QTimer(this);
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, [this] {
-        m_notice->setStyleSheet(m_notice->styleSheet().isEmpty() ? QStringLiteral("QLabel { color: white; }") : QString());
+        m_notice->setStyleSheet(
+            m_notice->styleSheet().isEmpty() ? QStringLiteral("QLabel { color: white; }") : QString());
     });
 
     auto* buttons = new QHBoxLayout;
@@ -124,7 +132,7 @@ AboutWindow::AboutWindow(MainWindow& window)
     m_help = new QPushButton(QStringLiteral("Pomoc"), this);
     m_help->setObjectName(QStringLiteral("b_Pomoc"));
     connect(m_help, &QPushButton::clicked, this,
-            [this] { follow(QUrl::fromLocalFile(helpFilePath(QStringLiteral("alarm.html")))); });
+        [this] { follow(QUrl::fromLocalFile(helpFilePath(QStringLiteral("alarm.html")))); });
     buttons->addSpacing(16);
     buttons->addWidget(m_help);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -171,8 +179,8 @@ void AboutWindow::follow(const QUrl& url)
     if (!url.isValid() || url.isEmpty())
         return;
     if (!openLink(url))
-        dialogs().information(this, QStringLiteral("Nie ma w systemie programu, który otwiera odnośniki '%1:' !!!")
-                                        .arg(url.scheme()));
+        dialogs().information(
+            this, QStringLiteral("Nie ma w systemie programu, który otwiera odnośniki '%1:' !!!").arg(url.scheme()));
 }
 
 void AboutWindow::present()
@@ -207,4 +215,4 @@ void AboutWindow::apply(const std::optional<update::Information>& info)
     Q_EMIT informationApplied();
 }
 
-}  // namespace kalmo
+} // namespace kalmo

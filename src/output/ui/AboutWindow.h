@@ -15,12 +15,14 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class HttpDownload;
 class MainWindow;
 
-class AboutWindow : public QDialog {
+class AboutWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit AboutWindow(MainWindow& window);
@@ -66,4 +68,4 @@ private:
 /// The default link opener: false for a scheme without a handler on this desktop.
 bool openWithSystem(const QUrl& url);
 
-}  // namespace kalmo
+} // namespace kalmo

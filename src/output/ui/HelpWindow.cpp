@@ -18,9 +18,11 @@
 #include <algorithm>
 #include <vector>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 const QString kShortcutMarker = QStringLiteral("<!-- kalmo:shortcuts -->");
 }
 
@@ -47,10 +49,10 @@ QString shortcutTableHtml(const CommandRegistry& commands)
             if (p.menu != menu && !p.menu.startsWith(menu + QLatin1Char('/')))
                 continue;
             const QString where = QString(p.menu).remove(QLatin1Char('&'));
-            rows.push_back({p.menu, p.order,
-                            QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td>%3</td></tr>\n")
-                                .arg(d->shortcut.toString(QKeySequence::NativeText).toHtmlEscaped(),
-                                     QString(d->caption).remove(QLatin1Char('&')).toHtmlEscaped(), where.toHtmlEscaped())});
+            rows.push_back({ p.menu, p.order,
+                QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td>%3</td></tr>\n")
+                    .arg(d->shortcut.toString(QKeySequence::NativeText).toHtmlEscaped(),
+                        QString(d->caption).remove(QLatin1Char('&')).toHtmlEscaped(), where.toHtmlEscaped()) });
         }
         if (rows.empty())
             continue;
@@ -61,7 +63,8 @@ QString shortcutTableHtml(const CommandRegistry& commands)
                 return aTop;
             return a.path != b.path ? a.path < b.path : a.order < b.order;
         });
-        html += QStringLiteral("<h2>%1</h2>\n<table cellpadding=\"3\">\n").arg(QString(menu).remove(QLatin1Char('&')).toHtmlEscaped());
+        html += QStringLiteral("<h2>%1</h2>\n<table cellpadding=\"3\">\n")
+                    .arg(QString(menu).remove(QLatin1Char('&')).toHtmlEscaped());
         for (const Row& r : rows)
             html += r.html;
         html += QStringLiteral("</table>\n");
@@ -81,16 +84,18 @@ QString helpPageHtml(const QString& path, const CommandRegistry& commands)
 }
 
 HelpWindow::HelpWindow(const QString& path, const CommandRegistry& commands, QWidget* parent)
-    : QDialog(parent), m_browser(new QTextBrowser(this))
+    : QDialog(parent)
+    , m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("Tf_Help"));
     setWindowTitle(QStringLiteral("Pomoc"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    auto* band = new QLabel(QStringLiteral("<span style=\"font-size:20pt; font-weight:bold; color:#1f4e8c\">Kalmo</span>"
-                                           "<span style=\"font-size:12pt; color:#555\"> 2.0</span>"),
-                            this);
+    auto* band
+        = new QLabel(QStringLiteral("<span style=\"font-size:20pt; font-weight:bold; color:#1f4e8c\">Kalmo</span>"
+                                    "<span style=\"font-size:12pt; color:#555\"> 2.0</span>"),
+            this);
     band->setObjectName(QStringLiteral("p_Logo"));
     band->setAlignment(Qt::AlignCenter);
     band->setAutoFillBackground(true);
@@ -103,7 +108,7 @@ HelpWindow::HelpWindow(const QString& path, const CommandRegistry& commands, QWi
     // No browser context menu, as in the window this replaces.
     m_browser->setContextMenuPolicy(Qt::NoContextMenu);
     m_browser->setOpenExternalLinks(true);
-    m_browser->setSearchPaths({QFileInfo(path).absolutePath()});
+    m_browser->setSearchPaths({ QFileInfo(path).absolutePath() });
     m_browser->setHtml(helpPageHtml(path, commands));
     layout->addWidget(m_browser, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
@@ -130,13 +135,14 @@ void showHelp(MainWindow& window, const QString& fileName)
 {
     const QString path = helpFilePath(fileName);
     if (!QFileInfo(path).isFile()) {
-        dialogs().error(&window, QStringLiteral("Nie można odnaleźć plików niezbędnych do wyświetlenia tych informacji, "
-                                                "pobierz program z witryny %1 !!!")
-                                     .arg(update::Maker::webSite()));
+        dialogs().error(&window,
+            QStringLiteral("Nie można odnaleźć plików niezbędnych do wyświetlenia tych informacji, "
+                           "pobierz program z witryny %1 !!!")
+                .arg(update::Maker::webSite()));
         return;
     }
     HelpWindow help(path, window.commands(), &window);
     help.exec();
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -9,7 +9,8 @@
 
 class QTextBrowser;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class CommandRegistry;
 class MainWindow;
@@ -23,7 +24,8 @@ QString shortcutTableHtml(const CommandRegistry& commands);
 /// The page's HTML: the file's text, with the shortcut table in place of its marker.
 QString helpPageHtml(const QString& path, const CommandRegistry& commands);
 
-class HelpWindow : public QDialog {
+class HelpWindow : public QDialog
+{
     Q_OBJECT
 public:
     HelpWindow(const QString& path, const CommandRegistry& commands, QWidget* parent);
@@ -39,4 +41,4 @@ private:
 /// Shows a help file modally, or the error when it is missing.
 void showHelp(MainWindow& window, const QString& fileName);
 
-}  // namespace kalmo
+} // namespace kalmo

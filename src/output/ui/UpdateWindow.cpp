@@ -19,14 +19,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 // Archives are held in memory while their digest is checked.
 constexpr qint64 kArchiveCap = qint64(512) * 1024 * 1024;
-}
+} // namespace
 
-UpdateAnimation::UpdateAnimation(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
+UpdateAnimation::UpdateAnimation(QWidget* parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
 {
     setFixedHeight(18);
     m_timer->setInterval(30);
@@ -57,18 +61,18 @@ void UpdateAnimation::paintEvent(QPaintEvent*)
 }
 
 UpdateWindow::UpdateWindow(MainWindow& window)
-    : QDialog(&window),
-      m_window(window),
-      m_http(new HttpDownload(this)),
-      m_status(new QLabel(this)),
-      m_progress(new QLabel(this)),
-      m_whatsNewBox(new QGroupBox(QStringLiteral(" Co nowego: "), this)),
-      m_whatsNewText(new QLabel(m_whatsNewBox)),
-      m_animation(new UpdateAnimation(this)),
-      m_ok(new QPushButton(QStringLiteral("OK"), this)),
-      m_download(new QPushButton(QStringLiteral("&Pobierz"), this)),
-      m_run(new QPushButton(QStringLiteral("&Uruchom plik"), this)),
-      m_folder(new QPushButton(QStringLiteral("&Otwórz folder"), this))
+    : QDialog(&window)
+    , m_window(window)
+    , m_http(new HttpDownload(this))
+    , m_status(new QLabel(this))
+    , m_progress(new QLabel(this))
+    , m_whatsNewBox(new QGroupBox(QStringLiteral(" Co nowego: "), this))
+    , m_whatsNewText(new QLabel(m_whatsNewBox))
+    , m_animation(new UpdateAnimation(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_download(new QPushButton(QStringLiteral("&Pobierz"), this))
+    , m_run(new QPushButton(QStringLiteral("&Uruchom plik"), this))
+    , m_folder(new QPushButton(QStringLiteral("&Otwórz folder"), this))
 {
     setObjectName(QStringLiteral("Tf_NewVersion"));
     setWindowTitle(QStringLiteral("Aktualizacja ..."));
@@ -103,14 +107,14 @@ UpdateWindow::UpdateWindow(MainWindow& window)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(520);
-    for (QPushButton* b : {m_ok, m_download, m_run, m_folder})
+    for (QPushButton* b : { m_ok, m_download, m_run, m_folder })
         b->setEnabled(false);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_download, &QPushButton::clicked, this, &UpdateWindow::downloadClicked);
     connect(m_run, &QPushButton::clicked, this, &UpdateWindow::runClicked);
     connect(m_folder, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_archiveFolder)); });
+        [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_archiveFolder)); });
     connect(m_http, &HttpDownload::receiving, this, [this] {
         if (!m_fetchingArchive)
             setStatus(update::texts::downloadingInformation());
@@ -129,7 +133,7 @@ UpdateWindow::UpdateWindow(MainWindow& window)
 
 void UpdateWindow::setStatus(const QString& text, Colour colour)
 {
-    static const char* colours[] = {"black", "red", "blue"};
+    static const char* colours[] = { "black", "red", "blue" };
     m_status->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(QLatin1String(colours[int(colour)])));
     m_status->setText(text);
 }
@@ -267,4 +271,4 @@ void UpdateWindow::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -15,14 +15,16 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace kalmo {
+namespace kalmo
+{
 
 class HttpDownload;
 struct HttpReply;
 class MainWindow;
 
 /// The sliding picture on a coloured band, moved 3 pixels a tick while something runs.
-class UpdateAnimation : public QWidget {
+class UpdateAnimation : public QWidget
+{
     Q_OBJECT
 public:
     explicit UpdateAnimation(QWidget* parent);
@@ -37,7 +39,8 @@ private:
     int m_x = 0;
 };
 
-class UpdateWindow : public QDialog {
+class UpdateWindow : public QDialog
+{
     Q_OBJECT
 public:
     explicit UpdateWindow(MainWindow& window);
@@ -91,4 +94,4 @@ private:
     QPushButton* m_folder;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

@@ -11,14 +11,17 @@
 
 #include <QFileInfo>
 
-namespace kalmo {
+namespace kalmo
+{
 
 WebPageOpener::WebPageOpener(MainWindow& window)
-    : QObject(&window), m_window(window), m_download(new HttpDownload(this))
+    : QObject(&window)
+    , m_window(window)
+    , m_download(new HttpDownload(this))
 {
     setObjectName(QStringLiteral("WebPageOpener"));
     connect(m_download, &HttpDownload::receiving, this,
-            [this] { m_window.setCaption(webpage::receivingCaption(m_window.programCaption())); });
+        [this] { m_window.setCaption(webpage::receivingCaption(m_window.programCaption())); });
     connect(m_download, &HttpDownload::finished, this, &WebPageOpener::finish);
 }
 
@@ -40,17 +43,17 @@ void WebPageOpener::run()
     }
     Editor& editor = m_window.editor();
     if (editor.isModified()) {
-        const Answer a = dialogs().message(&m_window, {QStringLiteral("UWAGA !!!"),
-                                                       webpage::unsavedQuestion(QFileInfo(m_window.fileName()).fileName()),
-                                                       MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel});
+        const Answer a = dialogs().message(&m_window,
+            { QStringLiteral("UWAGA !!!"), webpage::unsavedQuestion(QFileInfo(m_window.fileName()).fileName()),
+                MessageIcon::Warning, Answer::Yes | Answer::No | Answer::Cancel });
         // Going on after a failed save would throw the changes away.
         if (a == Answer::Yes && m_window.documents().save() != SaveOutcome::Saved)
             return;
         if (a != Answer::Yes && a != Answer::No)
             return;
     }
-    const std::optional<QString> typed = dialogs().input(
-        &m_window, {QStringLiteral("Podaj adres strony"), QStringLiteral("Podaj adres strony której kod chcesz zobaczyć"), {}});
+    const std::optional<QString> typed = dialogs().input(&m_window,
+        { QStringLiteral("Podaj adres strony"), QStringLiteral("Podaj adres strony której kod chcesz zobaczyć"), {} });
     if (!typed || typed->isEmpty())
         return;
     const std::optional<QUrl> url = webpage::pageAddress(*typed);
@@ -73,9 +76,10 @@ void WebPageOpener::finish(const HttpReply& reply)
     if (!reply.ok()) {
         editor.setReadOnly(m_readOnlyBefore);
         m_window.setCaption(m_captionBefore);
-        dialogs().error(&m_window, reply.status == HttpReply::Status::TooLarge
-                                       ? webpage::tooLargeMessage(HttpOptions{}.maxBytes / (1024 * 1024))
-                                       : webpage::downloadFailedMessage());
+        dialogs().error(&m_window,
+            reply.status == HttpReply::Status::TooLarge
+                ? webpage::tooLargeMessage(HttpOptions {}.maxBytes / (1024 * 1024))
+                : webpage::downloadFailedMessage());
         Q_EMIT done(false);
         return;
     }
@@ -100,12 +104,12 @@ void WebPageOpener::finish(const HttpReply& reply)
 KALMO_FEATURE(WebPage, 665)
 {
     auto* opener = new WebPageOpener(ctx.window);
-    ctx.commands.add({.name = QStringLiteral("OtwrzzestronyWWW1"),
-                      .caption = QStringLiteral("Otwórz ze strony WWW"),
-                      .handler = QStringLiteral("OtwrzzestronyWWW1Click"),
-                      .placements = {{QStringLiteral("&Plik"), 60}},
-                      .run = [opener] { opener->run(); },
-                      .enabled = [opener] { return !opener->isFetching(); }});
+    ctx.commands.add({ .name = QStringLiteral("OtwrzzestronyWWW1"),
+        .caption = QStringLiteral("Otwórz ze strony WWW"),
+        .handler = QStringLiteral("OtwrzzestronyWWW1Click"),
+        .placements = { { QStringLiteral("&Plik"), 60 } },
+        .run = [opener] { opener->run(); },
+        .enabled = [opener] { return !opener->isFetching(); } });
 }
 
-}  // namespace kalmo
+} // namespace kalmo

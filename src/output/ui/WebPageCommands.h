@@ -7,13 +7,15 @@
 #include <QPointer>
 #include <QString>
 
-namespace kalmo {
+namespace kalmo
+{
 
 class MainWindow;
 class HttpDownload;
 struct HttpReply;
 
-class WebPageOpener : public QObject {
+class WebPageOpener : public QObject
+{
     Q_OBJECT
 public:
     explicit WebPageOpener(MainWindow& window);
@@ -38,4 +40,4 @@ private:
     bool m_readOnlyBefore = false;
 };
 
-}  // namespace kalmo
+} // namespace kalmo

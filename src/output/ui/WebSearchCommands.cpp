@@ -11,14 +11,16 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace kalmo {
+namespace kalmo
+{
 
-namespace {
+namespace
+{
 
 const QString kSearchMenu = QStringLiteral("&Znajdź/Zamień/Znajdź w internecie");
 
 struct Group {
-    const char* caption;  // empty: directly in the search menu
+    const char* caption; // empty: directly in the search menu
     const char* name;
     int order;
     std::initializer_list<const char*> keys;
@@ -26,16 +28,16 @@ struct Group {
 
 // The menu's shape: services one level down are grouped by kind.
 const Group kGroups[] = {
-    {"", "", 10, {"GOOGLE"}},
-    {"W portalu...", "Wportalu1", 20, {"ALTAVISTA", "INTERIA", "O2", "ONET", "WP", "MEGAD"}},
-    {"", "", 30, {"GDYSK"}},
-    {"W encyklopedii...", "Wencyklopedii1", 40, {"PWN", "WIKI", "NPEH"}},
-    {"W słowniku...", "Wsowniku1", 50, {"SL.JP", "SL.ORT", "SL.WO", "SSIMP"}},
-    {"Film i muzyka...", "Filmimuzyka1", 60, {"M.KATZ", "NAPISY.INFO", "F.KATZ", "STOPKLATKA", "MP3.TELEDYSKI"}},
-    {"Wśród aukcji ...", "Wrdaukcji1", 70, {"ALLEGRO", "E-BAY"}},
-    {"", "", 80, {"P.FIRM"}},
-    {"Programy", "Programy1", 90, {"IDG", "P.KATZ"}},
-    {"", "", 100, {"IMIE", "ZUMI"}},
+    { "", "", 10, { "GOOGLE" } },
+    { "W portalu...", "Wportalu1", 20, { "ALTAVISTA", "INTERIA", "O2", "ONET", "WP", "MEGAD" } },
+    { "", "", 30, { "GDYSK" } },
+    { "W encyklopedii...", "Wencyklopedii1", 40, { "PWN", "WIKI", "NPEH" } },
+    { "W słowniku...", "Wsowniku1", 50, { "SL.JP", "SL.ORT", "SL.WO", "SSIMP" } },
+    { "Film i muzyka...", "Filmimuzyka1", 60, { "M.KATZ", "NAPISY.INFO", "F.KATZ", "STOPKLATKA", "MP3.TELEDYSKI" } },
+    { "Wśród aukcji ...", "Wrdaukcji1", 70, { "ALLEGRO", "E-BAY" } },
+    { "", "", 80, { "P.FIRM" } },
+    { "Programy", "Programy1", 90, { "IDG", "P.KATZ" } },
+    { "", "", 100, { "IMIE", "ZUMI" } },
 };
 
 void search(MainWindow& w, const char* key)
@@ -45,19 +47,19 @@ void search(MainWindow& w, const char* key)
         return;
     }
     const websearch::Service* service = websearch::findService(QString::fromLatin1(key));
-    const QString text = websearch::prepareText(w.editor().selectedText(),
-                                                Settings::integer(QStringLiteral("Options.SerchInWeb")),
-                                                Settings::boolean(QStringLiteral("Options.ConvertToPlus")));
+    const QString text
+        = websearch::prepareText(w.editor().selectedText(), Settings::integer(QStringLiteral("Options.SerchInWeb")),
+            Settings::boolean(QStringLiteral("Options.ConvertToPlus")));
     QDesktopServices::openUrl(QUrl(websearch::address(*service, text), QUrl::TolerantMode));
 }
 
-}  // namespace
+} // namespace
 
 KALMO_FEATURE(WebSearch, 660)
 {
     MainWindow& w = ctx.window;
     ctx.commands.addSubmenu(QStringLiteral("&Znajdź/Zamień"), QStringLiteral("Znajdź w internecie"), 9000,
-                            QStringLiteral("Znajdwinternecie1"), true);
+        QStringLiteral("Znajdwinternecie1"), true);
     for (const Group& g : kGroups) {
         const QString caption = QString::fromUtf8(g.caption);
         if (!caption.isEmpty())
@@ -67,20 +69,20 @@ KALMO_FEATURE(WebSearch, 660)
         for (const char* key : g.keys) {
             const websearch::Service* s = websearch::findService(QString::fromLatin1(key));
             const QString name = QString::fromLatin1(s->itemName);
-            ctx.commands.add({.name = name,
-                              .caption = QString::fromUtf8(s->caption),
-                              .handler = name + QStringLiteral("Click"),
-                              .placements = {{menu, caption.isEmpty() ? g.order + index : index}},
-                              .run = [&w, key] { search(w, key); }});
+            ctx.commands.add({ .name = name,
+                .caption = QString::fromUtf8(s->caption),
+                .handler = name + QStringLiteral("Click"),
+                .placements = { { menu, caption.isEmpty() ? g.order + index : index } },
+                .run = [&w, key] { search(w, key); } });
             ++index;
         }
     }
-    ctx.commands.add({.name = QStringLiteral("ZnajdwGooglach1"),
-                      .caption = QStringLiteral("Znajdź w Internecie"),
-                      .handler = QStringLiteral("NaGoogle1Click"),
-                      .placements = {{kContextMenu, 2030}},
-                      .run = [&w] { search(w, "GOOGLE"); },
-                      .enabled = [&w] { return w.editor().hasSelection(); }});
+    ctx.commands.add({ .name = QStringLiteral("ZnajdwGooglach1"),
+        .caption = QStringLiteral("Znajdź w Internecie"),
+        .handler = QStringLiteral("NaGoogle1Click"),
+        .placements = { { kContextMenu, 2030 } },
+        .run = [&w] { search(w, "GOOGLE"); },
+        .enabled = [&w] { return w.editor().hasSelection(); } });
 }
 
-}  // namespace kalmo
+} // namespace kalmo

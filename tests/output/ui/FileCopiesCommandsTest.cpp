@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace kalmo::test {
-namespace {
+namespace kalmo::test
+{
+namespace
+{
 
-class FileCopiesCommands : public MainWindowFixture {
+class FileCopiesCommands : public MainWindowFixture
+{
 protected:
     void SetUp() override
     {
@@ -37,7 +40,7 @@ protected:
     {
         FileDialogResult r;
         r.accepted = true;
-        r.files = QStringList{folder};
+        r.files = QStringList { folder };
         dialogs().files.enqueue(r);
     }
 
@@ -54,10 +57,11 @@ TEST_F(FileCopiesCommands, ACopyToTheDesktopAsksBeforeReplacing)
     EXPECT_EQ(read(desktop + QStringLiteral("/notatki.txt")), QByteArray("pierwsza"));
 
     write(dir + QStringLiteral("/notatki.txt"), "druga");
-    const QString question = QStringLiteral("Na pulpicie istnieje już plik a nazwie 'notatki.txt'\n\nCzy mam  go zastapic ???");
+    const QString question
+        = QStringLiteral("Na pulpicie istnieje już plik a nazwie 'notatki.txt'\n\nCzy mam  go zastapic ???");
     dialogs().answers.enqueue(Answer::Cancel);
     run("Pliknapulpit1");
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{question});
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { question });
     EXPECT_EQ(dialogs().shown.last().message.buttons, Answer::Ok | Answer::Cancel);
     EXPECT_EQ(read(desktop + QStringLiteral("/notatki.txt")), QByteArray("pierwsza"));
     dialogs().answers.enqueue(Answer::Ok);
@@ -74,15 +78,15 @@ TEST_F(FileCopiesCommands, UnsavedChangesAreSavedFirstOrLeftOutAsTheUserSays)
     write(dir + QStringLiteral("/a.txt"), "na dysku");
     open(dir + QStringLiteral("/a.txt"));
     editor().setText(QStringLiteral("w edytorze"));
-    const QString question =
-        QStringLiteral("Plik został zmodyfikowany, czy przed zapisaniem kopii obecnego pliku do folderu '%1/' zapisać "
-                       "dokonane zmiany ???")
-            .arg(target);
+    const QString question = QStringLiteral(
+        "Plik został zmodyfikowany, czy przed zapisaniem kopii obecnego pliku do folderu '%1/' zapisać "
+        "dokonane zmiany ???")
+                                 .arg(target);
     // Cancel: nothing.
     chooseFolder(target);
     dialogs().answers.enqueue(Answer::Cancel);
     run("Kopiplikudofolderu1");
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{question});
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { question });
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/a.txt")));
     // No: the file as stored.
     chooseFolder(target);
@@ -99,7 +103,8 @@ TEST_F(FileCopiesCommands, UnsavedChangesAreSavedFirstOrLeftOutAsTheUserSays)
     EXPECT_EQ(read(target + QStringLiteral("/a.txt")), QByteArray("w edytorze"));
     EXPECT_EQ(read(dir + QStringLiteral("/a.txt")), QByteArray("w edytorze"));
     ASSERT_EQ(dialogs().messageTexts().size(), 2);
-    EXPECT_TRUE(dialogs().messageTexts().at(1).startsWith(QStringLiteral("W folderze '%1/' istnieje już plik a nazwie 'a.txt'").arg(target)));
+    EXPECT_TRUE(dialogs().messageTexts().at(1).startsWith(
+        QStringLiteral("W folderze '%1/' istnieje już plik a nazwie 'a.txt'").arg(target)));
     // Without changes the replace question keeps its other spelling.
     dialogs().reset();
     chooseFolder(target);
@@ -117,8 +122,8 @@ TEST_F(FileCopiesCommands, NoFileOrNoFolderMeansNoCopy)
     ASSERT_EQ(dialogs().shown.size(), 2);
     EXPECT_EQ(dialogs().shown[0].message.title, QStringLiteral("BŁĄD !!!"));
     EXPECT_EQ(dialogs().shown[0].message.text,
-              QStringLiteral("Chcesz wysłać plik, który nie istnieje. Plik przed wysłaniem musi zostać zapisany.\n\nCzy "
-                             "chcesz zapisać go teraz ???"));
+        QStringLiteral("Chcesz wysłać plik, który nie istnieje. Plik przed wysłaniem musi zostać zapisany.\n\nCzy "
+                       "chcesz zapisać go teraz ???"));
     EXPECT_EQ(dialogs().shown[1].kind, QStringLiteral("file"));
     EXPECT_FALSE(QDir(desktop).exists() && !QDir(desktop).isEmpty());
 
@@ -130,9 +135,10 @@ TEST_F(FileCopiesCommands, NoFileOrNoFolderMeansNoCopy)
     chooseFolder(dir + QStringLiteral("/nie-ma"));
     run("Kopiplikudofolderu1");
     EXPECT_EQ(dialogs().messageTexts(),
-              (QStringList{QStringLiteral("Tworzenie kopii pliku zostało PRZERWANE !!!\n\nNie podano folderu, w którym kopia "
-                                          "pliku miałaby być utworzona lub zapis we wskazanym folderze jest niemożliwy."),
-                           QStringLiteral("Wskazano folder, który nie istniej lub zapis w nim jest niemożliwy !!!")}));
+        (QStringList {
+            QStringLiteral("Tworzenie kopii pliku zostało PRZERWANE !!!\n\nNie podano folderu, w którym kopia "
+                           "pliku miałaby być utworzona lub zapis we wskazanym folderze jest niemożliwy."),
+            QStringLiteral("Wskazano folder, który nie istniej lub zapis w nim jest niemożliwy !!!") }));
 }
 
 TEST_F(FileCopiesCommands, AFailedCopyIsReportedAndLeavesTheTargetAlone)
@@ -154,7 +160,8 @@ TEST_F(FileCopiesCommands, AFailedCopyIsReportedAndLeavesTheTargetAlone)
     run("Kopiplikudofolderu1");
     EXPECT_EQ(dialogs().messageTexts().value(1), QStringLiteral("Nie udało się zastapić pliku !!!"));
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/c.txt/inside")).isDir());
-    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("c.txt")});
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("c.txt") });
 }
 
 TEST_F(FileCopiesCommands, TheDesktopLinkPointsAtTheFile)
@@ -175,5 +182,5 @@ TEST_F(FileCopiesCommands, TheDesktopLinkPointsAtTheFile)
     EXPECT_TRUE(QDir(desktop).isEmpty());
 }
 
-}  // namespace
-}  // namespace kalmo::test
+} // namespace
+} // namespace kalmo::test

@@ -12,15 +12,17 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-namespace kalmo::test {
-namespace {
+namespace kalmo::test
+{
+namespace
+{
 
 using HelpAndAbout = MainWindowFixture;
 
 TEST_F(HelpAndAbout, TheShippedPagesShowAndTheShortcutPageListsTheMenusShortcuts)
 {
     startWindow();
-    for (const char* file : {"kalmo.html", "kalmo_ks.html", "kalmo_lic.html"}) {
+    for (const char* file : { "kalmo.html", "kalmo_ks.html", "kalmo_lic.html" }) {
         SCOPED_TRACE(file);
         HelpWindow help(helpFilePath(QString::fromLatin1(file)), window->commands(), window.get());
         EXPECT_EQ(help.windowTitle(), QStringLiteral("Pomoc"));
@@ -29,15 +31,15 @@ TEST_F(HelpAndAbout, TheShippedPagesShowAndTheShortcutPageListsTheMenusShortcuts
     }
     const QString table = shortcutTableHtml(window->commands());
     // Rows the menus really carry, under their menu.
-    for (const char* row : {"<td><b>Ctrl+O</b></td><td>Otwórz</td>", "<td><b>F1</b></td><td>Pomoc</td>",
-                            "<td><b>F10</b></td><td>O programie ...</td>"})
+    for (const char* row : { "<td><b>Ctrl+O</b></td><td>Otwórz</td>", "<td><b>F1</b></td><td>Pomoc</td>",
+             "<td><b>F10</b></td><td>O programie ...</td>" })
         EXPECT_TRUE(table.contains(QString::fromUtf8(row))) << row;
     EXPECT_LT(table.indexOf(QStringLiteral("<h2>Plik</h2>")), table.indexOf(QStringLiteral("<h2>Pomoc</h2>")));
     const QString page = helpPageHtml(helpFilePath(QStringLiteral("kalmo_ks.html")), window->commands());
     EXPECT_TRUE(page.contains(table));
     EXPECT_FALSE(page.contains(QStringLiteral("kalmo:shortcuts")));
     // The menu items open them (closed here as soon as they show).
-    for (const char* item : {"Pomoc2", "Klawiszologia1", "Licencja1"}) {
+    for (const char* item : { "Pomoc2", "Klawiszologia1", "Licencja1" }) {
         QString shown;
         QTimer::singleShot(0, [&shown] {
             if (auto* help = qobject_cast<HelpWindow*>(QApplication::activeModalWidget())) {
@@ -56,16 +58,17 @@ TEST_F(HelpAndAbout, AMissingHelpFileIsReported)
     dialogs().reset();
     showHelp(*window, QStringLiteral("nie-ma.html"));
     EXPECT_EQ(dialogs().messageTexts(),
-              QStringList{QStringLiteral("Nie można odnaleźć plików niezbędnych do wyświetlenia tych informacji, pobierz "
-                                         "program z witryny https://www.brendwick.pl/ !!!")});
+        QStringList { QStringLiteral("Nie można odnaleźć plików niezbędnych do wyświetlenia tych informacji, pobierz "
+                                     "program z witryny https://www.brendwick.pl/ !!!") });
 }
 
 TEST_F(HelpAndAbout, TheAboutWindowReadsTheServerOncePerRunAndOffersANewerVersion)
 {
     HttpTestServer server;
     ASSERT_TRUE(server.running());
-    server.put(QStringLiteral("version.ini"), "[dane]\r\nBrendwickHomePage=https://inna.example/\r\nCV_File=https://inna.example/cv.pdf\r\n"
-                                              "[Kalmo]\r\nversion=2.5.0.0\r\nurl=https://inna.example/k.rar\r\nnew=Nowe rzeczy\r\n");
+    server.put(QStringLiteral("version.ini"),
+        "[dane]\r\nBrendwickHomePage=https://inna.example/\r\nCV_File=https://inna.example/cv.pdf\r\n"
+        "[Kalmo]\r\nversion=2.5.0.0\r\nurl=https://inna.example/k.rar\r\nnew=Nowe rzeczy\r\n");
     Settings::setText(QStringLiteral("Options.UpdateURL"), server.url(QString()));
     startWindow();
     window->setInternetConnected(true);
@@ -87,7 +90,7 @@ TEST_F(HelpAndAbout, TheAboutWindowReadsTheServerOncePerRunAndOffersANewerVersio
     const QUrl mail = about->linkTarget(QStringLiteral("E-mail:"));
     EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(mail.query(QUrl::FullyDecoded),
-              QStringLiteral("Subject=Cześć&Body=Gratuluję zrobienia bardzo dobrego programu Kalmo 2.0 - The Best Pad."));
+        QStringLiteral("Subject=Cześć&Body=Gratuluję zrobienia bardzo dobrego programu Kalmo 2.0 - The Best Pad."));
     about->close();
 
     // A second showing does not ask again, even when the server now says otherwise.
@@ -108,7 +111,8 @@ TEST_F(HelpAndAbout, TheAboutWindowReadsTheServerOncePerRunAndOffersANewerVersio
     about->follow(about->linkTarget(QStringLiteral("GG:")));
     about->follow(about->linkTarget(QStringLiteral("WWW:")));
     EXPECT_EQ(opened.size(), 2);
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{QStringLiteral("Nie ma w systemie programu, który otwiera odnośniki 'gg:' !!!")});
+    EXPECT_EQ(dialogs().messageTexts(),
+        QStringList { QStringLiteral("Nie ma w systemie programu, który otwiera odnośniki 'gg:' !!!") });
 }
 
 TEST_F(HelpAndAbout, WithoutANetworkTheAboutWindowShowsTheMakersOwnLinks)
@@ -125,5 +129,5 @@ TEST_F(HelpAndAbout, WithoutANetworkTheAboutWindowShowsTheMakersOwnLinks)
     EXPECT_TRUE(about->findChild<QLabel*>(QStringLiteral("l_Wersja"))->text().startsWith(QStringLiteral("v 2.0.0.0")));
 }
 
-}  // namespace
-}  // namespace kalmo::test
+} // namespace
+} // namespace kalmo::test

@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace kalmo::test {
-namespace {
+namespace kalmo::test
+{
+namespace
+{
 
-class UpdateWindowTest : public MainWindowFixture {
+class UpdateWindowTest : public MainWindowFixture
+{
 protected:
     static void SetUpTestSuite() { server = new HttpTestServer; }
     static void TearDownTestSuite() { delete server; }
@@ -30,20 +33,21 @@ protected:
     }
 
     /// version.ini on the server.
-    void publish(const QByteArray& ini) const
-    {
-        server->put(QStringLiteral("kalmo/version.ini"), ini);
-    }
+    void publish(const QByteArray& ini) const { server->put(QStringLiteral("kalmo/version.ini"), ini); }
     QByteArray information(const QString& version, const QString& digest, const QString& whatsNew = {}) const
     {
-        QString s = QStringLiteral("[Kalmo]\r\nversion=%1\r\nurl=%2\r\n").arg(version, server->url(QStringLiteral("/archive.rar")));
+        QString s = QStringLiteral("[Kalmo]\r\nversion=%1\r\nurl=%2\r\n")
+                        .arg(version, server->url(QStringLiteral("/archive.rar")));
         if (!whatsNew.isEmpty())
             s += QStringLiteral("new=%1\r\n").arg(whatsNew);
         if (!digest.isEmpty())
             s += QStringLiteral("sha256=%1\r\n").arg(digest);
         return s.toUtf8();
     }
-    QString digest() const { return QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()); }
+    QString digest() const
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex());
+    }
 
     /// Opens the window through the Help menu and waits until it waits for the user.
     UpdateWindow* check()
@@ -68,22 +72,24 @@ protected:
 
 TEST_F(UpdateWindowTest, TheOfferIsReportedForEachKindOfVersionFile)
 {
-    const QString failed = QStringLiteral("Aktualizacja oprogramowania nie powiodła się, sprawdź na https://www.brendwick.pl/ ...");
+    const QString failed
+        = QStringLiteral("Aktualizacja oprogramowania nie powiodła się, sprawdź na https://www.brendwick.pl/ ...");
     const struct {
         const char* name;
-        QByteArray ini;  // empty: none published
+        QByteArray ini; // empty: none published
         QString status;
         bool download;
     } cases[] = {
-        {"newer", information(QStringLiteral("2.1.0.0"), digest()),
-         QStringLiteral("Dostępna jest nowa wersja prgramu, kliknij na Pobierz aby pobrać ..."), true},
-        {"same", information(QStringLiteral("2.0.0.0"), digest()),
-         QStringLiteral("Masz już najnowszego Kalmo'a, życzę miłej pracy z programem ..."), false},
-        {"truncated", information(QStringLiteral("2.1.0.0"), digest()).left(16), failed, false},
-        {"two numbers", information(QStringLiteral("2.1"), digest()), failed, false},
-        {"missing", QByteArray(), QStringLiteral("Nie można połączyć się z intenrnetem lub server z aktualizacjami nie "
-                                                 "działa poprawnie ..."),
-         false},
+        { "newer", information(QStringLiteral("2.1.0.0"), digest()),
+            QStringLiteral("Dostępna jest nowa wersja prgramu, kliknij na Pobierz aby pobrać ..."), true },
+        { "same", information(QStringLiteral("2.0.0.0"), digest()),
+            QStringLiteral("Masz już najnowszego Kalmo'a, życzę miłej pracy z programem ..."), false },
+        { "truncated", information(QStringLiteral("2.1.0.0"), digest()).left(16), failed, false },
+        { "two numbers", information(QStringLiteral("2.1"), digest()), failed, false },
+        { "missing", QByteArray(),
+            QStringLiteral("Nie można połączyć się z intenrnetem lub server z aktualizacjami nie "
+                           "działa poprawnie ..."),
+            false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +118,7 @@ TEST_F(UpdateWindowTest, OnlyAnArchiveWithThePublishedDigestIsSavedAndOfferedToR
     const auto chooseFolder = [&folder] {
         FileDialogResult r;
         r.accepted = true;
-        r.files = QStringList{folder};
+        r.files = QStringList { folder };
         dialogs().files.enqueue(r);
     };
     // A wrong digest: nothing written, nothing to run.
@@ -142,7 +148,7 @@ TEST_F(UpdateWindowTest, OnlyAnArchiveWithThePublishedDigestIsSavedAndOfferedToR
     waitSettled(w);
     EXPECT_EQ(w->status()->text(), QStringLiteral("Pobieranie pliku zakończone sukcesem !!!"));
     EXPECT_EQ(w->progressLabel()->text(),
-              QStringLiteral("Pobrano plik:  KalmoNotePadv.2.1.0.0.rar  o rozmiarze:  %1bajtów").arg(archive.size()));
+        QStringLiteral("Pobrano plik:  KalmoNotePadv.2.1.0.0.rar  o rozmiarze:  %1bajtów").arg(archive.size()));
     QFile f(saved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), archive);
@@ -155,10 +161,11 @@ TEST_F(UpdateWindowTest, OnlyAnArchiveWithThePublishedDigestIsSavedAndOfferedToR
     // The folder dialog cancelled, or a folder that is not there.
     w = check();
     w->downloadButton()->click();
-    EXPECT_EQ(w->status()->text(), QStringLiteral("Dostępna jest nowa wersja programu ale wolisz pozostać przy starej ..."));
+    EXPECT_EQ(
+        w->status()->text(), QStringLiteral("Dostępna jest nowa wersja programu ale wolisz pozostać przy starej ..."));
     FileDialogResult gone;
     gone.accepted = true;
-    gone.files = QStringList{folder + QStringLiteral("/nie-ma")};
+    gone.files = QStringList { folder + QStringLiteral("/nie-ma") };
     dialogs().files.enqueue(gone);
     w->downloadButton()->click();
     EXPECT_EQ(w->status()->text(), QStringLiteral("Podano nieprawidłowy folder lub wskazany folder nie istneije !!!"));
@@ -183,5 +190,5 @@ TEST_F(UpdateWindowTest, TheWindowCannotBeClosedWhileItWaitsForTheServer)
     EXPECT_TRUE(w->okButton()->isEnabled());
 }
 
-}  // namespace
-}  // namespace kalmo::test
+} // namespace
+} // namespace kalmo::test

@@ -9,11 +9,14 @@
 #include <QTest>
 #include <QUrl>
 
-namespace kalmo::test {
-namespace {
+namespace kalmo::test
+{
+namespace
+{
 
 /// Catches what the program hands to the browser.
-class Browser : public QObject {
+class Browser : public QObject
+{
     Q_OBJECT
 public:
     Browser()
@@ -31,7 +34,8 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened << url; }
 };
 
-class WebCommands : public MainWindowFixture {
+class WebCommands : public MainWindowFixture
+{
 protected:
     static void SetUpTestSuite() { server = new HttpTestServer; }
     static void TearDownTestSuite() { delete server; }
@@ -68,7 +72,7 @@ protected:
 
 TEST_F(WebCommands, APageOpensAsAnUnsavedHtmlDocumentWithItsBytesKept)
 {
-    for (const QString& path : {QStringLiteral("/page.html"), QStringLiteral("/redirect?to=/page.html")}) {
+    for (const QString& path : { QStringLiteral("/page.html"), QStringLiteral("/redirect?to=/page.html") }) {
         SCOPED_TRACE(path.toStdString());
         editor().loadText(QStringLiteral("stary tekst"));
         ASSERT_TRUE(openPage(server->url(path)));
@@ -90,7 +94,7 @@ TEST_F(WebCommands, APageOpensAsAnUnsavedHtmlDocumentWithItsBytesKept)
     const QString saved = makeTempDir(QStringLiteral("saved")) + QStringLiteral("/strona.html");
     FileDialogResult chosen;
     chosen.accepted = true;
-    chosen.files = QStringList{saved};
+    chosen.files = QStringList { saved };
     dialogs().files.enqueue(chosen);
     ASSERT_TRUE(run("Zapisz1"));
     QFile f(saved);
@@ -109,11 +113,11 @@ TEST_F(WebCommands, AFailedFetchOrABadAddressLeavesTheDocumentAsItWas)
         QString typed;
         QString message;
     } cases[] = {
-        {server->url(QStringLiteral("/missing")), failed},
-        {server->url(QStringLiteral("/redirect?to=/missing")), failed},
-        {QStringLiteral("http://127.0.0.1:1/"), failed},  // nobody listens
-        {QStringLiteral("kalmo.pl"), QStringLiteral("Podano niepoprawny adres !!!")},
-        {QStringLiteral("ftp://www.kalmo.pl/"), QStringLiteral("Podano niepoprawny adres !!!")},
+        { server->url(QStringLiteral("/missing")), failed },
+        { server->url(QStringLiteral("/redirect?to=/missing")), failed },
+        { QStringLiteral("http://127.0.0.1:1/"), failed }, // nobody listens
+        { QStringLiteral("kalmo.pl"), QStringLiteral("Podano niepoprawny adres !!!") },
+        { QStringLiteral("ftp://www.kalmo.pl/"), QStringLiteral("Podano niepoprawny adres !!!") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -123,7 +127,7 @@ TEST_F(WebCommands, AFailedFetchOrABadAddressLeavesTheDocumentAsItWas)
         window->setFileName(QStringLiteral("/tmp/notatki.txt"));
         window->setCaption(QStringLiteral("Kalmo 2.0 - notatki.txt"));
         openPage(c.typed);
-        EXPECT_EQ(dialogs().messageTexts(), QStringList{c.message});
+        EXPECT_EQ(dialogs().messageTexts(), QStringList { c.message });
         EXPECT_EQ(dialogs().shown.last().message.title, QStringLiteral("BŁĄD !!!"));
         EXPECT_EQ(editor().text(), QStringLiteral("mój tekst"));
         EXPECT_EQ(window->fileName(), QStringLiteral("/tmp/notatki.txt"));
@@ -154,13 +158,14 @@ TEST_F(WebCommands, ASlowReplyKeepsTheWindowLiveAndShowsTheWait)
 
 TEST_F(WebCommands, TheUnsavedQuestionGoesOnOnlyAfterASuccessfulSaveOrNo)
 {
-    const QString question = QStringLiteral("Plik został zmodyfikowany, czy przed zamknięciem obecnego pliku i otwarciem "
-                                            "nowego z seci zapisać dokonane zmiany w pliku '' ???");
+    const QString question
+        = QStringLiteral("Plik został zmodyfikowany, czy przed zamknięciem obecnego pliku i otwarciem "
+                         "nowego z seci zapisać dokonane zmiany w pliku '' ???");
     // Yes, but the save is cancelled (an untitled document's save dialog): nothing more happens.
     editor().setText(QStringLiteral("zmiany"));
     dialogs().answers.enqueue(Answer::Yes);
     run("OtwrzzestronyWWW1");
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{question});
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { question });
     EXPECT_EQ(dialogs().shown.last().kind, QStringLiteral("file"));
     EXPECT_EQ(editor().text(), QStringLiteral("zmiany"));
     // Cancel stops too.
@@ -184,7 +189,8 @@ TEST_F(WebCommands, WithoutANetworkNothingIsFetchedOrSearched)
     run("OtwrzzestronyWWW1");
     run("NaGoogle1");
     EXPECT_EQ(dialogs().messageTexts(),
-              (QStringList{QStringLiteral("Nie jesteś połączony z internetem !!!"), QStringLiteral("Musisz być połączony z internetem !!!")}));
+        (QStringList { QStringLiteral("Nie jesteś połączony z internetem !!!"),
+            QStringLiteral("Musisz być połączony z internetem !!!") }));
     EXPECT_TRUE(browser.opened.isEmpty());
 }
 
@@ -199,17 +205,17 @@ TEST_F(WebCommands, SearchesOpenTheServiceWithTheSelectionInTheBrowser)
     ASSERT_TRUE(run("Wikipedii1"));
     ASSERT_EQ(browser.opened.size(), 3);
     EXPECT_EQ(browser.opened[0].toString(QUrl::FullyEncoded),
-              QStringLiteral("https://www.google.pl/search?hl=pl&q=%C5%82%C3%B3d%C5%BA&btnG=Szukaj&lr=lang_pl"));
+        QStringLiteral("https://www.google.pl/search?hl=pl&q=%C5%82%C3%B3d%C5%BA&btnG=Szukaj&lr=lang_pl"));
     EXPECT_EQ(browser.opened[1], browser.opened[0]);
     EXPECT_EQ(browser.opened[2].toString(QUrl::FullyEncoded),
-              QStringLiteral("https://pl.wikipedia.org/wiki/Specjalna:Search?search=ala+ma+kota"));
+        QStringLiteral("https://pl.wikipedia.org/wiki/Specjalna:Search?search=ala+ma+kota"));
     // Without a selection the items are not available.
     editor().clearSelection();
     EXPECT_FALSE(run("NaGoogle1"));
     EXPECT_FALSE(run("ZnajdwGooglach1"));
 }
 
-}  // namespace
-}  // namespace kalmo::test
+} // namespace
+} // namespace kalmo::test
 
 #include "WebPageCommandsTest.moc"
