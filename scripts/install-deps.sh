@@ -19,7 +19,7 @@ packages=(
   xvfb xauth openbox
   # the Polish locale source and system messages a test builds its locale from
   locales libc-l10n
-  # the association tests ask xdg-mime which program the desktop opens a type with
+  # opening links, asking which program handles a link's scheme or a file type (xdg-open, xdg-mime)
   xdg-utils
   # benchmarks: elapsed time and peak memory of each run
   time linux-perf

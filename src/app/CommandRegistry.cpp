@@ -85,6 +85,10 @@ QAction* CommandRegistry::add(CommandDefinition definition)
 void CommandRegistry::addSubmenu(const QString& parentPath, const QString& caption, int order, const QString& name,
                                  bool separatorBefore)
 {
+    // Features that share a submenu ("Wyślij ...") may each declare it; the first declaration holds.
+    for (const Submenu& s : m_submenus)
+        if (s.parent == parentPath && s.caption == caption)
+            return;
     m_submenus.push_back({parentPath, caption, name, order, separatorBefore});
 }
 

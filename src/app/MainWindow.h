@@ -83,6 +83,8 @@ public:
     QString programCaption() const { return m_programCaption; }
     QString version() const { return m_version; }
     bool internetConnected() const { return m_internetConnected; }
+    /// The flag is read once at start-up; tests of the network commands set it themselves.
+    void setInternetConnected(bool connected) { m_internetConnected = connected; }
     int autosaveCounter() const { return m_autosaveCounter; }
     void setAutosaveCounter(int value) { m_autosaveCounter = value; }
     int tabWidth() const { return m_tabWidth; }

@@ -123,6 +123,8 @@ std::vector<CatalogueEntry> buildCatalogue()
         {"Options.FTPRequireTLS", K::Boolean, 1},
         {"Options.SerchInWeb", K::Integer, 1},
         {"Options.ConvertToPlus", K::Boolean, 1},
+        // the update server's base address; version.ini is read from under it
+        {"Options.UpdateURL", K::Text, QStringLiteral("https://www.brendwick.pl/kalmo/update")},
         // interface
         {"Options.Menu", K::Integer, 1},
         {"Options.PageIndex", K::Integer, 1},

@@ -44,6 +44,8 @@ public:
 
     /// A new document's format: Windows-1250, CR LF, no final line break.
     void resetFormat() { setFormat(TextFormat{}); }
+    /// The format of text loaded from elsewhere than a file (a web page's source).
+    void setFormat(const TextFormat& format);
 
     bool currentFileExists() const;
     QString backupFileName() const;
@@ -123,7 +125,6 @@ private:
     /// The whole text with the configured footer, and the footer line itself (empty when none).
     QByteArray textWithFooter(QString* footer) const;
     void appendFooterToEditor(const QString& footer);
-    void setFormat(const TextFormat& format);
     void stopAutosave();
 
     MainWindow& m_window;
