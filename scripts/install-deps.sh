@@ -25,7 +25,7 @@ packages=(
   time linux-perf
   # the package and its checks: dependencies of the .deb, desktop entry and AppStream validators,
   # bash completion, the scripting interface on a private session bus
-  dpkg-dev desktop-file-utils appstream bash-completion dbus-daemon qdbus-qt5
+  dpkg-dev desktop-file-utils appstream bash-completion qdbus-qt5
 )
 
 missing=()
