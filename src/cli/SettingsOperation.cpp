@@ -49,8 +49,7 @@ QString shown(const StoredValue& v)
 
 ValueKind catalogueKind(const CatalogueEntry& entry)
 {
-    return entry.kind == SettingKind::Text || entry.kind == SettingKind::Scrambled ? ValueKind::Text
-                                                                                   : ValueKind::DWord;
+    return entry.kind == SettingKind::Text || entry.kind == SettingKind::Scrambled ? ValueKind::Text : ValueKind::DWord;
 }
 
 // The passwords belong in the keyring, not in scripts' output or arguments.
@@ -59,15 +58,15 @@ void refusePassword(const CatalogueEntry& entry)
     if (entry.kind == SettingKind::Scrambled)
         throw CliError(QStringLiteral("Ustawienie \"%1\" jest hasłem: kalmo-text go nie odczytuje ani nie zapisuje.")
                            .arg(QString::fromLatin1(entry.name)),
-                       2);
+            2);
 }
 
 const CatalogueEntry& catalogued(const QString& name)
 {
     const CatalogueEntry* entry = catalogueEntry(name);
     if (!entry)
-        throw CliError(QStringLiteral("Nieznane ustawienie \"%1\"; kalmo-text settings list wypisuje znane.").arg(name),
-                       2);
+        throw CliError(
+            QStringLiteral("Nieznane ustawienie \"%1\"; kalmo-text settings list wypisuje znane.").arg(name), 2);
     return *entry;
 }
 
@@ -88,7 +87,8 @@ qint32 parseDword(const QString& name, const QString& text)
     else
         v = text.toLongLong(&ok, 10);
     if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<quint32>::max())
-        throw CliError(QStringLiteral("Wartość \"%1\" ustawienia \"%2\" nie jest liczbą 32-bitową.").arg(text, name), 2);
+        throw CliError(
+            QStringLiteral("Wartość \"%1\" ustawienia \"%2\" nie jest liczbą 32-bitową.").arg(text, name), 2);
     return static_cast<qint32>(static_cast<quint32>(v & 0xFFFFFFFF));
 }
 
@@ -130,7 +130,8 @@ int get(CliRun& run)
             run.out << shown(*stored) << '\n';
         } else {
             const QVariant def = Settings::defaultValue(name);
-            run.out << (catalogueKind(entry) == ValueKind::Text ? def.toString() : QString::number(def.toInt())) << '\n';
+            run.out << (catalogueKind(entry) == ValueKind::Text ? def.toString() : QString::number(def.toInt()))
+                    << '\n';
         }
         return 0;
     }

@@ -6,9 +6,11 @@
 #include <QHash>
 #include <limits>
 
-namespace kalmo::options {
+namespace kalmo::options
+{
 
-namespace {
+namespace
+{
 
 constexpr qint64 kIntMax = std::numeric_limits<qint32>::max();
 using C = ControlKind;
@@ -17,97 +19,97 @@ std::vector<OptionRow> buildTable()
 {
     return {
         // "&Edytor"
-        {"Editor.Font.Color", "KolorTekstu", C::Colour},
-        {"Editor.Color", "KolorTla", C::Colour},
-        {"Editor.SelectedColor.Foreground", "KolorZaznaczonejCzconki", C::Colour},
-        {"Editor.SelectedColor.Background", "KolorZaznaczenia", C::Colour},
-        {"Editor.Gutter.Visible", "cb_PokazMargines", C::Check},
-        {"Editor.Gutter.Color", "cb_KolorMarginesu", C::Colour},
-        {"Editor.Gutter.BorderColor", "cb_KolorObramowania", C::Colour},
-        {"Editor.Gutter.Width", "se_SzerMarg", C::Spin, 1, 100},
-        {"Editor.Gutter.ShowLineNumbers", "cb_NrLini", C::Check},
-        {"Editor.Gutter.DigitCount", "se_IleCyfr", C::Spin, 2, 20},
-        {"Editor.Gutter.LeadingZeros", "cb_PokazZera", C::Check},
-        {"Editor.Gutter.ZeroStart", "cb_ZeroStart", C::Check},
-        {"Editor.Gutter.LeftOffset", "sp_LeftOffset", C::Spin, 0, 100, TextRule::Any, true},
-        {"Editor.Gutter.Font.Name", "", C::Fixed},
-        {"Editor.Gutter.Font.Size", "", C::Fixed},
-        {"Editor.Gutter.Font.Color", "", C::Fixed},
-        {"Editor.Gutter.Font.Style", "", C::Fixed},
-        {"Editor.EnabledActiveLineColor", "cb_KolorujAktywnaLinie", C::Check},
-        {"Editor.ActiveLineColor", "", C::Fixed},
+        { "Editor.Font.Color", "KolorTekstu", C::Colour },
+        { "Editor.Color", "KolorTla", C::Colour },
+        { "Editor.SelectedColor.Foreground", "KolorZaznaczonejCzconki", C::Colour },
+        { "Editor.SelectedColor.Background", "KolorZaznaczenia", C::Colour },
+        { "Editor.Gutter.Visible", "cb_PokazMargines", C::Check },
+        { "Editor.Gutter.Color", "cb_KolorMarginesu", C::Colour },
+        { "Editor.Gutter.BorderColor", "cb_KolorObramowania", C::Colour },
+        { "Editor.Gutter.Width", "se_SzerMarg", C::Spin, 1, 100 },
+        { "Editor.Gutter.ShowLineNumbers", "cb_NrLini", C::Check },
+        { "Editor.Gutter.DigitCount", "se_IleCyfr", C::Spin, 2, 20 },
+        { "Editor.Gutter.LeadingZeros", "cb_PokazZera", C::Check },
+        { "Editor.Gutter.ZeroStart", "cb_ZeroStart", C::Check },
+        { "Editor.Gutter.LeftOffset", "sp_LeftOffset", C::Spin, 0, 100, TextRule::Any, true },
+        { "Editor.Gutter.Font.Name", "", C::Fixed },
+        { "Editor.Gutter.Font.Size", "", C::Fixed },
+        { "Editor.Gutter.Font.Color", "", C::Fixed },
+        { "Editor.Gutter.Font.Style", "", C::Fixed },
+        { "Editor.EnabledActiveLineColor", "cb_KolorujAktywnaLinie", C::Check },
+        { "Editor.ActiveLineColor", "", C::Fixed },
         // "Edytor &2"
-        {"Editor.MaxUndo", "se_LiczbaCofniec", C::Spin, 1, 1024},
-        {"Editor.MaxScrollWidth", "se_DlugoscLinii", C::Spin, 1, kIntMax},
-        {"Editor.RightEdge", "se_PrawaKrawedz", C::Spin, 0, kIntMax},
-        {"Editor.RightEdgeColor", "cb_KolorPrawejKrawedzi", C::Colour},
-        {"Editor.ExtraLineSpacing", "se_WysokoscWierszy", C::Spin, 0, kIntMax},
+        { "Editor.MaxUndo", "se_LiczbaCofniec", C::Spin, 1, 1024 },
+        { "Editor.MaxScrollWidth", "se_DlugoscLinii", C::Spin, 1, kIntMax },
+        { "Editor.RightEdge", "se_PrawaKrawedz", C::Spin, 0, kIntMax },
+        { "Editor.RightEdgeColor", "cb_KolorPrawejKrawedzi", C::Colour },
+        { "Editor.ExtraLineSpacing", "se_WysokoscWierszy", C::Spin, 0, kIntMax },
         // "Edytor &3"
-        {"Editor.DropFiles", "cbDragDropFiles", C::Check},
-        {"Editor.InsertCaret", "bg_CurWst", C::Radio, 1, 4},
-        {"Editor.OverwriteCaret", "bg_CurZast", C::Radio, 1, 4},
-        {"Editor.InsertMode", "", C::Fixed},
+        { "Editor.DropFiles", "cbDragDropFiles", C::Check },
+        { "Editor.InsertCaret", "bg_CurWst", C::Radio, 1, 4 },
+        { "Editor.OverwriteCaret", "bg_CurZast", C::Radio, 1, 4 },
+        { "Editor.InsertMode", "", C::Fixed },
         // "Edytor &4"
-        {"Editor.Transient.Enabled", "cb_KolorowanieNawiasow", C::Check},
-        {"Editor.Transient.Text", "", C::Fixed},
-        {"Editor.Transient.Background", "", C::Fixed},
-        {"Editor.SavePositionAndSize", "cb_SavePositionAndSize", C::Check},
-        {"Editor.URL.Enabled", "cb_KolorujLacza", C::Check},
-        {"Editor.URL.CTRL", "bg_UruchomLacze", C::Radio, 0, 1},
-        {"Editor.HelpBar.Width", "", C::Fixed, 0, 1},
-        {"Editor.HelpBar.Width.Proc", "", C::Fixed, 10, 90},
+        { "Editor.Transient.Enabled", "cb_KolorowanieNawiasow", C::Check },
+        { "Editor.Transient.Text", "", C::Fixed },
+        { "Editor.Transient.Background", "", C::Fixed },
+        { "Editor.SavePositionAndSize", "cb_SavePositionAndSize", C::Check },
+        { "Editor.URL.Enabled", "cb_KolorujLacza", C::Check },
+        { "Editor.URL.CTRL", "bg_UruchomLacze", C::Radio, 0, 1 },
+        { "Editor.HelpBar.Width", "", C::Fixed, 0, 1 },
+        { "Editor.HelpBar.Width.Proc", "", C::Fixed, 10, 90 },
         // The upper end follows the main window's width (width - 210); the dialog clamps to it.
-        {"Editor.HelpBar.Width.Pix", "", C::Fixed, 100, kIntMax},
+        { "Editor.HelpBar.Width.Pix", "", C::Fixed, 100, kIntMax },
         // "&Kolorowanie składni"
-        {"Editor.Highlighters.Enabled", "cb_KolorujSkladnie", C::Check},
+        { "Editor.Highlighters.Enabled", "cb_KolorujSkladnie", C::Check },
         // "&Czcionki"
-        {"Editor.Font", "bg_Czcionka", C::Radio, 1, 3},
-        {"Editor.Font1.Name", "", C::Fixed},
-        {"Editor.Font1.Size", "", C::Fixed},
-        {"Editor.Font1.Color", "", C::Fixed},
-        {"Editor.Font1.Style", "", C::Fixed},
-        {"Editor.Font2.Name", "", C::Fixed},
-        {"Editor.Font2.Size", "", C::Fixed},
-        {"Editor.Font2.Color", "", C::Fixed},
-        {"Editor.Font2.Style", "", C::Fixed},
-        {"Editor.Font3.Name", "", C::Fixed},
-        {"Editor.Font3.Size", "", C::Fixed},
-        {"Editor.Font3.Color", "", C::Fixed},
-        {"Editor.Font3.Style", "", C::Fixed},
+        { "Editor.Font", "bg_Czcionka", C::Radio, 1, 3 },
+        { "Editor.Font1.Name", "", C::Fixed },
+        { "Editor.Font1.Size", "", C::Fixed },
+        { "Editor.Font1.Color", "", C::Fixed },
+        { "Editor.Font1.Style", "", C::Fixed },
+        { "Editor.Font2.Name", "", C::Fixed },
+        { "Editor.Font2.Size", "", C::Fixed },
+        { "Editor.Font2.Color", "", C::Fixed },
+        { "Editor.Font2.Style", "", C::Fixed },
+        { "Editor.Font3.Name", "", C::Fixed },
+        { "Editor.Font3.Size", "", C::Fixed },
+        { "Editor.Font3.Color", "", C::Fixed },
+        { "Editor.Font3.Style", "", C::Fixed },
         // "&Wstaw/Fragment kodu"
-        {"Editor.TabLength", "inpTabWidth", C::Spin, 3, 100},
-        {"Editor.HelpText", "e_TekstPomocniczy", C::Line},
-        {"Editor.LineLength", "tb_IleZnakowWeWstawianejLinii", C::Slider, 3, 300},
+        { "Editor.TabLength", "inpTabWidth", C::Spin, 3, 100 },
+        { "Editor.HelpText", "e_TekstPomocniczy", C::Line },
+        { "Editor.LineLength", "tb_IleZnakowWeWstawianejLinii", C::Slider, 3, 300 },
         // "S&topka"
-        {"Options.Stopka", "StopkaGroup", C::Radio, 0, 5},
-        {"Options.StopkaText", "e_InnyTekst", C::Line},
+        { "Options.Stopka", "StopkaGroup", C::Radio, 0, 5 },
+        { "Options.StopkaText", "e_InnyTekst", C::Line },
         // "&Inne ..."
-        {"Options.ShowFileExt", "bg_MenadzerPlikow", C::Radio, 0, 1},
-        {"Editor.RimMask", "cb_PamietajMaske", C::Check},
-        {"Editor.RimDirectory", "cb_PamietajSciezke", C::Check},
-        {"Editor.FolderFullPath", "cb_PelneFoldery", C::Check},
-        {"Options.SerchInWeb", "bg_Wyszukujac", C::Radio, 1, 3},
-        {"Options.ConvertToPlus", "cb_SpacjaNaPlus", C::Check},
-        {"Options.AutoSave", "cb_AutoSaveFunction", C::Check},
-        {"Options.AutoSaveTime", "se_AutoSaveTime", C::Spin, 1, 1000},
-        {"Options.AutoSaveKind", "bg_AutoSaveKind", C::Radio, 0, 1},
-        {"Options.AutoSaveFolderType", "bg_AutoSaveFolderType", C::Radio, 1, 2},
-        {"Options.AutoSavePath", "e_AutoSaveDirectory", C::Line},
-        {"Options.Menu", "bg_Menu", C::Radio, 0, 1, TextRule::Any, false, 0},
+        { "Options.ShowFileExt", "bg_MenadzerPlikow", C::Radio, 0, 1 },
+        { "Editor.RimMask", "cb_PamietajMaske", C::Check },
+        { "Editor.RimDirectory", "cb_PamietajSciezke", C::Check },
+        { "Editor.FolderFullPath", "cb_PelneFoldery", C::Check },
+        { "Options.SerchInWeb", "bg_Wyszukujac", C::Radio, 1, 3 },
+        { "Options.ConvertToPlus", "cb_SpacjaNaPlus", C::Check },
+        { "Options.AutoSave", "cb_AutoSaveFunction", C::Check },
+        { "Options.AutoSaveTime", "se_AutoSaveTime", C::Spin, 1, 1000 },
+        { "Options.AutoSaveKind", "bg_AutoSaveKind", C::Radio, 0, 1 },
+        { "Options.AutoSaveFolderType", "bg_AutoSaveFolderType", C::Radio, 1, 2 },
+        { "Options.AutoSavePath", "e_AutoSaveDirectory", C::Line },
+        { "Options.Menu", "bg_Menu", C::Radio, 0, 1, TextRule::Any, false, 0 },
         // "W&yślij/Foldery"
-        {"Options.Email", "e_e_Email", C::Line, 0, 0, TextRule::Email},
-        {"Options.UserName", "e_e_NazwaAdresata", C::Line},
-        {"Options.SMTP", "e_cb_SMTP", C::Combo},
-        {"Options.UserLogin", "e_e_Login", C::Line, 0, 0, TextRule::Login},
-        {"Options.FTPHostName", "e_FTP_NazwaHosta", C::Line},
-        {"Options.FTPLogin", "e_FTP_Login", C::Line},
-        {"Options.FTPLowerCase", "cb_FTP_LowerCase", C::Check},
+        { "Options.Email", "e_e_Email", C::Line, 0, 0, TextRule::Email },
+        { "Options.UserName", "e_e_NazwaAdresata", C::Line },
+        { "Options.SMTP", "e_cb_SMTP", C::Combo },
+        { "Options.UserLogin", "e_e_Login", C::Line, 0, 0, TextRule::Login },
+        { "Options.FTPHostName", "e_FTP_NazwaHosta", C::Line },
+        { "Options.FTPLogin", "e_FTP_Login", C::Line },
+        { "Options.FTPLowerCase", "cb_FTP_LowerCase", C::Check },
         // Written when the dialog closes.
-        {"Options.PageIndex", "", C::Fixed, 1, 13},
+        { "Options.PageIndex", "", C::Fixed, 1, 13 },
     };
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<OptionRow>& optionTable()
 {
@@ -129,15 +131,15 @@ const OptionRow* optionRow(const QString& setting)
 std::optional<IntLimits> integerLimits(const QString& setting)
 {
     if (const OptionRow* row = optionRow(setting); row && row->low != row->high)
-        return IntLimits{row->low, row->high};
+        return IntLimits { row->low, row->high };
     const CatalogueEntry* entry = catalogueEntry(setting);
     if (!entry)
         return std::nullopt;
     switch (entry->kind) {
     case SettingKind::Boolean:
-        return IntLimits{0, 1};
+        return IntLimits { 0, 1 };
     case SettingKind::StyleCode:
-        return IntLimits{0, 15};
+        return IntLimits { 0, 15 };
     default:
         return std::nullopt;
     }
@@ -202,4 +204,4 @@ std::optional<int> tabOfPageCode(int code)
     return std::nullopt;
 }
 
-}  // namespace kalmo::options
+} // namespace kalmo::options

@@ -8,28 +8,29 @@
 #include <optional>
 #include <vector>
 
-namespace kalmo::options {
+namespace kalmo::options
+{
 
 /// How a control holds its value.
 enum class ControlKind {
-    Check,     // check box: boolean
-    Spin,      // number field with arrows: integer within the row's limits
-    Slider,    // slider: integer within the row's limits
-    Colour,    // colour button: colour code
-    Line,      // one-line text field
-    Combo,     // editable list: its text
-    Radio,     // group of radio buttons: the checked button's value
-    Fixed,     // edited by the dialog's own code (fonts, link styles, side-panel width, passwords)
+    Check, // check box: boolean
+    Spin, // number field with arrows: integer within the row's limits
+    Slider, // slider: integer within the row's limits
+    Colour, // colour button: colour code
+    Line, // one-line text field
+    Combo, // editable list: its text
+    Radio, // group of radio buttons: the checked button's value
+    Fixed, // edited by the dialog's own code (fonts, link styles, side-panel width, passwords)
 };
 
 /// Characters a text value may hold (the e-mail address and the login fields).
 enum class TextRule { Any, Email, Login };
 
 struct OptionRow {
-    const char* setting;  // catalogue value name
-    const char* control;  // object name of the control in the dialog ("" for Fixed rows)
+    const char* setting; // catalogue value name
+    const char* control; // object name of the control in the dialog ("" for Fixed rows)
     ControlKind controlKind;
-    qint64 low = 0;       // integer values: the accepted range, both ends included
+    qint64 low = 0; // integer values: the accepted range, both ends included
     qint64 high = 0;
     TextRule text = TextRule::Any;
     /// Changes of this control do not enable "Zastosuj".
@@ -64,8 +65,8 @@ QString loginCharacterMessage();
 bool acceptedCharacter(TextRule rule, QChar c);
 
 /// "Options.PageIndex" codes of the thirteen tabs, in tab order.
-constexpr int kPageCodes[13] = {1, 2, 12, 13, 3, 4, 5, 6, 7, 10, 9, 11, 8};
+constexpr int kPageCodes[13] = { 1, 2, 12, 13, 3, 4, 5, 6, 7, 10, 9, 11, 8 };
 /// The tab of a stored code; nullopt for a code no tab has.
 std::optional<int> tabOfPageCode(int code);
 
-}  // namespace kalmo::options
+} // namespace kalmo::options

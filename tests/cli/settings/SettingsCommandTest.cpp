@@ -97,8 +97,8 @@ TEST_F(SettingsCommand, SubKeysTakeAnyKindAndListInStoredOrder)
 {
     const QString key = QStringLiteral("Highlighters\\SynCppSyn1");
     ASSERT_EQ(runKalmoText({ "settings", "set", "DefFilter", "C (*.c)|*.c", "--key", key }).status, 0);
-    ASSERT_EQ(runKalmoText({ "settings", "set", "Foreground", "255", "--key", key + "\\Comment", "--kind", "dword" })
-                  .status,
+    ASSERT_EQ(
+        runKalmoText({ "settings", "set", "Foreground", "255", "--key", key + "\\Comment", "--kind", "dword" }).status,
         0);
     ASSERT_EQ(runKalmoText({ "settings", "set", "Raw", "00ff10", "--key", key, "--kind", "binary" }).status, 0);
     EXPECT_EQ(runKalmoText({ "settings", "set", "Raw", "0g", "--key", key, "--kind", "binary" }).status, 2);
