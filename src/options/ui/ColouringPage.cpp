@@ -311,6 +311,7 @@ void ColouringPage::save()
         SettingsStore::instance(), m_component, m_fontName->currentFont().family(), m_fontSize->value());
     m_save->setEnabled(false);
     m_restore->setEnabled(true);
+    restyleEditor();
 }
 
 void ColouringPage::restoreDefaults()
@@ -366,13 +367,24 @@ void ColouringPage::addExtension()
     m_save->setEnabled(true);
 }
 
+void ColouringPage::restyleEditor()
+{
+    // The document is coloured again only when its own type's elements changed.
+    SyntaxController* c = controller();
+    if (c && m_restyled.contains(c->attached()) && c->checkedItem() != kNoColouringItem) {
+        m_restyled.remove(c->attached());
+        c->typeItemClicked(c->checkedItem());
+    }
+}
+
 void ColouringPage::afterApply()
 {
+    restyleEditor();
+    // Showing the editor's type would drop the "Zapisz" state and with it the question on OK:
+    // unsaved edits keep their type on the page.
     SyntaxController* c = controller();
-    if (c && m_restyled.contains(c->attached()) && c->checkedItem() != kNoColouringItem)
-        c->typeItemClicked(c->checkedItem());
-    m_restyled.clear();
-    if (c && m_enabled->isChecked() && !c->attached().isEmpty() && c->attached() != kUrlComponent)
+    if (c && !hasUnsavedChanges() && m_enabled->isChecked() && !c->attached().isEmpty()
+        && c->attached() != kUrlComponent)
         setTypeByComponent(c->attached());
 }
 

@@ -70,6 +70,7 @@ private:
     void loadElement(int index);
     void setTypeByComponent(const QString& component);
     void fillExtensions();
+    void restyleEditor();
 
     AppContext& m_ctx;
     QString m_component; // the chosen type's highlighter; "" for "(brak)"
