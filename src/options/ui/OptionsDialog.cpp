@@ -36,6 +36,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -174,6 +177,8 @@ void OptionsDialog::build()
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("PageControl1"));
     m_tabs->setUsesScrollButtons(true);
+    // Thirteen captions: with the style's wide padding they need more than 1280 pixels.
+    m_tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
     v->addWidget(m_tabs, 1);
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -204,6 +209,9 @@ void OptionsDialog::build()
     connect(m_apply, &QPushButton::clicked, this, [this] { apply(); });
     connect(m_defaults, &QPushButton::clicked, this, &OptionsDialog::restoreDefaultsClicked);
     connect(m_tabs, &QTabWidget::currentChanged, this, &OptionsDialog::pageChanged);
+    // Esc closes like "Anuluj" wherever the focus is, the preview editors included.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &OptionsDialog::cancelClicked);
     resize(760, 600);
 }
 
@@ -397,6 +405,11 @@ void OptionsDialog::showOn(std::optional<OptionsPage> page, const QString& focus
         tab = *stored;
     m_tabs->setCurrentIndex(tab);
     pageChanged();
+    // Wide enough for every tab's caption, as far as the screen allows.
+    const int wanted = m_tabs->tabBar()->sizeHint().width() + 40;
+    const QRect screen = m_ctx.window.screen() ? m_ctx.window.screen()->availableGeometry() : QRect();
+    if (width() < wanted)
+        resize(screen.isValid() ? qMin(wanted, screen.width()) : wanted, height());
     if (disableWindow)
         m_ctx.window.setEnabled(false);
     show();
@@ -689,6 +702,8 @@ void OptionsDialog::updatePreviews()
     }
     m_preview1->setGutter(g);
     m_preview1->setSelection(20, 30);
+    // The caret at the selection's end must not scroll the short lines out of sight.
+    m_preview1->widget()->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0UL);
     // The preview shows the edge where the field puts it; the spacing is shown up to a page's worth.
     m_preview2->setRightEdge(child<QSpinBox>("se_PrawaKrawedz")->value(), colour("cb_KolorPrawejKrawedzi"));
     m_preview2->setExtraLineSpacing(qMin(child<QSpinBox>("se_WysokoscWierszy")->value(), 200));

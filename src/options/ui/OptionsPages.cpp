@@ -102,6 +102,8 @@ struct PageBuilder {
         e->widget()->setObjectName(QString::fromLatin1(name));
         e->loadText(lines.join(QStringLiteral("\r\n")));
         e->setReadOnly(readOnly);
+        // Esc closes the dialog, also from a preview.
+        e->freeKey(Qt::Key_Escape);
         e->widget()->setMinimumHeight(80);
         return e;
     }
