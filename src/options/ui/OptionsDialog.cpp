@@ -4,6 +4,7 @@
 #include "app/Editor.h"
 #include "app/Feature.h"
 #include "app/MainWindow.h"
+#include "documents/DocumentRules.h"
 #include "options/AutosaveFolder.h"
 #include "options/OptionTable.h"
 #include "options/ui/ColouringPage.h"
@@ -516,6 +517,9 @@ void OptionsDialog::loadSpecials()
     child<ColourButton>("cb_KolorujNawiasyText")->setCode(codeFromColour(w.bracketTextColour()));
     child<ColourButton>("cb_KolorujNawiasyTlo")->setCode(codeFromColour(w.bracketBackgroundColour()));
     loadLinkAttribute();
+    group("bg_SzerokoscPaska")
+        ->button(Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1 ? 1 : 0)
+        ->setChecked(true);
     helpBarUnitChanged();
 
     const char* fontButtons[] = { "SpeedButton4", "SpeedButton3", "SpeedButton11" };
@@ -540,11 +544,14 @@ void OptionsDialog::loadSpecials()
     child<QLineEdit>("Edit1")->setText(QStringLiteral("wyraz1")
         + QString(child<QSpinBox>("inpTabWidth")->value(), QLatin1Char(' ')) + QStringLiteral("wyraz2"));
 
-    const QLocale locale;
+    // The footer page previews the lines saving would add, from the same rule.
     const QDateTime now = QDateTime::currentDateTime();
-    child<QLabel>("l_data")->setText(locale.toString(now.date(), QLocale::ShortFormat));
-    child<QLabel>("l_czas")->setText(locale.toString(now.time(), QLocale::ShortFormat));
-    child<QLabel>("l_dataIczas")->setText(locale.toString(now, QLocale::ShortFormat));
+    const struct {
+        const char* label;
+        int kind;
+    } footers[] = {{"l_data", 1}, {"l_czas", 2}, {"l_dataIczas", 3}, {"Label20", 4}};
+    for (const auto& f : footers)
+        child<QLabel>(f.label)->setText(footerLine(f.kind, now, programCaption(), {}).text);
 
     if (!SettingsStore::instance().valueExists(kMainKey, QStringLiteral("Options.AutoSavePath")))
         child<QLineEdit>("e_AutoSaveDirectory")->setText(localTemporaryFolder());

@@ -427,8 +427,7 @@ void PageBuilder::footerPage()
     pv->addWidget(label(QString(), nullptr, "l_data"));
     pv->addWidget(label(QString(), nullptr, "l_czas"));
     pv->addWidget(label(QString(), nullptr, "l_dataIczas"));
-    pv->addWidget(label(QStringLiteral("Plik został zapisany w programie Kalmo 2.0     https://kalmo.example.org/"),
-        nullptr, "Label20"));
+    pv->addWidget(label(QString(), nullptr, "Label20"));
     v->addWidget(panel);
     v->addStretch();
 }

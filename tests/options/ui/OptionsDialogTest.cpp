@@ -8,6 +8,7 @@
 #include "options/ui/OptionsDialog.h"
 #include "settings/Catalogue.h"
 #include "settings/CommonHelpers.h"
+#include "support/BadStores.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -284,6 +285,11 @@ TEST_F(OptionsDialogTest, SidePanelPixelWidthFollowsTheWindowWidth)
     button(d, "sb_OK")->click();
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.HelpBar.Width")), 0);
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Proc")), 90);
+    // Each opening takes the unit from the store again.
+    Settings::setInteger(QStringLiteral("Editor.HelpBar.Width"), 1);
+    open();
+    EXPECT_TRUE(get<QRadioButton>(d, "rb_WielkoscWPix")->isChecked());
+    EXPECT_EQ(field->value(), 590);
 }
 
 // A stored value outside a field's range loads as the nearest end of it.
@@ -328,6 +334,21 @@ TEST_F(OptionsDialogTest, MissingAutosaveFolderKeepsTheDialogOpen)
     button(d, "sb_OK")->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.TabLength")), 7);
+}
+
+// A store that cannot be written is reported once, from the dialog; the values still apply for
+// this run.
+TEST_F(OptionsDialogTest, AFailedWriteIsReported)
+{
+    OptionsDialog& d = open();
+    get<QSpinBox>(d, "inpTabWidth")->setValue(9);
+    LockHolder other(store().filePath(), false);
+    button(d, "sb_Zastosuj")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs().messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs().messageTexts()[0].contains("zablokowany przez inny program"));
+    EXPECT_EQ(window->tabWidth(), 9);
+    EXPECT_FALSE(button(d, "sb_Zastosuj")->isEnabled());
 }
 
 TEST_F(OptionsDialogTest, AutosaveFolderDefaultIsAPrivateCacheFolder)
