@@ -71,7 +71,7 @@ protected:
 
 private:
     friend struct PageBuilder;
-    template <class T> T* child(const char* name) const;
+    template <class T> T* child(const char* name) const { return findChild<T*>(QString::fromLatin1(name)); }
     QButtonGroup* group(const char* name) const;
 
     void build();
