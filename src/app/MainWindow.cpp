@@ -201,6 +201,22 @@ void MainWindow::runStartup()
     runHooks(StepFinished);
 }
 
+void MainWindow::applyOptions()
+{
+    applyAppearance();
+    applyTypingMode();
+    m_tabWidth = Settings::integer(QStringLiteral("Editor.TabLength"));
+    m_helpText = Settings::text(QStringLiteral("Editor.HelpText"));
+    m_lineLength = Settings::integer(QStringLiteral("Editor.LineLength"));
+    const int mode = m_fontMode;
+    applyFonts();
+    applyFontMode(mode);
+    applyAutosave();
+    m_dropFiles = Settings::boolean(QStringLiteral("Editor.DropFiles"));
+    m_bracketText = colourSetting("Editor.Transient.Text");
+    m_bracketBackground = colourSetting("Editor.Transient.Background");
+}
+
 void MainWindow::newDocumentReset()
 {
     m_editor->setReadOnly(false);

@@ -120,6 +120,10 @@ public:
     void addFirstShowHook(std::function<void()> hook) { m_firstShowHooks.push_back(std::move(hook)); }
     /// Opens the program settings (first-run question "Tak"); set by the options feature.
     std::function<void()> openOptions;
+    /// Takes the values the options dialog applies from the store: colours, margin, limits, carets
+    /// and typing mode, tab and line lengths, the three fonts (the font mode stays), autosave,
+    /// dropped files and bracket colours.
+    void applyOptions();
 
     /// Sets the window caption; restores the program caption when given an empty text.
     void setCaption(const QString& caption);
