@@ -100,10 +100,14 @@ std::vector<OptionRow> buildTable()
         { "Options.Email", "e_e_Email", C::Line, 0, 0, TextRule::Email },
         { "Options.UserName", "e_e_NazwaAdresata", C::Line },
         { "Options.SMTP", "e_cb_SMTP", C::Combo },
+        { "Options.SMTPPort", "se_SMTPPort", C::Spin, 0, 65535 },
+        { "Options.SMTPSecurity", "bg_SMTPSecurity", C::Radio, 0, 2 },
         { "Options.UserLogin", "e_e_Login", C::Line, 0, 0, TextRule::Login },
         { "Options.FTPHostName", "e_FTP_NazwaHosta", C::Line },
         { "Options.FTPLogin", "e_FTP_Login", C::Line },
         { "Options.FTPLowerCase", "cb_FTP_LowerCase", C::Check },
+        { "Options.FTPPort", "se_FTPPort", C::Spin, 1, 65535 },
+        { "Options.FTPRequireTLS", "cb_FTP_RequireTLS", C::Check },
         // Written when the dialog closes.
         { "Options.PageIndex", "", C::Fixed, 1, 13 },
     };

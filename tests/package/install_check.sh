@@ -38,7 +38,18 @@ check_tree() {
   local banner
   banner=$(printf 'Kalmo' | "$prefix/bin/kalmo-text" figlet --font standard 2>&1)
   grep -qF '| |/ /' <<<"$banner" || fail "$label: FIGlet banner from the installed fonts: $banner"
-  [ -f "$prefix/share/kalmo/syntax/nfo.xml" ] || fail "$label: syntax definitions installed"
+  # An information file is coloured by a syntax definition of our own: with the installed one gone,
+  # the export loses its colours, so it came from the installed tree.
+  printf 'Kalmo 2.0\r\n\xb1\xb2\xb3 \xdb\xdb\r\n' >"$work/info.nfo"
+  local coloured plain
+  coloured=$("$prefix/bin/kalmo-text" export --format html "$work/info.nfo" 2>&1)
+  if [ "$label" = prefix ]; then
+    mv "$prefix/share/kalmo/syntax/nfo.xml" "$work/nfo.xml"
+    plain=$("$prefix/bin/kalmo-text" export --format html "$work/info.nfo" 2>&1)
+    mv "$work/nfo.xml" "$prefix/share/kalmo/syntax/nfo.xml"
+    [ "$coloured" != "$plain" ] || fail "$label: the installed syntax definition colours nothing"
+  fi
+  grep -q 'color' <<<"$coloured" || fail "$label: no colours in the export: $coloured"
 
   # Bash completion offers the operations and an operation's own options.
   local completed

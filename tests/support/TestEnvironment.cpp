@@ -30,6 +30,10 @@ void setUpProcessEnvironment()
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
+    // No test reaches the user's session bus (keyring, desktop services); tests that need a bus
+    // start a private one and hand it to the child processes they start.
+    if (qEnvironmentVariableIsEmpty("KALMO_TEST_CHILD_ROLE"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                                   QFileDevice::ExeOwner);
     qputenv("KALMO_DATA", QFile::encodeName(root + QStringLiteral("/kalmo-data")));

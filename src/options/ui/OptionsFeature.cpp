@@ -5,6 +5,7 @@
 #include "app/Feature.h"
 #include "app/MainWindow.h"
 #include "options/ui/OptionsDialog.h"
+#include "platform/Secrets.h"
 
 #include <QKeySequence>
 
@@ -29,6 +30,17 @@ public:
 private:
     AppContext& m_ctx;
 };
+
+// The password fields read and write the keyring, never the settings store.
+PasswordHooks keyringHooks(const QString& name)
+{
+    return { [name] { return Secrets::read(name).value; }, [name](const QString& value) { Secrets::write(name, value); } };
+}
+
+const bool keyringInstalled = [] {
+    OptionsDialog::setPasswordHooks(keyringHooks(Secrets::kMailPassword), keyringHooks(Secrets::kFtpPassword));
+    return true;
+}();
 
 } // namespace
 

@@ -531,6 +531,18 @@ void PageBuilder::sendPage()
     smtp->addItems({ QStringLiteral("poczta.onet.pl"), QStringLiteral("smtp.wp.pl"),
         QStringLiteral("poczta.interia.pl"), QStringLiteral("smtp.poczta.onet.pl"), QStringLiteral("smtp.o2.pl") });
     mf->addRow(label(QStringLiteral("A&dres SMTP:"), smtp), smtp);
+    auto* smtpPort = spin("se_SMTPPort", "Options.SMTPPort");
+    smtpPort->setSpecialValueText(QStringLiteral("domyślny"));
+    mf->addRow(label(QStringLiteral("Port SMTP:"), smtpPort), smtpPort);
+    // Credentials never travel in the clear unless the user chooses so here.
+    auto* security = new QWidget;
+    auto* sh = new QHBoxLayout(security);
+    sh->setContentsMargins(0, 0, 0, 0);
+    QButtonGroup* sg = group("bg_SMTPSecurity");
+    sh->addWidget(radio(sg, 0, "rb_SMTP_StartTls", QStringLiteral("STARTTLS")));
+    sh->addWidget(radio(sg, 1, "rb_SMTP_Tls", QStringLiteral("TLS")));
+    sh->addWidget(radio(sg, 2, "rb_SMTP_Plain", QStringLiteral("bez szyfrowania")));
+    mf->addRow(label(QStringLiteral("Szyfrowanie:")), security);
     auto* login = line("e_e_Login");
     mf->addRow(label(QStringLiteral("&Login:"), login), login);
     auto* password = line("e_me_Password");
@@ -547,6 +559,9 @@ void PageBuilder::sendPage()
     ftpPassword->setEchoMode(QLineEdit::Password);
     ff->addRow(label(QStringLiteral("&Hasło:"), ftpPassword), ftpPassword);
     ff->addRow(check("cb_FTP_LowerCase", QStringLiteral("Małe litery w nazwie pliku po zapisaniu na serwer &ftp")));
+    auto* ftpPort = spin("se_FTPPort", "Options.FTPPort");
+    ff->addRow(label(QStringLiteral("Port FTP:"), ftpPort), ftpPort);
+    ff->addRow(check("cb_FTP_RequireTLS", QStringLiteral("Wymagaj szyfrowania (FTPS)")));
     h->addWidget(ftp);
     v->addWidget(send);
     auto* places = box(QStringLiteral(" Lokalizacje w oknie Otwórz "), "gb_Lokalizacje");
