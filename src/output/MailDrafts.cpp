@@ -1,4 +1,5 @@
 #include "output/MailDrafts.h"
+#include "output/UpdateInfo.h"
 
 #include "documents/DocumentRules.h"
 
@@ -40,16 +41,6 @@ QUrl link(const QString& to, const QString& subject, const QString& body)
 }
 } // namespace
 
-QString makerFeedbackAddress()
-{
-    return QStringLiteral("kalmo@brendwick.pl");
-}
-
-QString makerOfficeAddress()
-{
-    return QStringLiteral("biuro@brendwick.pl");
-}
-
 MailDraft mailDraft(MailEntry entry, const MailSource& s)
 {
     MailDraft d;
@@ -77,7 +68,7 @@ MailDraft mailDraft(MailEntry entry, const MailSource& s)
         d.body = selectionOrText(s);
         break;
     case MailEntry::ToMaker:
-        d.to = makerFeedbackAddress();
+        d.to = update::Maker::feedbackAddress();
         d.fixedRecipient = true;
         d.subject = saved(s) ? QStringLiteral("Zawartość pliku ") + fileName(s)
                 + QStringLiteral(" wysłana za pomocą programu ") + s.title + QStringLiteral(" do jego autora")
@@ -86,12 +77,12 @@ MailDraft mailDraft(MailEntry entry, const MailSource& s)
         d.body = selectionOrText(s);
         break;
     case MailEntry::MakerIdeas:
-        d.to = makerFeedbackAddress();
+        d.to = update::Maker::feedbackAddress();
         d.fixedRecipient = true;
         d.subject = QStringLiteral("Propozycje/uwagi dotyczące programu ") + s.title;
         break;
     case MailEntry::MakerBug:
-        d.to = makerOfficeAddress();
+        d.to = update::Maker::officeAddress();
         d.fixedRecipient = true;
         d.subject = QStringLiteral("Błąd dotyczący programu ") + s.title;
         break;
@@ -113,11 +104,11 @@ QUrl mailtoLink(MailEntry entry, const MailSource& s)
     case MailEntry::Contact:
         return link(s.contact, QStringLiteral("Plik wysłany za pomocą programu ") + s.title, selectionOrText(s));
     case MailEntry::ToMaker:
-        return link(makerFeedbackAddress(), QStringLiteral("E-mail do autora programu"), selectionOrText(s));
+        return link(update::Maker::feedbackAddress(), QStringLiteral("E-mail do autora programu"), selectionOrText(s));
     case MailEntry::MakerIdeas:
-        return link(makerFeedbackAddress(), QStringLiteral("Propozycje/uwagi dotyczące programu ") + s.title, {});
+        return link(update::Maker::feedbackAddress(), QStringLiteral("Propozycje/uwagi dotyczące programu ") + s.title, {});
     case MailEntry::MakerBug:
-        return link(makerFeedbackAddress(), QStringLiteral("Błąd dotyczący programu ") + s.title, {});
+        return link(update::Maker::feedbackAddress(), QStringLiteral("Błąd dotyczący programu ") + s.title, {});
     }
     return {};
 }

@@ -19,10 +19,6 @@ enum class MailEntry {
     MakerBug, // "Zgłoś błąd"
 };
 
-/// The maker's addresses used by the messages to the maker.
-QString makerFeedbackAddress();
-QString makerOfficeAddress();
-
 struct MailDraft {
     QString to; // preset recipient (contact or maker), else empty
     bool fixedRecipient = false;

@@ -1,5 +1,7 @@
 #include "output/PageSetup.h"
 
+#include "documents/DocumentRules.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -92,7 +94,7 @@ PrintSettings::PrintSettings()
 
 QString creditLine()
 {
-    return QStringLiteral("Otwarte i wydrukowane za pomocą Kalmo'a   -   https://kalmo.example.org");
+    return QStringLiteral("Otwarte i wydrukowane za pomocą Kalmo'a   -   ") + makerAddress();
 }
 
 void setDefaultHeaderFooter(PrintSettings& settings)

@@ -49,7 +49,9 @@ PdfWindow::~PdfWindow() = default;
 void PdfWindow::build()
 {
     auto* left = new QWidget(this);
-    left->setFixedWidth(210);
+    // At least the classic width, wider where a larger font needs it.
+    left->setMinimumWidth(210);
+    left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
 

@@ -144,7 +144,7 @@ PrintPreviewWindow::PrintPreviewWindow(DocumentPrinter& printer, QWidget* parent
     m_hintPanel = new QLabel(status);
     m_hintPanel->setFixedWidth(400);
     m_pagePanel = new QLabel(status);
-    m_pagePanel->setFixedWidth(100);
+    m_pagePanel->setMinimumWidth(100);
     status->addWidget(m_hintPanel);
     status->addWidget(m_pagePanel);
 

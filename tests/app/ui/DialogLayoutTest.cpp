@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QTabBar>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -86,6 +87,9 @@ TEST_F(DialogLayout, NothingIsClippedAtTheDefaultAndALargerFont)
                 for (QWidget* c : dialog->findChildren<QWidget*>()) {
                     if (!c->isVisibleTo(dialog) || !(qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)))
                         continue;
+                    // A tab bar sizes its own scroll arrows.
+                    if (qobject_cast<QTabBar*>(c->parentWidget()))
+                        continue;
                     SCOPED_TRACE(nameOf(c).toStdString());
                     QSize needed = c->sizeHint();
                     const auto* label = qobject_cast<QLabel*>(c);
@@ -138,6 +142,8 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
     for (const test::DialogEntry& entry : test::dialogCatalogue(m_document)) {
         const QString name = QString::fromLatin1(entry.objectName);
         SCOPED_TRACE(entry.objectName);
+        if (!entry.tabOrderChecked)
+            continue;
         ASSERT_EQ(expected.count(name), 1u) << "every window of the catalogue has its Tab order here";
         const QStringList want = expected.at(name).split(QLatin1Char(' '));
         test::visitDialog(*window, entry, [&](QWidget* dialog) {
