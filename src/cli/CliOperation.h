@@ -23,6 +23,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kalmo::syntax {
+class HighlighterSet;
+}
+
 namespace kalmo::cli {
 
 /// An error for standard error; main exits with `status`.
@@ -109,6 +113,14 @@ std::vector<CliOperation>& operations();
 EncodingChoice encodingChoice(const QString& name);
 /// Whether a settings store exists: stored values are read only then, the tool never creates one.
 bool settingsStoreExists();
+
+struct ColouringSwitches {
+    bool colouring = false;  // syntax colouring on
+    bool links = false;      // plain text gets the web-link highlighter
+};
+/// Loads the stored colouring table into `set` and reads the two switches, as the editor does at
+/// start-up; the defaults when there is no store.
+ColouringSwitches loadStoredColouring(syntax::HighlighterSet& set);
 
 struct CliRegistrar {
     explicit CliRegistrar(std::vector<CliOperation> ops);

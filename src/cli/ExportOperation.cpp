@@ -25,13 +25,7 @@ int exportText(CliRun& run)
 
     // The component the editor attaches to a file of this name, as detect-type reports it.
     syntax::HighlighterSet set;
-    bool colouring = Settings::defaultValue(QStringLiteral("Editor.Highlighters.Enabled")).toBool();
-    bool links = Settings::defaultValue(QStringLiteral("Editor.URL.Enabled")).toBool();
-    if (settingsStoreExists()) {
-        set.loadStored(SettingsStore::instance());
-        colouring = Settings::boolean(QStringLiteral("Editor.Highlighters.Enabled"));
-        links = Settings::boolean(QStringLiteral("Editor.URL.Enabled"));
-    }
+    const auto [colouring, links] = loadStoredColouring(set);
     const QString file = run.args.positional.value(0);
     QString component;
     if (run.args.has(QStringLiteral("type"))) {

@@ -6,12 +6,22 @@
 #include "syntax/HighlighterSet.h"
 #include "syntax/HighlighterTable.h"
 
-
 using namespace kalmo;
 using namespace kalmo::cli;
 
-namespace
+ColouringSwitches cli::loadStoredColouring(syntax::HighlighterSet& set)
 {
+    ColouringSwitches on{Settings::defaultValue(QStringLiteral("Editor.Highlighters.Enabled")).toBool(),
+                         Settings::defaultValue(QStringLiteral("Editor.URL.Enabled")).toBool()};
+    if (settingsStoreExists()) {
+        set.loadStored(SettingsStore::instance());
+        on.colouring = Settings::boolean(QStringLiteral("Editor.Highlighters.Enabled"));
+        on.links = Settings::boolean(QStringLiteral("Editor.URL.Enabled"));
+    }
+    return on;
+}
+
+namespace {
 
 int detectType(CliRun& run)
 {
@@ -19,14 +29,7 @@ int detectType(CliRun& run)
         throw CliError(QStringLiteral("Podaj nazwę pliku: kalmo-text detect-type NAZWA"), 2);
     const QString name = run.args.positional.first();
     syntax::HighlighterSet set;
-    bool colouring = Settings::defaultValue(QStringLiteral("Editor.Highlighters.Enabled")).toBool();
-    bool links = Settings::defaultValue(QStringLiteral("Editor.URL.Enabled")).toBool();
-    // Stored settings count when there is a store; the tool never creates one.
-    if (settingsStoreExists()) {
-        set.loadStored(SettingsStore::instance());
-        colouring = Settings::boolean(QStringLiteral("Editor.Highlighters.Enabled"));
-        links = Settings::boolean(QStringLiteral("Editor.URL.Enabled"));
-    }
+    const auto [colouring, links] = loadStoredColouring(set);
     QString attached = colouring ? set.forFileName(name) : QString();
     const QString checked = colouring ? set.menuCheckAfterOpening(name) : QString();
     // Plain text gets the web-link highlighter when links are coloured.

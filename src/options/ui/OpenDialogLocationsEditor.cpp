@@ -1,4 +1,5 @@
 #include "options/ui/OpenDialogLocationsEditor.h"
+#include "sidepanel/ui/FolderOrganiser.h"
 
 #include "app/Dialogs.h"
 #include "app/Feature.h"
@@ -136,13 +137,7 @@ void OpenDialogLocationsEditor::fitColumns()
 {
     if (m_list->topLevelItemCount() == 0)
         return;
-    const QFontMetrics metrics(font());
-    for (int column = 0; column < 2; ++column) {
-        int widest = metrics.horizontalAdvance(m_list->headerItem()->text(column));
-        for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-            widest = qMax(widest, metrics.horizontalAdvance(m_list->topLevelItem(i)->text(column)));
-        m_list->setColumnWidth(column, widest + 25);
-    }
+    fitFolderColumns(m_list);
 }
 
 void OpenDialogLocationsEditor::selectionChanged()

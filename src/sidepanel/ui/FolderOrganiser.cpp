@@ -89,15 +89,20 @@ void FolderOrganiser::appendRow(const QString& path)
     new QTreeWidgetItem(m_list, { folderDisplayName(path), path });
 }
 
+void fitFolderColumns(QTreeWidget* list)
+{
+    const QFontMetrics metrics(list->font());
+    for (int column = 0; column < 2; ++column) {
+        int widest = metrics.horizontalAdvance(list->headerItem()->text(column));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            widest = qMax(widest, metrics.horizontalAdvance(list->topLevelItem(i)->text(column)));
+        list->setColumnWidth(column, widest + 25);
+    }
+}
+
 void FolderOrganiser::fitColumns()
 {
-    const QFontMetrics metrics(font());
-    for (int column = 0; column < 2; ++column) {
-        int widest = metrics.horizontalAdvance(m_list->headerItem()->text(column));
-        for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-            widest = qMax(widest, metrics.horizontalAdvance(m_list->topLevelItem(i)->text(column)));
-        m_list->setColumnWidth(column, widest + 25);
-    }
+    fitFolderColumns(m_list);
 }
 
 void FolderOrganiser::refreshButtons()

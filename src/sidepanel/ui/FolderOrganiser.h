@@ -11,6 +11,9 @@ class QTreeWidget;
 namespace kalmo
 {
 
+/// Sizes the name and path columns of a folder list to their widest text.
+void fitFolderColumns(QTreeWidget* list);
+
 class FolderOrganiser : public QDialog
 {
     Q_OBJECT
