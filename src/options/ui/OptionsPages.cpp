@@ -564,10 +564,8 @@ void PageBuilder::sendPage()
     ff->addRow(check("cb_FTP_RequireTLS", QStringLiteral("Wymagaj szyfrowania (FTPS)")));
     h->addWidget(ftp);
     v->addWidget(send);
-    auto* places = box(QStringLiteral(" Lokalizacje w oknie Otwórz "), "gb_Lokalizacje");
-    auto* pv = new QVBoxLayout(places);
-    addSections(pv, OptionsPage::SendFolders);
-    v->addWidget(places, 1);
+    // The locations editor is itself the group " Lokalizacje w oknie Otwórz ".
+    addSections(v, OptionsPage::SendFolders);
 }
 
 void buildOptionPages(OptionsDialog& dialog)
