@@ -402,10 +402,8 @@ void PageBuilder::insertPage()
     slider->setTickPosition(QSlider::TicksBelow);
     v->addWidget(label(QString(), slider, "l_IleZnakow"));
     v->addWidget(slider);
-    auto* fragments = box(QStringLiteral(" &Fragment kodu "), "gb_FragmentKodu");
-    auto* fv = new QVBoxLayout(fragments);
-    addSections(fv, OptionsPage::Insert);
-    v->addWidget(fragments, 1);
+    // The code-fragment list is itself the group " &Fragment kodu ".
+    addSections(v, OptionsPage::Insert);
 }
 
 void PageBuilder::footerPage()
