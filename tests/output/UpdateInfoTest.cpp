@@ -59,7 +59,8 @@ TEST(UpdateInformation, OffersAreReadAndCompared)
 
 TEST(UpdateInformation, OnlyAnArchiveWithThePublishedDigestIsTrusted)
 {
-    const QByteArray archive("Rar!\x1a\x07\x00 archive bytes", 24);
+    static const char bytes[] = "Rar!\x1a\x07\x00 archive bytes";
+    const QByteArray archive(bytes, sizeof bytes - 1);
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex());
     EXPECT_TRUE(
         update::matchesPublishedDigest(archive, update::parseInformation(ini(QStringLiteral("2.1.0.0"), digest))));
