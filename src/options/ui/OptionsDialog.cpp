@@ -1,4 +1,6 @@
 #include "options/ui/OptionsDialog.h"
+#include "sidepanel/ui/FileManagerTab.h"
+#include "sidepanel/ui/SidePanel.h"
 
 #include "app/Dialogs.h"
 #include "app/Editor.h"
@@ -578,6 +580,12 @@ void OptionsDialog::applyToWindow()
         }
     }
     m_colouring->afterApply();
+    if (SidePanel* panel = SidePanel::of(&w)) {
+        // Recognised types or all files, as the extension choice now says.
+        if (FileManagerTab* files = panel->fileManager())
+            files->selectMask(Settings::integer(QStringLiteral("Options.ShowFileExt")) == 1 ? 1 : 0);
+        panel->refreshSymbolGrid();
+    }
     QWidget* bar = w.helpBar();
     if (bar && !bar->isHidden()) {
         const bool pixels = group("bg_SzerokoscPaska")->checkedId() == 1;

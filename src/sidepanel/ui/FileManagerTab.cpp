@@ -285,6 +285,14 @@ void FileManagerTab::setUp()
     m_files->setMasks(masksOf(maskOfEntry(m_masks->currentText())));
 }
 
+void FileManagerTab::selectMask(int index)
+{
+    if (index < 0 || index >= m_masks->count())
+        return;
+    m_masks->setCurrentIndex(index);
+    applyMask(index);
+}
+
 void FileManagerTab::applyMask(int index)
 {
     m_files->setMasks(masksOf(maskOfEntry(m_masks->itemText(index))));

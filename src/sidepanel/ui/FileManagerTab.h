@@ -45,6 +45,8 @@ public:
     QString rootCaption() const;
     /// The mask list's change action.
     void applyMask(int index);
+    /// Selects entry `index` of the mask list and runs its change action.
+    void selectMask(int index);
     /// View style 1-4 (large icons, small icons, list, details); other values give large icons.
     void setViewStyle(int style);
     int viewStyle() const { return m_viewStyle; }

@@ -749,6 +749,14 @@ void SidePanel::setAutotextCategories(const QStringList& names)
     m_autotextCategories->setCurrentIndex(qMax(0, names.indexOf(current)));
 }
 
+void SidePanel::refreshSymbolGrid()
+{
+    m_symbols->setFont(m_editor.editorFont());
+    QPalette p = m_symbols->palette();
+    p.setColor(QPalette::Base, m_editor.widget()->paper());
+    m_symbols->setPalette(p);
+}
+
 void SidePanel::tabActivated(int index)
 {
     QWidget* page = m_pages->widget(index);
@@ -756,10 +764,7 @@ void SidePanel::tabActivated(int index)
         rebuildDates();
     if (page == m_symbols->parentWidget()) {
         m_insertSymbol->setEnabled(!m_chosenSymbol.isEmpty());
-        m_symbols->setFont(m_editor.editorFont());
-        QPalette p = m_symbols->palette();
-        p.setColor(QPalette::Base, m_editor.widget()->paper());
-        m_symbols->setPalette(p);
+        refreshSymbolGrid();
     }
     for (PanelList* list : { m_lines, m_ascii, m_autotext, m_emoticons, m_dates, m_elements, m_contacts, m_fragments })
         if (list->parentWidget() == page)

@@ -39,6 +39,8 @@ public:
 
     QTabWidget* pages() const { return m_pages; }
     FileManagerTab* fileManager() const { return m_fileTab; }
+    /// The symbol grid takes the editor's font and page colour (after the options change them).
+    void refreshSymbolGrid();
     ColourTab* colours() const { return m_colourTab; }
 
     /// Loads every library of the panel (switched on; start-up with the panel on).

@@ -7,6 +7,7 @@
 #include "options/ui/OptionControls.h"
 #include "options/ui/OptionsDialog.h"
 #include "settings/Catalogue.h"
+#include "sidepanel/ui/SidePanel.h"
 #include "settings/CommonHelpers.h"
 #include "support/BadStores.h"
 #include "support/MainWindowFixture.h"
@@ -496,3 +497,30 @@ TEST_F(OptionsDialogTest, EntryPoints)
 }
 
 } // namespace
+
+TEST_F(OptionsDialogTest, ApplyingSetsTheFileManagerMaskAndTheSymbolFont)
+{
+    OptionsDialog& d = open();
+    SidePanel* panel = SidePanel::of(window.get());
+    ASSERT_NE(panel, nullptr);
+    panel->loadLibraries();
+    auto* masks = window->findChild<QComboBox*>(QStringLiteral("cbMaskaWyswietlanychPlikow"));
+    ASSERT_NE(masks, nullptr);
+    ASSERT_GT(masks->count(), 1);
+    for (const auto& [radio, index] : { std::pair { "rb_WyswietlajWszystkie", 0 }, { "rb_WyswietlajRozpoznawane", 1 },
+             { "rb_WyswietlajWszystkie", 0 } }) {
+        SCOPED_TRACE(radio);
+        get<QRadioButton>(d, radio)->click();
+        button(d, "sb_Zastosuj")->click();
+        EXPECT_EQ(masks->currentIndex(), index);
+    }
+    // The grid follows the editor's font at once, not only when its tab is next opened.
+    auto* grid = window->findChild<QWidget*>(QStringLiteral("sg_Symbole"));
+    ASSERT_NE(grid, nullptr);
+    QFont big = window->editor().editorFont();
+    big.setPointSize(big.pointSize() + 7);
+    window->editor().setEditorFont(big, Qt::black);
+    get<QRadioButton>(d, "rb_WyswietlajRozpoznawane")->click();
+    button(d, "sb_Zastosuj")->click();
+    EXPECT_EQ(grid->font().pointSize(), window->editor().editorFont().pointSize());
+}
