@@ -213,25 +213,32 @@ void AssociationPage::addExtension()
             this, { QStringLiteral("UWAGA !!!"), *problem, MessageIcon::Error, static_cast<unsigned>(Answer::Ok) });
         return;
     }
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (m_list->item(i)->text().compare(*answer, Qt::CaseInsensitive) == 0) {
-            dialogs().message(this,
-                { QStringLiteral("UWAGA !!!"),
-                    QStringLiteral("Podane rozszerzenie znajduje się już na liście otwieranych plików w "
-                                   "programie !!!"),
-                    MessageIcon::Error, static_cast<unsigned>(Answer::Ok) });
-            return;
-        }
+    QListWidgetItem* item = listExtension(*answer);
+    if (!item) {
+        dialogs().message(this,
+            { QStringLiteral("UWAGA !!!"),
+                QStringLiteral("Podane rozszerzenie znajduje się już na liście otwieranych plików w "
+                               "programie !!!"),
+                MessageIcon::Error, static_cast<unsigned>(Answer::Ok) });
+        return;
     }
-    auto* item = new QListWidgetItem(*answer);
+    m_list->setCurrentItem(item);
+}
+
+QListWidgetItem* AssociationPage::listExtension(const QString& extension)
+{
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->text().compare(extension, Qt::CaseInsensitive) == 0)
+            return nullptr;
+    auto* item = new QListWidgetItem(extension);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     {
         const QSignalBlocker block(m_list);
         item->setCheckState(Qt::Unchecked);
         m_list->addItem(item);
     }
-    m_list->setCurrentItem(item);
     countChanged();
+    return item;
 }
 
 void AssociationPage::apply()

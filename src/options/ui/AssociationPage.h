@@ -13,6 +13,7 @@ class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace kalmo
@@ -32,6 +33,9 @@ public:
     void apply();
     void toggleAll(); // "&Zaznacz/odznacz wszystkie"
     void addExtension(); // "Dodaj typ"
+    /// Lists `extension` unticked unless it is listed already (letter case aside); returns the new
+    /// item, or null.
+    QListWidgetItem* listExtension(const QString& extension);
     void showInfo(const QString& extension);
 
 protected:

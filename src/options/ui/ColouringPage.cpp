@@ -365,6 +365,7 @@ void ColouringPage::addExtension()
         documents->buildFilter();
     m_extensions->addItem(extension);
     m_save->setEnabled(true);
+    Q_EMIT typeAdded(extension);
 }
 
 void ColouringPage::restyleEditor()

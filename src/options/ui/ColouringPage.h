@@ -56,6 +56,8 @@ public:
 Q_SIGNALS:
     /// The on/off box changed: the dialog enables "Zastosuj".
     void switched();
+    /// "&Dodaj typ" added `extension` to a type (the association page lists it too).
+    void typeAdded(const QString& extension);
 
 private:
     syntax::SyntaxController* controller() const;

@@ -6,6 +6,7 @@
 #include "app/Feature.h"
 #include "app/MainWindow.h"
 #include "options/OptionTable.h"
+#include "options/ui/AssociationPage.h"
 #include "options/ui/ColouringPage.h"
 #include "options/ui/OptionControls.h"
 #include "options/ui/OptionsDialog.h"
@@ -330,6 +331,11 @@ void PageBuilder::colouringPage()
     QWidget* p = page("ts_Kolorowanie", QStringLiteral("&Kolorowanie składni"));
     auto* v = new QVBoxLayout(p);
     d.m_colouring = new ColouringPage(d.m_ctx, &d);
+    OptionsDialog* dialog = &d;
+    QObject::connect(d.m_colouring, &ColouringPage::typeAdded, dialog, [dialog](const QString& extension) {
+        for (AssociationPage* associations : dialog->findChildren<AssociationPage*>())
+            associations->listExtension(extension);
+    });
     v->addWidget(d.m_colouring);
 }
 

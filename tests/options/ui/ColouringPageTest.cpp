@@ -181,6 +181,12 @@ TEST_F(ColouringPageTest, AddingExtensions)
     EXPECT_EQ(set.forFileName(QStringLiteral("skrypt.pqz")), "SynPerlSyn1");
     // The open and save dialogs' filter is built again with it.
     EXPECT_TRUE(DocumentController::of(window.get())->filter().maskList().value(1).contains("*.PQZ;"));
+    // The association page lists it at once, unticked.
+    auto* types = d.findChild<QListWidget*>(QStringLiteral("clb_OtwierajRozpoznawane"));
+    ASSERT_NE(types, nullptr);
+    const auto listed = types->findItems(QStringLiteral("PQZ"), Qt::MatchFixedString);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first()->checkState(), Qt::Unchecked);
     EXPECT_TRUE(get<QPushButton>(d, "sb_Kolorowanie_Zapisz")->isEnabled());
     get<QPushButton>(d, "sb_Kolorowanie_Zapisz")->click();
     EXPECT_EQ(store().readText(highlighterKey(QStringLiteral("SynPerlSyn1")), QStringLiteral("DefFilter")),
