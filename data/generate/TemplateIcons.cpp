@@ -13,13 +13,13 @@
 namespace
 {
 
-struct IconSpec {
+struct IconDrawing {
     const char* mark; // UTF-8 text drawn on the sheet; empty for the plain lined sheet
     unsigned colour; // 0xRRGGBB of the fold and the mark
 };
 
 // Index 0 is the plain sheet every category without an icon of its own shows.
-constexpr IconSpec kIcons[31] = {
+constexpr IconDrawing kIcons[31] = {
     { "", 0x2e6baf },
     { "TXT", 0x4a4a4a },
     { "@", 0xc0392b },
@@ -53,13 +53,13 @@ constexpr IconSpec kIcons[31] = {
     { "MD", 0x283747 },
 };
 
-QImage drawIcon(const IconSpec& spec)
+QImage drawIcon(const IconDrawing& icon)
 {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour { QRgb(spec.colour) };
+    const QColor colour { QRgb(icon.colour) };
 
     // The sheet with its top-right corner folded down.
     QPainterPath sheet;
@@ -85,7 +85,7 @@ QImage drawIcon(const IconSpec& spec)
     p.setBrush(colour);
     p.drawRect(QRectF(6, 26, 21, 4));
 
-    const QString mark = QString::fromUtf8(spec.mark);
+    const QString mark = QString::fromUtf8(icon.mark);
     if (mark.isEmpty()) {
         p.setPen(QPen(QColor(150, 150, 150), 1));
         for (int y = 11; y <= 23; y += 3)

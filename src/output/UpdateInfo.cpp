@@ -2,6 +2,7 @@
 
 #include "core/Cp1250.h"
 #include "core/LibraryIni.h"
+#include "documents/DocumentRules.h"
 #include "output/VersionCompare.h"
 #include "settings/Catalogue.h"
 
@@ -17,7 +18,7 @@ QString Maker::webSite()
 }
 QString Maker::productPage()
 {
-    return QStringLiteral("https://www.brendwick.pl/kalmo/");
+    return makerAddress();
 }
 QString Maker::feedbackAddress()
 {

@@ -64,8 +64,7 @@ protected:
     void SetUp() override
     {
         test::freshSettings();
-        // No session bus: the keyring cannot be reached (and the real user's never is).
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        // The test world has no session bus, so the keyring cannot be reached here.
         Secrets::resetSession();
     }
     void TearDown() override { Secrets::resetSession(); }

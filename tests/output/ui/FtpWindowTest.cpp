@@ -28,7 +28,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         Secrets::resetSession();
         Settings::setBoolean(QStringLiteral("Options.AutoSave"), false);
         startWindow();
