@@ -6,7 +6,6 @@
 #include "platform/Associations.h"
 #include "tools/FindFiles.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -265,30 +264,8 @@ void AssociationPage::apply()
 void AssociationPage::markChanged()
 {
     // The dialog applies the page with the rest: a tick counts as a change of the settings.
-    if (auto* apply = window()->findChild<QAbstractButton*>(QStringLiteral("sb_Zastosuj")))
-        apply->setEnabled(true);
-    if (auto* ok = window()->findChild<QAbstractButton*>(QStringLiteral("sb_OK")))
-        ok->setEnabled(true);
-}
-
-void AssociationPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_hooked)
-        return;
-    auto* applyButton = window()->findChild<QAbstractButton*>(QStringLiteral("sb_Zastosuj"));
-    auto* ok = window()->findChild<QAbstractButton*>(QStringLiteral("sb_OK"));
-    if (!applyButton)
-        return;
-    m_hooked = true;
-    // Pressed comes before the dialog's own click handling, while "Zastosuj" still shows whether
-    // there is anything to apply.
-    connect(applyButton, &QAbstractButton::pressed, this, &AssociationPage::apply);
-    if (ok)
-        connect(ok, &QAbstractButton::pressed, this, [this, applyButton] {
-            if (applyButton->isEnabled())
-                apply();
-        });
+    if (changed)
+        changed();
 }
 
 } // namespace kalmo

@@ -30,16 +30,13 @@ public:
     /// Loading: the list rebuilt from the mask entry, nothing ticked, the info area empty.
     void reload() override;
     /// Registers or unregisters the ticked extensions; problems are shown in one message.
-    void apply();
+    void apply() override;
     void toggleAll(); // "&Zaznacz/odznacz wszystkie"
     void addExtension(); // "Dodaj typ"
     /// Lists `extension` unticked unless it is listed already (letter case aside); returns the new
     /// item, or null.
     QListWidgetItem* listExtension(const QString& extension);
     void showInfo(const QString& extension);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void countChanged();
@@ -59,7 +56,6 @@ private:
     QLabel* m_program = nullptr;
     QLabel* m_programIcon = nullptr;
     QLabel* m_programName = nullptr;
-    bool m_hooked = false;
 };
 
 } // namespace kalmo

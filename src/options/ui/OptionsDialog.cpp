@@ -612,6 +612,9 @@ bool OptionsDialog::apply()
             writeSpecials();
         });
         applyToWindow();
+        for (QWidget* w : sectionWidgets())
+            if (auto* state = dynamic_cast<OptionsSectionState*>(w))
+                state->apply();
     } catch (const SettingsError& e) {
         dialogs().error(this, settingsErrorNotice(e));
         return false;

@@ -127,6 +127,8 @@ struct PageBuilder {
             if (!w)
                 continue;
             w->setProperty("kalmoOptionsSection", true);
+            if (auto* state = dynamic_cast<OptionsSectionState*>(w))
+                state->changed = [dialog = &d] { dialog->markChanged(); };
             layout->addWidget(w, 1);
         }
     }

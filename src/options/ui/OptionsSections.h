@@ -6,8 +6,8 @@
 //   KALMO_OPTIONS_SECTION(Autotext, kalmo::OptionsPage::Autotext, 10)
 //   { return new AutotextEditor(ctx, parent); }
 //
-// A section whose changes are held until the dialog closes (the colouring page asks about them on
-// OK) implements OptionsSectionState.
+// A section whose edits are applied with the dialog's pages, or held until it closes, implements
+// OptionsSectionState.
 
 #include <QString>
 
@@ -55,6 +55,11 @@ public:
     virtual void reload() {}
     /// True while the section holds edits that are not saved yet.
     virtual bool hasUnsavedChanges() const { return false; }
+    /// Called when the dialog applies its pages ("Zastosuj", or OK after a change).
+    virtual void apply() {}
+    /// Set by the dialog when it places the section: an edit to be applied with the other pages
+    /// calls it, which enables "Zastosuj".
+    std::function<void()> changed;
 };
 
 /// Adds a section to the process-wide list; used by KALMO_OPTIONS_SECTION.

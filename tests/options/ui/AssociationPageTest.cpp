@@ -125,7 +125,12 @@ TEST_F(AssociationPageTest, TheDialogsApplyButtonRegistersTheTickedTypes)
     apply->setObjectName(QStringLiteral("sb_Zastosuj"));
     apply->setEnabled(false);
     layout->addWidget(apply);
-    QObject::connect(apply, &QPushButton::clicked, apply, [apply] { apply->setEnabled(false); });
+    // Wired as the options dialog wires its sections.
+    page->changed = [apply] { apply->setEnabled(true); };
+    QObject::connect(apply, &QPushButton::clicked, apply, [apply, page] {
+        page->apply();
+        apply->setEnabled(false);
+    });
     dialog.show();
     tick(*page, QStringLiteral("txt"));
     EXPECT_TRUE(apply->isEnabled()) << "a tick is a change to apply";

@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -523,4 +525,19 @@ TEST_F(OptionsDialogTest, ApplyingSetsTheFileManagerMaskAndTheSymbolFont)
     get<QRadioButton>(d, "rb_WyswietlajRozpoznawane")->click();
     button(d, "sb_Zastosuj")->click();
     EXPECT_EQ(grid->font().pointSize(), window->editor().editorFont().pointSize());
+}
+
+TEST_F(OptionsDialogTest, SectionsAreAppliedWithThePages)
+{
+    OptionsDialog& d = open();
+    auto* types = get<QListWidget>(d, "clb_OtwierajRozpoznawane");
+    const auto txt = types->findItems(QStringLiteral("txt"), Qt::MatchFixedString);
+    ASSERT_EQ(txt.size(), 1);
+    EXPECT_FALSE(button(d, "sb_Zastosuj")->isEnabled());
+    txt.first()->setCheckState(Qt::Checked);
+    EXPECT_TRUE(button(d, "sb_Zastosuj")->isEnabled()) << "a tick is a change to apply";
+    button(d, "sb_Zastosuj")->click();
+    QFile mimeapps(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("mimeapps.list")));
+    ASSERT_TRUE(mimeapps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mimeapps.readAll().contains("text/plain=kalmo.desktop;"));
 }
