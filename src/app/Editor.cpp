@@ -351,6 +351,7 @@ void Editor::beginLoad(qint64 size)
     send(QsciScintillaBase::SCI_SETREADONLY, 0);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_CLEARALL);
+    clearMarginText();
     // Room for the whole text up front: growing the buffer piece by piece copies it each time.
     // Some room to spare as well, or the first key after a load copies the whole text and its
     // styles into buffers grown by a sixth.
@@ -750,7 +751,7 @@ void Editor::refreshLineNumbers()
     }
     if (!m_gutter.showLineNumbers) {
         m_sci->setMarginWidth(0, m_gutter.width);
-        send(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
+        clearMarginText();
         return;
     }
     const int lines = lineCount();
@@ -769,7 +770,16 @@ void Editor::refreshLineNumbers()
         if (m_gutter.leadingZeros)
             number = number.rightJustified(digits, QLatin1Char('0'));
         m_sci->setMarginText(static_cast<int>(l), number + QLatin1Char(' '), QsciScintillaBase::STYLE_LINENUMBER);
+        m_marginTextSet = true;
     }
+}
+
+void Editor::clearMarginText()
+{
+    if (!m_marginTextSet)
+        return;
+    send(QsciScintillaBase::SCI_MARGINTEXTCLEARALL);
+    m_marginTextSet = false;
 }
 
 void Editor::setRightEdge(int column, const QColor& colour)

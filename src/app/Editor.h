@@ -148,6 +148,7 @@ Q_SIGNALS:
 private:
     void applyCaretShape();
     void refreshLineNumbers();
+    void clearMarginText();
     void beginLoad(qint64 size);
     void endLoad();
     void applyLineBreakMarks();
@@ -156,6 +157,8 @@ private:
     QsciScintilla* m_sci;
     QTimer* m_changeTimer;
     GutterOptions m_gutter;
+    // Clearing margin text notifies once per line, which on a big file costs more than loading it.
+    bool m_marginTextSet = false;
     QFont m_font;
     CaretShape m_insertCaret = CaretShape::VerticalLine;
     CaretShape m_overwriteCaret = CaretShape::Block;

@@ -20,45 +20,64 @@ bool hasMultibyte(const QByteArray& bytes)
 
 // Strict UTF-8 (RFC 3629: no overlong forms, surrogates or code points past U+10FFFF), fed piece
 // by piece. NUL is a character like any other. The state lives in a small value that the scanning
-// loops keep in registers.
+// loops keep in registers. It is an automaton over a table, one lookup per byte and no branches:
+// the first pass over a big file spends most of its time here on text with many non-ASCII letters.
+namespace utf8 {
+enum : unsigned char { Accept, Reject, Need1, Need2, Need2AfterE0, Need2AfterED, Need3, Need3AfterF0, Need3AfterF4, Count };
+
+struct Table {
+    unsigned char next[Count][256];
+    constexpr Table() : next()
+    {
+        for (int c = 0; c < 256; ++c) {
+            next[Reject][c] = Reject;
+            // Continuation bytes: the range each state accepts, and where it leads.
+            const auto cont = [&](unsigned char state, int low, int high, unsigned char to) {
+                next[state][c] = c >= low && c <= high ? to : static_cast<unsigned char>(Reject);
+            };
+            cont(Need1, 0x80, 0xBF, Accept);
+            cont(Need2, 0x80, 0xBF, Need1);
+            cont(Need2AfterE0, 0xA0, 0xBF, Need1);
+            cont(Need2AfterED, 0x80, 0x9F, Need1);
+            cont(Need3, 0x80, 0xBF, Need2);
+            cont(Need3AfterF0, 0x90, 0xBF, Need2);
+            cont(Need3AfterF4, 0x80, 0x8F, Need2);
+            unsigned char lead = Reject;
+            if (c < 0x80)
+                lead = Accept;
+            else if (c >= 0xC2 && c <= 0xDF)
+                lead = Need1;
+            else if (c == 0xE0)
+                lead = Need2AfterE0;
+            else if (c == 0xED)
+                lead = Need2AfterED;
+            else if (c >= 0xE1 && c <= 0xEF)
+                lead = Need2;
+            else if (c == 0xF0)
+                lead = Need3AfterF0;
+            else if (c == 0xF4)
+                lead = Need3AfterF4;
+            else if (c >= 0xF1 && c <= 0xF3)
+                lead = Need3;
+            next[Accept][c] = lead;
+        }
+    }
+};
+constexpr Table kTable{};
+}  // namespace utf8
+
 struct Utf8State {
-    int need = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    bool ok = true;
+    unsigned char state = utf8::Accept;
 
     // One byte; false once the text cannot be UTF-8.
     inline bool step(unsigned char c)
     {
-        if (need > 0) {
-            ok = ok && c >= low && c <= high;
-            --need;
-            low = 0x80;
-            high = 0xBF;
-            return ok;
-        }
-        if (c < 0x80)
-            return ok;
-        low = 0x80;
-        high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            ok = false;
-        }
-        return ok;
+        state = utf8::kTable.next[state][c];
+        return state != utf8::Reject;
     }
+    bool ok() const { return state != utf8::Reject; }
+    // Not inside a sequence: the next byte starts a character.
+    bool between() const { return state == utf8::Accept; }
 };
 
 constexpr quint64 kHighBits = 0x8080808080808080ULL;
@@ -93,9 +112,9 @@ public:
         const auto* p = reinterpret_cast<const unsigned char*>(data);
         const unsigned char* end = p + size;
         Utf8State s = m_state;
-        while (s.ok && p < end) {
+        while (s.ok() && p < end) {
             // Plain ASCII runs are the common case: eight bytes at a time.
-            if (s.need == 0 && end - p >= 8 && !(loadWord(p) & kHighBits)) {
+            if (s.between() && end - p >= 8 && !(loadWord(p) & kHighBits)) {
                 p += 8;
                 continue;
             }
@@ -103,7 +122,7 @@ public:
         }
         m_state = s;
     }
-    bool valid() const { return m_state.ok && m_state.need == 0; }
+    bool valid() const { return m_state.between(); }
 
 private:
     Utf8State m_state;
@@ -333,14 +352,13 @@ public:
                 inLanes = 0;
             }
             const quint64 wordHigh = word & kHighBits;
-            if (!wordHigh && utf8.need == 0)
+            if (!wordHigh && utf8.between())
                 continue;
             high |= wordHigh;
             for (int k = 0; k < 8; ++k) {
                 const unsigned char c = q[k];
                 extra += kCp1250Extra.bytes[c];
-                if (utf8.ok)
-                    utf8.step(c);
+                utf8.step(c);
             }
         }
         lf += laneSum(lfLanes);
@@ -351,8 +369,7 @@ public:
             cr += c == '\r';
             high |= c & 0x80;
             extra += kCp1250Extra.bytes[c];
-            if (utf8.ok)
-                utf8.step(c);
+            utf8.step(c);
         }
         m_utf8 = utf8;
         m_lf += lf;
@@ -375,7 +392,7 @@ public:
         TextFormat f;
         f.encoding = TextEncoding::Cp1250;
         const bool bom = m_head.startsWith("\xEF\xBB\xBF");
-        if (m_choice != EncodingChoice::Cp1250 && m_utf8.ok && m_utf8.need == 0) {
+        if (m_choice != EncodingChoice::Cp1250 && m_utf8.between()) {
             if (bom && !m_head.mid(3).startsWith("\xEF\xBB\xBF"))
                 f.encoding = TextEncoding::Utf8Bom;
             else if (!bom && (m_choice == EncodingChoice::Utf8 || m_multibyte))

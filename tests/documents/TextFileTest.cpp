@@ -269,6 +269,73 @@ TEST(TextFile, AUtf8FileWithNulIsStillUtf8)
     EXPECT_EQ(d.utf8, QByteArray("za\xC5\xBC\0x", 6));
 }
 
+// Well-formed UTF-8 as the Unicode standard tabulates it: per lead byte, the range of the second
+// byte; every later byte is 80..BF.
+bool wellFormedUtf8(const QByteArray& s)
+{
+    struct Row {
+        int leadLow, leadHigh, secondLow, secondHigh, length;
+    };
+    static constexpr Row rows[] = {
+        {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
+        {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
+        {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    for (int i = 0; i < s.size();) {
+        const int lead = static_cast<unsigned char>(s[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const Row* row = nullptr;
+        for (const Row& r : rows)
+            if (lead >= r.leadLow && lead <= r.leadHigh)
+                row = &r;
+        if (!row || i + row->length > s.size())
+            return false;
+        const int second = static_cast<unsigned char>(s[i + 1]);
+        if (second < row->secondLow || second > row->secondHigh)
+            return false;
+        for (int k = 2; k < row->length; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += row->length;
+    }
+    return true;
+}
+
+// Every two-byte pair, and longer sequences around each boundary of the table, decide the encoding
+// the same way in the whole-text reader and the streaming scan.
+TEST(TextFile, Utf8DetectionFollowsTheWellFormedTable)
+{
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray out;
+        for (int v : values)
+            out.append(static_cast<char>(v));
+        return out;
+    };
+    std::vector<QByteArray> sequences;
+    for (int a = 0x80; a < 0x100; ++a)
+        for (int b = 0; b < 0x100; ++b)
+            if (b != '\r' && b != '\n')
+                sequences.push_back(bytes({a, b}));
+    const int edges[] = {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    for (int a = 0xE0; a <= 0xF5; ++a)
+        for (int b : edges)
+            for (int c : edges) {
+                sequences.push_back(bytes({a, b, c}));
+                for (int d : edges)
+                    sequences.push_back(bytes({a, b, c, d}));
+            }
+    for (const QByteArray& seq : sequences) {
+        // Polish text first, so a valid file is one with multi-byte characters: UTF-8, not ASCII.
+        const QByteArray file = QByteArray("z\xC5\xBC ") + seq + " x";
+        const TextEncoding expected = wellFormedUtf8(file) ? TextEncoding::Utf8 : TextEncoding::Cp1250;
+        EXPECT_EQ(decodeEditorBytes(file).format.encoding, expected) << seq.toHex().constData();
+        EXPECT_EQ(decodeText(file).format.encoding, expected) << seq.toHex().constData();
+    }
+}
+
 TEST(TextFile, ByteLevelEncodingFindsTheSameUnencodableCharacter)
 {
     TextFormat cp1250;
