@@ -4,7 +4,12 @@
 
 #include <QFileDevice>
 #include <QIODevice>
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace kalmo {
 
@@ -322,6 +327,8 @@ public:
             return;
         if (m_head.size() < 6)
             m_head.append(data, static_cast<int>(qMin<qsizetype>(6 - m_head.size(), size)));
+        if (m_total == 0)
+            m_first = data[0];
         const auto* p = reinterpret_cast<const unsigned char*>(data);
         for (qsizetype i = 0; !m_style && i < size; ++i) {
             const unsigned char c = p[i];
@@ -409,6 +416,36 @@ public:
 
     qsizetype bomSize(const TextFormat& f) const { return f.encoding == TextEncoding::Utf8Bom ? 3 : 0; }
 
+    /// Adds the scan of the bytes that directly follow this scan's, as if they had been fed here.
+    /// The later part must start on a byte that is not a UTF-8 continuation byte, unless it is
+    /// preceded by more continuation bytes than a character can have.
+    void append(const FormatScan& later)
+    {
+        if (later.m_total == 0)
+            return;
+        if (m_head.size() < 6)
+            m_head.append(later.m_head.left(6 - m_head.size()));
+        if (!m_style) {
+            if (m_crPending) {
+                m_style = later.m_first == '\n' ? LineBreak::CrLf : LineBreak::Cr;
+            } else {
+                m_style = later.m_style;
+                m_crPending = later.m_crPending;
+            }
+        }
+        if (m_total == 0)
+            m_first = later.m_first;
+        // A character cut at the border cannot continue: the later part starts on a lead byte.
+        m_utf8.state = m_utf8.between() ? later.m_utf8.state : static_cast<unsigned char>(utf8::Reject);
+        m_multibyte = m_multibyte || later.m_multibyte;
+        m_beforeLast = later.m_total >= 2 ? later.m_beforeLast : m_last;
+        m_last = later.m_last;
+        m_total += later.m_total;
+        m_lf += later.m_lf;
+        m_cr += later.m_cr;
+        m_cp1250Extra += later.m_cp1250Extra;
+    }
+
     qint64 editorSize(const TextFormat& f) const
     {
         qint64 size = f.encoding == TextEncoding::Cp1250 ? m_total + m_cp1250Extra : m_total - bomSize(f);
@@ -427,7 +464,7 @@ private:
     qint64 m_total = 0, m_lf = 0, m_cr = 0, m_cp1250Extra = 0;
     std::optional<LineBreak> m_style;
     bool m_crPending = false;  // the first break character so far is a CR at the end of a piece
-    char m_last = 0, m_beforeLast = 0;
+    char m_first = 0, m_last = 0, m_beforeLast = 0;
 };
 
 // The second pass: file bytes of a known encoding (Windows-1250 or UTF-8 after its mark) and
@@ -603,22 +640,97 @@ DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choic
     return {editorTextFromUtf8(decoded.utf8.constData(), decoded.utf8.size()), decoded.format};
 }
 
+namespace {
+
+ssize_t readAt(int fd, char* data, qint64 size, qint64 offset)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd, data, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+// The first pass over a big file, in as many ranges as there are threads, each read with pread so
+// the threads share no file position. Nullopt where the device is not a file, the file is too small
+// to be worth threads, or a read fails or ends early (the caller then scans it in one piece).
+std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choice, qint64 piece, int threads)
+{
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const int fd = file ? file->handle() : -1;
+    if (fd < 0)
+        return std::nullopt;
+    const qint64 size = file->size();
+    if (threads <= 0)
+        threads = static_cast<int>(qMax(1u, std::thread::hardware_concurrency()));
+    const qint64 parts = qMin<qint64>(threads, size / (8 * piece));
+    if (parts < 2)
+        return std::nullopt;
+    // Each range after the first starts on a byte that can begin a character.
+    std::vector<qint64> starts{0};
+    for (qint64 k = 1; k < parts; ++k) {
+        qint64 at = size * k / parts;
+        char bytes[3];
+        const ssize_t n = readAt(fd, bytes, 3, at);
+        if (n < 0)
+            return std::nullopt;
+        for (ssize_t i = 0; i < n && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80; ++i)
+            ++at;
+        if (at > starts.back() && at < size)
+            starts.push_back(at);
+    }
+    starts.push_back(size);
+    std::vector<FormatScan> scans(starts.size() - 1, FormatScan(choice));
+    std::vector<char> failed(scans.size(), 0);
+    const auto scanRange = [&](size_t k) {
+        const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(piece)]);
+        for (qint64 at = starts[k]; at < starts[k + 1];) {
+            const ssize_t n = readAt(fd, buffer.get(), qMin(piece, starts[k + 1] - at), at);
+            if (n <= 0) {
+                failed[k] = 1;
+                return;
+            }
+            scans[k].feed(buffer.get(), n);
+            at += n;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < scans.size(); ++k)
+        workers.emplace_back(scanRange, k);
+    scanRange(0);
+    for (std::thread& t : workers)
+        t.join();
+    for (size_t k = 0; k < scans.size(); ++k) {
+        if (failed[k])
+            return std::nullopt;
+        if (k > 0)
+            scans[0].append(scans[k]);
+    }
+    return scans[0];
+}
+
+}  // namespace
+
 std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice, const EditorTextSink& sink,
-                                         qint64 pieceSize)
+                                         qint64 pieceSize, int scanThreads)
 {
     const qint64 kPiece = qMax<qint64>(1, pieceSize);
     QByteArray piece(static_cast<int>(kPiece), Qt::Uninitialized);
     if (!file.seek(0))
         return std::nullopt;
-    FormatScan scan(choice);
-    for (;;) {
-        const qint64 n = file.read(piece.data(), kPiece);
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        scan.feed(piece.constData(), n);
+    std::optional<FormatScan> scanned = scanFileInParts(file, choice, kPiece, scanThreads);
+    if (!scanned) {
+        scanned.emplace(choice);
+        for (;;) {
+            const qint64 n = file.read(piece.data(), kPiece);
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                break;
+            scanned->feed(piece.constData(), n);
+        }
     }
+    FormatScan& scan = *scanned;
     if (!file.seek(0))
         return std::nullopt;
     if (scan.utf16()) {

@@ -79,10 +79,11 @@ struct EditorTextSink {
 
 /// Reads a file for the editor without holding it in memory: a first pass over the device finds
 /// the format and the size of the result, a second converts it piece by piece into the sink, as
-/// decodeEditorBytes would, reading `pieceSize` bytes at a time. The device must be open and
-/// seekable; nullopt on a read error.
+/// decodeEditorBytes would, reading `pieceSize` bytes at a time. On a file at least eight pieces
+/// long per thread, the first pass runs in `scanThreads` threads (0: one per processor). The
+/// device must be open and seekable; nullopt on a read error.
 std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice, const EditorTextSink& sink,
-                                         qint64 pieceSize = qint64(1) << 20);
+                                         qint64 pieceSize = qint64(1) << 20, int scanThreads = 0);
 
 /// Encodes the editor's UTF-8 text (lines joined by CR LF) in the format in one pass, as
 /// encodeEditorText does; an unencodable character's index counts UTF-16 units of that text.

@@ -1,6 +1,8 @@
 #include "documents/TextFile.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kalmo {
@@ -257,6 +259,50 @@ TEST(TextFile, ReadingInPiecesGivesTheSameTextWhereverAPieceEnds)
             EXPECT_EQ(format.encoding, whole.format.encoding) << name;
             EXPECT_EQ(format.lineBreak, whole.format.lineBreak) << name;
             EXPECT_EQ(format.finalLineBreak, whole.format.finalLineBreak) << name;
+        }
+    }
+}
+
+// The first pass over a real file runs in several threads, each over its own range; wherever the
+// ranges meet (inside a CR LF pair, a UTF-8 sequence or the byte-order mark), the result is that
+// of the single pass.
+TEST(TextFile, ScanningAFileInThreadsGivesTheSameResult)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("text"));
+    QList<QByteArray> files = byteLevelCases();
+    // Each kind of border at every offset a two-range split can land on.
+    for (const QByteArray& border : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\xC5\xBC"),
+                                     QByteArray("\xF0\x9F\x98\x80"), QByteArray("\xE2\x82"), QByteArray("\x80\x80\x80\x80")})
+        for (int before = 12; before < 20; ++before)
+            files << QByteArray(before, 'a') + border + QByteArray(16, 'b');
+    for (const QByteArray& file : files) {
+        const DecodedEditorBytes whole = decodeEditorBytes(file);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(file), file.size());
+        }
+        for (int threads : {2, 3, 5}) {
+            for (qint64 piece : {1, 3, 64}) {
+                QFile in(path);
+                ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                QByteArray text;
+                qint64 announced = -1;
+                EditorTextSink sink;
+                sink.begin = [&](qint64 size) { announced = size; };
+                sink.append = [&](const char* data, qsizetype size) { text.append(data, static_cast<int>(size)); };
+                const std::optional<TextFormat> format = readEditorText(in, EncodingChoice::Auto, sink, piece, threads);
+                const std::string name = file.left(24).toHex().toStdString() + " threads " + std::to_string(threads) +
+                                         " piece " + std::to_string(piece);
+                ASSERT_TRUE(format.has_value()) << name;
+                EXPECT_EQ(text, whole.utf8) << name;
+                EXPECT_EQ(announced, text.size()) << name;
+                EXPECT_EQ(format->encoding, whole.format.encoding) << name;
+                EXPECT_EQ(format->lineBreak, whole.format.lineBreak) << name;
+                EXPECT_EQ(format->finalLineBreak, whole.format.finalLineBreak) << name;
+            }
         }
     }
 }
