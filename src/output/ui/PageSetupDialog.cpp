@@ -136,6 +136,9 @@ PageSetupDialog::PageSetupDialog(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    QWidget::setTabOrder(preview, defaults);
+    QWidget::setTabOrder(defaults, ok);
+    QWidget::setTabOrder(ok, cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);

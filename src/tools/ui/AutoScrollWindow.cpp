@@ -75,6 +75,7 @@ AutoScrollWindow::AutoScrollWindow(Editor& editor, QWidget* parent)
     buttons->addWidget(m_stop);
     grid->addLayout(buttons, 4, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget::setTabOrder(m_up, m_down);
 
     m_left->setEnabled(false);
     m_right->setEnabled(false);
