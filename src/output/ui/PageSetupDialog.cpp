@@ -90,6 +90,8 @@ QTextEdit* headerBox(const char* name, QWidget* parent)
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setMinimumHeight(70);
+    // Tab goes on to the next control rather than into the text.
+    box->setTabChangesFocus(true);
     return box;
 }
 

@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
+#include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace kalmo;
@@ -322,6 +324,50 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
                     << "\nwanted: " << row->order.toStdString();
             }
         });
+    }
+}
+
+TEST_F(DialogLayout, TabKeyMovesOnFromTextBoxesAndToolWindows)
+{
+    // The page setup's header and footer boxes pass Tab on; in the auto-scroll window, which floats
+    // over the document, Tab is not the main window's Tab command.
+    struct KeyRow {
+        const char* window;
+        Reach reach;
+        const char* from;
+        const char* to;
+    };
+    const KeyRow rows[] = {
+        {"Tf_Przewijanie", {}, "rs_PredkoscTimera", "cb_KierunekPrzewijania"},
+        {"Tf_Przewijanie", {}, "btn_Up", "btn_Down"},
+        {"TPageSetupDlg", page(1), "REHeaderLeft", "REHeaderCenter"},
+        {"TPageSetupDlg", page(1), "REFooterRight", "CBFooterLine"},
+    };
+    startWith(1.0);
+    const QString text = window->editor().text();
+    const auto catalogue = test::dialogCatalogue(m_document);
+    for (const KeyRow& row : rows) {
+        SCOPED_TRACE(row.from);
+        const auto entry = std::find_if(catalogue.begin(), catalogue.end(),
+                                        [&](const test::DialogEntry& e) { return qstrcmp(e.objectName, row.window) == 0; });
+        ASSERT_NE(entry, catalogue.end());
+        test::visitDialog(*window, *entry, [&](QWidget* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            if (row.reach)
+                row.reach(dialog);
+            auto* from = dialog->findChild<QWidget*>(QString::fromLatin1(row.from));
+            ASSERT_NE(from, nullptr);
+            from->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(from, Qt::Key_Tab);
+            ASSERT_NE(dialog->focusWidget(), nullptr);
+            EXPECT_EQ(dialog->focusWidget()->objectName().toStdString(), row.to);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Backtab);
+            EXPECT_EQ(dialog->focusWidget(), from);
+            if (const auto* box = qobject_cast<QTextEdit*>(from)) {
+                EXPECT_FALSE(box->toPlainText().contains(QLatin1Char('\t')));
+            }
+        });
+        EXPECT_EQ(window->editor().text().toStdString(), text.toStdString());
     }
 }
 
