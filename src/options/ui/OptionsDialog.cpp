@@ -197,9 +197,10 @@ void OptionsDialog::build()
     h->addWidget(m_ok);
     h->addWidget(m_cancel);
     h->addWidget(m_apply);
-    v->addWidget(panel);
 
     buildOptionPages(*this);
+    // Placed after the pages are built, so that Tab reaches the buttons after the page's controls.
+    v->addWidget(panel);
     wireTable();
     wireRules();
     connect(m_ok, &QPushButton::clicked, this, &OptionsDialog::okClicked);

@@ -90,6 +90,8 @@ QTextEdit* headerBox(const char* name, QWidget* parent)
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setMinimumHeight(70);
+    // Tab goes on to the next control rather than into the text.
+    box->setTabChangesFocus(true);
     return box;
 }
 
@@ -136,6 +138,9 @@ PageSetupDialog::PageSetupDialog(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    QWidget::setTabOrder(preview, defaults);
+    QWidget::setTabOrder(defaults, ok);
+    QWidget::setTabOrder(ok, cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);

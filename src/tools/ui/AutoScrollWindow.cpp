@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -75,6 +76,7 @@ AutoScrollWindow::AutoScrollWindow(Editor& editor, QWidget* parent)
     buttons->addWidget(m_stop);
     grid->addLayout(buttons, 4, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget::setTabOrder(m_up, m_down);
 
     m_left->setEnabled(false);
     m_right->setEnabled(false);
@@ -172,6 +174,21 @@ void AutoScrollWindow::tick()
         }
         sci->SendScintilla(QsciScintillaBase::SCI_LINESCROLL, static_cast<unsigned long>(sign * columns), 0L);
     }
+}
+
+bool AutoScrollWindow::event(QEvent* event)
+{
+    // Tab moves between the controls here: the main window's Tab command, which would otherwise
+    // take the key from this tool window, must not type into the document.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void AutoScrollWindow::hideEvent(QHideEvent* event)

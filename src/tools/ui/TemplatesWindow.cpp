@@ -192,6 +192,11 @@ TemplatesWindow::TemplatesWindow(MainWindow& window)
     buttons->addWidget(m_insert);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_help);
+    QWidget::setTabOrder(m_preview, m_fontButton);
+    QWidget::setTabOrder(m_fontButton, m_organise);
+    QWidget::setTabOrder(m_organise, m_insert);
+    QWidget::setTabOrder(m_insert, m_cancel);
+    QWidget::setTabOrder(m_cancel, m_help);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(panes, 1);
     layout->addLayout(buttons);
@@ -274,6 +279,12 @@ void TemplatesWindow::rebuild()
         m_columnLayout->insertWidget(at++, header);
         m_columnLayout->insertWidget(at++, view);
         m_groups.push_back({ group.name, header, view });
+    }
+    // The new lists come after the scroll area that holds them, before the preview.
+    QWidget* previous = m_scroll;
+    for (const Group& g : m_groups) {
+        QWidget::setTabOrder(previous, g.view);
+        previous = g.view;
     }
     fitGroupHeights();
     QApplication::restoreOverrideCursor();
@@ -429,6 +440,7 @@ void TemplatesWindow::buildOrganiser()
     fileButtons->addStretch(1);
     fileButtons->addWidget(m_ok);
     grid->addLayout(fileButtons, 7, 0, 1, 3);
+    QWidget::setTabOrder(m_extensions, m_icons);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(6, 1);
     m_extensions->setMaximumHeight(110);

@@ -26,7 +26,6 @@ struct DialogEntry {
     const char* objectName;
     std::function<QWidget*(MainWindow&)> open;  // returns the shown window
     const char* modalCommand = nullptr;         // or: the command that runs its modal loop
-    bool tabOrderChecked = true;                // its Tab order is listed in the layout test
 };
 
 /// A shown top-level window with that object name.
@@ -86,16 +85,14 @@ inline std::vector<DialogEntry> dialogCatalogue(const QString& documentPath)
                  }
              return static_cast<QWidget*>(nullptr);
          }},
-        // Layout only: their Tab order is not listed yet.
-        {"TOpcje", [](MainWindow& w) { return shownAfter(w, "Ustawienia1", "TOpcje"); }, nullptr, false},
-        {"Tf_Przewijanie", [](MainWindow& w) { return shownAfter(w, "Przewijajtekst1", "Tf_Przewijanie"); }, nullptr,
-         false},
-        {"Tf_CreatePDF", [](MainWindow& w) { return shownNew(new PdfWindow(&w)); }, nullptr, false},
-        {"Tf_DostosujMenu", {}, "Dostosujmenu1", false},
-        {"Tf_Szablony", {}, "Szablon1", false},
-        {"Tf_Help", {}, "Pomoc2", false},
-        {"TPageSetupDlg", {}, "Marginesyistylwydruku1", false},
-        {"TTestPrintPreviewDlg", {}, "Podgldwydruku1", false},
+        {"TOpcje", [](MainWindow& w) { return shownAfter(w, "Ustawienia1", "TOpcje"); }},
+        {"Tf_Przewijanie", [](MainWindow& w) { return shownAfter(w, "Przewijajtekst1", "Tf_Przewijanie"); }},
+        {"Tf_CreatePDF", [](MainWindow& w) { return shownNew(new PdfWindow(&w)); }},
+        {"Tf_DostosujMenu", {}, "Dostosujmenu1"},
+        {"Tf_Szablony", {}, "Szablon1"},
+        {"Tf_Help", {}, "Pomoc2"},
+        {"TPageSetupDlg", {}, "Marginesyistylwydruku1"},
+        {"TTestPrintPreviewDlg", {}, "Podgldwydruku1"},
     };
 }
 

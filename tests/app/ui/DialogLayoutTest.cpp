@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QScreen>
+#include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace kalmo;
@@ -47,13 +50,16 @@ protected:
         window->documents().open(m_document, false);
     }
 
+    /// One word: the object name, or for an unnamed button its class and caption.
     static QString nameOf(const QWidget* w)
     {
-        if (!w->objectName().isEmpty())
-            return w->objectName();
-        if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-            return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), b->text());
-        return QString::fromLatin1(w->metaObject()->className());
+        QString name = w->objectName();
+        if (name.isEmpty()) {
+            name = QString::fromLatin1(w->metaObject()->className());
+            if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+                name += QLatin1Char(':') + b->text();
+        }
+        return name.replace(QLatin1Char(' '), QLatin1Char('_'));
     }
 
     /// The widgets Tab visits, in order, starting from the window.
@@ -61,9 +67,18 @@ protected:
     {
         QStringList chain;
         for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-            // The edit inside a drop-down or spin box is that widget's own part.
-            const bool part = qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget());
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && window->isAncestorOf(w) && !part)
+            // The edit inside a drop-down or spin box and the scroll arrows of a tab bar are that
+            // widget's own parts; Tab passes over a widget that hands its focus to another.
+            QWidget* parent = w->parentWidget();
+            const bool part = qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)
+                || qobject_cast<QTabBar*>(parent);
+            // Qt lets Tab into one radio button of a group at a time, the one focused last: every
+            // button of the group keeps its place in the order.
+            const auto* button = qobject_cast<const QAbstractButton*>(w);
+            const bool grouped = button && button->isCheckable() && (button->autoExclusive() || button->group())
+                && (w->focusPolicy() & Qt::ClickFocus);
+            if (((w->focusPolicy() & Qt::TabFocus) || grouped) && w->isVisibleTo(window) && window->isAncestorOf(w)
+                && !part && !w->focusProxy())
                 chain << nameOf(w);
         }
         return chain;
@@ -104,57 +119,255 @@ TEST_F(DialogLayout, NothingIsClippedAtTheDefaultAndALargerFont)
     }
 }
 
+namespace {
+
+/// Brings a shown window to the state a row of the Tab table looks at.
+using Reach = std::function<void(QWidget*)>;
+
+Reach page(int index)
+{
+    return [index](QWidget* window) {
+        QTabWidget* tabs = window->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_LT(index, tabs->count());
+        tabs->setCurrentIndex(index);
+        QApplication::processEvents();
+    };
+}
+
+Reach click(const QString& caption)
+{
+    return [caption](QWidget* window) {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->text() == caption && b->isVisible()) {
+                b->click();
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << "no button " << caption.toStdString();
+    };
+}
+
+struct TabRow {
+    const char* window;
+    QString order;  // names, one word each; "prefix*" stands for one or more widgets named so
+    Reach reach = {};
+};
+
+/// Whether `chain` is `want`, a word ending in '*' standing for a run of one or more widgets whose
+/// names start with the rest of it (lists that follow the data, such as template categories).
+bool sameOrder(const QStringList& chain, const QStringList& want)
+{
+    int at = 0;
+    for (const QString& word : want) {
+        if (word.endsWith(QLatin1Char('*'))) {
+            const QString prefix = word.chopped(1);
+            if (at >= chain.size() || !chain.at(at).startsWith(prefix))
+                return false;
+            while (at < chain.size() && chain.at(at).startsWith(prefix))
+                ++at;
+        } else if (at >= chain.size() || chain.at(at++) != word) {
+            return false;
+        }
+    }
+    return at == chain.size();
+}
+
+}  // namespace
+
 TEST_F(DialogLayout, TabFollowsTheVisualOrder)
 {
     const QString search = QStringLiteral(
         "cbSearchCaseSensitive cbSearchWholeWords cbRegularExpression rgSearchDirection0 rgSearchDirection1 "
         "rb_CalyTekst rb_Zaznaczenie rb_PolCur RadioButton6 btnOK btnCancel");
-    const std::map<QString, QString> expected = {
-        {QStringLiteral("TTextSearchDialog"), QStringLiteral("cbSearchText ") + search},
-        {QStringLiteral("TTextReplaceDialog"), QStringLiteral("cbSearchText cbReplaceText ") + search},
-        {QStringLiteral("TConfirmReplaceDialog"), QStringLiteral("btnReplace btnReplaceAll btnSkip btnCancel")},
-        {QStringLiteral("Tf_WstawPomiedzy"),
+    // The options dialog: the tabs, the page shown, then the buttons under it.
+    const auto options = [](const char* controls) {
+        return QStringLiteral("qt_tabwidget_tabbar %1 SpeedButton22 sb_OK sb_Anuluj sb_Zastosuj")
+            .arg(QString::fromLatin1(controls));
+    };
+    const auto pageSetup = [](const char* controls) {
+        return QStringLiteral("qt_tabwidget_tabbar %1 PreviewBtn DefaultsBtn OKBtn CancelBtn")
+            .arg(QString::fromLatin1(controls));
+    };
+    const QString templates = QStringLiteral(
+        "QScrollArea lv_* m_Podglad QPushButton:Czcionka QPushButton:Organizuj QPushButton:Wstaw "
+        "QPushButton:Anuluj QPushButton:&Pomoc");
+    const std::vector<TabRow> rows = {
+        {"TTextSearchDialog", QStringLiteral("cbSearchText ") + search},
+        {"TTextReplaceDialog", QStringLiteral("cbSearchText cbReplaceText ") + search},
+        {"TConfirmReplaceDialog", QStringLiteral("btnReplace btnReplaceAll btnSkip btnCancel")},
+        {"Tf_WstawPomiedzy",
          QStringLiteral("e_Text e_TekstPrzykladowy RadioButton1 se_ZnakPocz se_ZnakKon sb_OpcjePomiedzyNr "
                         "cb_Wstawiaj_NaKoncuNR cb_Wstawiaj_OdwracajNR cb_Wstawiaj_SpacjeNR RadioButton2 e_ZnakPocz "
                         "e_ZnakKon sb_OpcjePomiedzyZnak RadioButton3 se_ZnakNr cb_ZnakNrLewoPrawo RadioButton4 e_Znak "
                         "cb_ZnakLewoPrawo sb_OPcjeOdZnaku cb_PominPuste rb_WszystkieLinie rbLinieGoraDol se_OdLinii "
                         "cb_LinieDolGora rbLinieOdDo se_LinieOd se_LinieDo bb_Podglad BitBtn3 BitBtn4 BitBtn2 "
                         "se_Podglad")},
-        {QStringLiteral("Tf_UsinZLinii"),
+        {"Tf_UsinZLinii",
          QStringLiteral("rb_ZnakiNaPoczatku se_PierwszeZnaki rb_ZnakNaKoncu se_OstatnieZnaki rb_ZnakPomiedzy "
                         "cb_ZnakiPomiedzy e_UsunPomiedzyZnakami_PierwszyZnak e_UsunPomiedzyZnakami_DrugiZnak "
                         "cb_ZnakPomiedzy_UWL cb_ZnakPomiedzyAB_BA rb_OdIndeksuDoKoncaLinii se_OdIndeksuDoKoncaLinii "
                         "rb_OdZnakuDoKoncaLinii e_OdZnakuDoKoncaLinii cb_OdZnaku_UWL bb_Odswierz bb_OK bbAnuluj "
                         "se_Podglad")},
-        {QStringLiteral("Tf_CNCNumerator"),
+        {"Tf_CNCNumerator",
          QStringLiteral("cb_ZawartoscPliku e_Linia sb_ZamienLinie sb_Up_Full sb_Up sb_Down sb_Down_full sb_Wstaw "
                         "sb_Usun sb_UsunOdZaznaczenia sb_Komentarz na_Duze na_Male se_NrPocz se_Skok "
                         "cb_Pom_PusteLinie cb_Pom_Koment cb_Pom_TextWNaw cb_OdsunLiniZG sb_ZaznaczOdznacz "
                         "sb_Odswierz sb_AutoZaznacz sb_NumerujPonownie SpeedButton2 sb_OK")},
-        {QStringLiteral("Tf_WklejWilokrotnie"), QStringLiteral("SpinEdit1 BitBtn1 BitBtn2")},
-        {QStringLiteral("Tf_Hiperlacze"), QStringLiteral("cb_TypHiperlacza cd_Adres sb_OK sb_Anuluj")},
-        {QStringLiteral("TSymbole"), QStringLiteral("StringGrid1 e_Symbol sb_Wstaw sb_Kopiuj sb_Zamknij")},
-        {QStringLiteral("Tf_SzybkieUruchamianie"),
-         QStringLiteral("ListView1 DodajSB UsunSB sb_Wyczysc CloseSB sb_Anuluj")},
-        {QStringLiteral("Tf_MojeProgramy"), QStringLiteral("lv_Lista sb_DodajProgram CheckBox1 BitBtn1 BitBtn2")},
+        {"Tf_WklejWilokrotnie", QStringLiteral("SpinEdit1 BitBtn1 BitBtn2")},
+        {"Tf_Hiperlacze", QStringLiteral("cb_TypHiperlacza cd_Adres sb_OK sb_Anuluj")},
+        {"TSymbole", QStringLiteral("StringGrid1 e_Symbol sb_Wstaw sb_Kopiuj sb_Zamknij")},
+        {"Tf_SzybkieUruchamianie", QStringLiteral("ListView1 DodajSB UsunSB sb_Wyczysc CloseSB sb_Anuluj")},
+        {"Tf_MojeProgramy", QStringLiteral("lv_Lista sb_DodajProgram CheckBox1 BitBtn1 BitBtn2")},
+        {"TOpcje",
+         options("KolorTekstu KolorTla KolorZaznaczonejCzconki KolorZaznaczenia cb_KolorujAktywnaLinie "
+                 "cb_KolorAktywnejLinii cb_PokazMargines cb_KolorMarginesu cb_KolorObramowania se_SzerMarg cb_NrLini "
+                 "se_IleCyfr cb_PokazZera cb_ZeroStart Button1 sp_LeftOffset SynEdit1"),
+         page(0)},
+        {"TOpcje",
+         options("se_LiczbaCofniec se_DlugoscLinii cb_PrawaKrawedzNaKoncuLinii se_PrawaKrawedz "
+                 "cb_KolorPrawejKrawedzi se_WysokoscWierszy SynEdit2"),
+         page(1)},
+        {"TOpcje", options("cbDragDropFiles rb_CurWst1 rb_CurWst2 rb_CurWst3 rb_CurWst4 rb_CurZast1 rb_CurZast2 rb_CurZast3 "
+                         "rb_CurZast4 cb_InsertMode SynEdit3"), page(2)},
+        {"TOpcje",
+         options("cb_KolorowanieNawiasow cb_KolorujNawiasyText cb_KolorujNawiasyTlo cb_SavePositionAndSize "
+                 "cb_KolorujLacza rb_OpenURLClick rb_OpenURLCtrl cb_StyleLacza cb_LoczePogrubione cb_LoczeKursywa "
+                 "cb_LoczePodkreslone cb_LoczePrzekreslone cb_KolorLaczaText cb_KolorLaczaTlo rb_WielkoscWProc "
+                 "rb_WielkoscWPix se_WielkoscPaska"),
+         page(3)},
+        {"TOpcje",
+         options("cb_KolorujSkladnie cb_TypyPlikow lb_TypyDoKolorowanie sb_DodajTypDoKolorowania lb_Atrybuty "
+                 "FontComboBox1 SpinEdit1 cb_Pogrubienie cb_Kursywa cb_Podkreslenie cb_Przekreslenie "
+                 "colb_KolorowanieKolorTekstu colb_KolorowanieKolorTla sb_Kolorowanie_Zapisz sb_Kolorowanie_Przywroc"),
+         page(4)},
+        {"TOpcje", options("SpeedButton4 rb_font_stala SpeedButton3 rb_font_proporcjonalna SpeedButton11 "
+                                   "rb_font_uzytkownika Memo1"), page(5)},
+        {"TOpcje",
+         options("inpTabWidth Edit1 e_TekstPomocniczy tb_IleZnakowWeWstawianejLinii lv_FragmentKodu btn_FK_Dodaj "
+                 "btn_FK_Edytuj btn_FK_Usun"),
+         page(6)},
+        {"TOpcje", options("rb_Stopka0 rb_Stopka1 rb_Stopka2 rb_Stopka3 rb_Stopka4 rb_Stopka5 e_InnyTekst"), page(7)},
+        {"TOpcje",
+         options("clb_OtwierajRozpoznawane cb_OE_Otwieraj cb_OE_Edytuj SpeedButton10 SpeedButton16"), page(8)},
+        {"TOpcje",
+         options("SpeedButton1 SpeedButton5 SpeedButton2 SpeedButton9 SpeedButton8 SpeedButton7 SpeedButton6 "
+                 "SpeedButton15 SpeedButton13 SpeedButton17"),
+         page(9)},
+        {"TOpcje",
+         options("cb_Autotekst_Kategorie e_Autotekst_NazwaKetegorii sb_Autotekst_Kategorie_Utworz "
+                 "sb_Autotekst_Kategorie_UsunKat lb_Autotekst_ZawartoscKategorii sb_Autotekst_Kategorie_Dodaj "
+                 "sb_Autotekst_Kategorie_Edytuj sb_Autotekst_Kategorie_Usun sb_Autotekst_Kategorie_Zapisz "
+                 "sb_Autotekst_MaleLitery sb_Autotekst_DuzeLitery sb_Autotekst_PierwszaDuza "
+                 "sb_Autotekst_NazwyWlasne"),
+         page(10)},
+        {"TOpcje",
+         options("rb_WyswietlajRozpoznawane rb_WyswietlajWszystkie cb_PamietajMaske cb_PamietajSciezke "
+                 "cb_PelneFoldery rb_Wysz1 rb_Wysz2 rb_Wysz3 cb_SpacjaNaPlus cb_AutoSaveFunction se_AutoSaveTime "
+                 "rb_AutoSaveCreateFile rb_AutoSaveDocument rb_AutoSaveOpenFolder rb_AutoSaveTempFolder "
+                 "e_AutoSaveDirectory SpeedButton12 SpeedButton14 rb_Menu_Pelne rb_Menu_Okrojone"),
+         page(11)},
+        {"TOpcje",
+         options("e_e_Email e_e_NazwaAdresata e_cb_SMTP se_SMTPPort rb_SMTP_StartTls rb_SMTP_Tls rb_SMTP_Plain "
+                 "e_e_Login e_me_Password "
+                 "e_FTP_NazwaHosta e_FTP_Login e_FTP_Pasword cb_FTP_LowerCase se_FTPPort cb_FTP_RequireTLS "
+                 "lv_Opcje_KluczeWOpenDialogu sb_Opcje_Dodaj sb_Opcje_Edytuj sb_Opcje_Usun sb_Opcje_Wyczysc"),
+         page(12)},
+        {"Tf_Przewijanie",
+         QStringLiteral("rs_PredkoscTimera cb_KierunekPrzewijania cb_PrzewijajOJedna btn_Up btn_Down btn_Left "
+                        "btn_Right btn_Stop")},
+        {"Tf_CreatePDF",
+         QStringLiteral("ComboBox3 rb_Pionowa rb_Pozioma ComboBox2 ComboBox1 cb_ZawijajTekst SpeedButton2 BitBtn1 "
+                        "PodgladPDF")},
+        {"Tf_DostosujMenu", QStringLiteral("cb_PozycjeMenu SpeedButton10 BitBtn1")},
+        {"Tf_Szablony", templates},
+        // The organiser lies over the list side, which it disables; then the window's own buttons.
+        {"Tf_Szablony",
+         templates + QStringLiteral(" cb_Kategorie sb_DodajKat sb_UsunKat clb_TypyWKat cb_Ikony sb_dodatTypDoKat "
+                                    "sb_TypyPlikow lv_PlikiWKategorii sb_DodajPlik sb_UsunPlik sb_ZmienNazwe sb_OK"),
+         click(QStringLiteral("Organizuj"))},
+        {"Tf_Help", QStringLiteral("WebBrowser1 QPushButton:OK")},
+        // Left and right margins down the first column, the header's down the second.
+        {"TPageSetupDlg",
+         pageSetup("CBUnits EditLeft EditRight EditTop EditBottom EditGutter EditHeader EditFooter "
+                   "EditLeftHFTextIndent EditRightHFTextIndent EditHFInternalMargin CBMirrorMargins CBHighlight "
+                   "CBLineNumbers CBLineNumbersInMargin CBColors CBWrap"),
+         page(0)},
+        {"TPageSetupDlg",
+         pageSetup("ClearBtn REHeaderLeft REHeaderCenter REHeaderRight CBHeaderLine CBHeaderBox CBHeaderShadow "
+                   "CBHeaderMirror HeaderLineColorBtn HeaderShadedColorBtn REFooterLeft REFooterCenter REFooterRight "
+                   "CBFooterLine CBFooterBox CBFooterShadow CBFooterMirror FooterLineColorBtn FooterShadedColorBtn"),
+         page(1)},
+        {"TTestPrintPreviewDlg", QStringLiteral("QScrollArea")},
     };
     startWith(1.0);
     for (const test::DialogEntry& entry : test::dialogCatalogue(m_document)) {
-        const QString name = QString::fromLatin1(entry.objectName);
         SCOPED_TRACE(entry.objectName);
-        if (!entry.tabOrderChecked)
-            continue;
-        ASSERT_EQ(expected.count(name), 1u) << "every window of the catalogue has its Tab order here";
-        const QStringList want = expected.at(name).split(QLatin1Char(' '));
+        std::vector<const TabRow*> mine;
+        for (const TabRow& row : rows)
+            if (qstrcmp(row.window, entry.objectName) == 0)
+                mine.push_back(&row);
+        ASSERT_FALSE(mine.empty()) << "every window of the catalogue has its Tab order here";
         test::visitDialog(*window, entry, [&](QWidget* dialog) {
             ASSERT_NE(dialog, nullptr);
-            // Tab goes round: compare the cycle from its first widget.
-            QStringList chain = focusChain(dialog);
-            const int start = chain.indexOf(want.first());
-            ASSERT_GE(start, 0) << chain.join(QLatin1Char(' ')).toStdString();
-            chain = chain.mid(start) + chain.mid(0, start);
-            EXPECT_EQ(chain.join(QLatin1Char(' ')).toStdString(), want.join(QLatin1Char(' ')).toStdString());
+            for (const TabRow* row : mine) {
+                if (row->reach)
+                    row->reach(dialog);
+                const QStringList want = row->order.split(QLatin1Char(' '));
+                // Tab goes round: compare the cycle from its first widget.
+                QStringList chain = focusChain(dialog);
+                const int start = chain.indexOf(want.first());
+                ASSERT_GE(start, 0) << chain.join(QLatin1Char(' ')).toStdString();
+                chain = chain.mid(start) + chain.mid(0, start);
+                EXPECT_TRUE(sameOrder(chain, want))
+                    << "  Tab: " << chain.join(QLatin1Char(' ')).toStdString()
+                    << "\nwanted: " << row->order.toStdString();
+            }
         });
+    }
+}
+
+TEST_F(DialogLayout, TabKeyMovesOnFromTextBoxesAndToolWindows)
+{
+    // The page setup's header and footer boxes pass Tab on; in the auto-scroll window, which floats
+    // over the document, Tab is not the main window's Tab command.
+    struct KeyRow {
+        const char* window;
+        Reach reach;
+        const char* from;
+        const char* to;
+    };
+    const KeyRow rows[] = {
+        {"Tf_Przewijanie", {}, "rs_PredkoscTimera", "cb_KierunekPrzewijania"},
+        {"Tf_Przewijanie", {}, "btn_Up", "btn_Down"},
+        {"TPageSetupDlg", page(1), "REHeaderLeft", "REHeaderCenter"},
+        {"TPageSetupDlg", page(1), "REFooterRight", "CBFooterLine"},
+    };
+    startWith(1.0);
+    const QString text = window->editor().text();
+    const auto catalogue = test::dialogCatalogue(m_document);
+    for (const KeyRow& row : rows) {
+        SCOPED_TRACE(row.from);
+        const auto entry = std::find_if(catalogue.begin(), catalogue.end(),
+                                        [&](const test::DialogEntry& e) { return qstrcmp(e.objectName, row.window) == 0; });
+        ASSERT_NE(entry, catalogue.end());
+        test::visitDialog(*window, *entry, [&](QWidget* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            if (row.reach)
+                row.reach(dialog);
+            auto* from = dialog->findChild<QWidget*>(QString::fromLatin1(row.from));
+            ASSERT_NE(from, nullptr);
+            from->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(from, Qt::Key_Tab);
+            ASSERT_NE(dialog->focusWidget(), nullptr);
+            EXPECT_EQ(dialog->focusWidget()->objectName().toStdString(), row.to);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Backtab);
+            EXPECT_EQ(dialog->focusWidget(), from);
+            if (const auto* box = qobject_cast<QTextEdit*>(from)) {
+                EXPECT_FALSE(box->toPlainText().contains(QLatin1Char('\t')));
+            }
+        });
+        EXPECT_EQ(window->editor().text().toStdString(), text.toStdString());
     }
 }
 
