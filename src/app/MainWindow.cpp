@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,6 +69,45 @@ void startupStep(QWidget* parent, const std::function<void()>& step)
         dialogs().warning(parent, settingsErrorNotice(e));
     }
 }
+
+// Tab and Shift+Tab move the focus in this window's tool windows and controls; only in the editor
+// do they reach the menu's Tab command. Without this, Tab in a tool window typed into the document.
+class TabKeysMoveFocus : public QObject {
+public:
+    TabKeysMoveFocus(QWidget* window, QWidget* editor) : QObject(window), m_window(window), m_editor(editor) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The override goes up from the focus widget through its parents: judged once, by the
+        // widget that has the focus in its window.
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget != widget->window()->focusWidget())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!tab || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        if (widget == m_editor || m_editor->isAncestorOf(widget) || !belongsToWindow(widget))
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    // In this window or in one of its tool windows, which are its children across windows.
+    bool belongsToWindow(const QWidget* widget) const
+    {
+        for (const QWidget* w = widget; w; w = w->parentWidget())
+            if (w == m_window)
+                return true;
+        return false;
+    }
+
+    QWidget* m_window;
+    QWidget* m_editor;
+};
 
 }  // namespace
 
@@ -122,6 +162,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     for (const QKeySequence& key : m_commands->shortcuts())
         if (key.count() == 1)
             m_editor->freeKey(key[0]);
+    qApp->installEventFilter(new TabKeysMoveFocus(this, m_editor->widget()));
 
     runStartup();
 }

@@ -30,6 +30,8 @@ SymbolWindow::SymbolWindow(QWidget* parent, Editor& editor)
     m_grid->verticalHeader()->setDefaultSectionSize(24);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Arrows move between the symbols; Tab goes on to the next control.
+    m_grid->setTabKeyNavigation(false);
     m_grid->setMinimumSize(10 * 28 + 24, 12 * 24);
     layout->addWidget(m_grid);
     auto* row = new QHBoxLayout;

@@ -176,21 +176,6 @@ void AutoScrollWindow::tick()
     }
 }
 
-bool AutoScrollWindow::event(QEvent* event)
-{
-    // Tab moves between the controls here: the main window's Tab command, which would otherwise
-    // take the key from this tool window, must not type into the document.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            event->accept();
-            return true;
-        }
-    }
-    return QWidget::event(event);
-}
-
 void AutoScrollWindow::hideEvent(QHideEvent* event)
 {
     stop();

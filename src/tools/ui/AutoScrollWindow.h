@@ -38,7 +38,6 @@ public:
     void tick(); // TimerPrzewijanieTimer
 
 protected:
-    bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -329,8 +329,8 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
 
 TEST_F(DialogLayout, TabKeyMovesOnFromTextBoxesAndToolWindows)
 {
-    // The page setup's header and footer boxes pass Tab on; in the auto-scroll window, which floats
-    // over the document, Tab is not the main window's Tab command.
+    // The page setup's header and footer boxes pass Tab on; in the tool windows that float over the
+    // document, Tab is not the main window's Tab command.
     struct KeyRow {
         const char* window;
         Reach reach;
@@ -340,6 +340,7 @@ TEST_F(DialogLayout, TabKeyMovesOnFromTextBoxesAndToolWindows)
     const KeyRow rows[] = {
         {"Tf_Przewijanie", {}, "rs_PredkoscTimera", "cb_KierunekPrzewijania"},
         {"Tf_Przewijanie", {}, "btn_Up", "btn_Down"},
+        {"TSymbole", {}, "StringGrid1", "e_Symbol"},
         {"TPageSetupDlg", page(1), "REHeaderLeft", "REHeaderCenter"},
         {"TPageSetupDlg", page(1), "REFooterRight", "CBFooterLine"},
     };

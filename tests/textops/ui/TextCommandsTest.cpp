@@ -12,6 +12,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QClipboard>
 #include <QFile>
 #include <QSpinBox>
@@ -259,6 +260,19 @@ TEST_F(TextCommands, TabulatorReplacesTheSelectionWithTabWidthSpaces)
     EXPECT_EQ(editor().text(), QStringLiteral("a    b"));
     window->setTabWidth(0);
     ASSERT_TRUE(run("Tabulator1"));
+    EXPECT_EQ(editor().text(), QStringLiteral("a    b"));
+}
+
+TEST_F(TextCommands, TheTabKeyInTheEditorRunsTheTabCommand)
+{
+    window->setTabWidth(4);
+    load(QStringLiteral("axyzb"));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    editor().widget()->setFocus();
+    editor().setSelection(1, 3);
+    QTest::keyClick(editor().widget(), Qt::Key_Tab);
     EXPECT_EQ(editor().text(), QStringLiteral("a    b"));
 }
 
