@@ -296,6 +296,8 @@ QWidget* PageSetupDialog::buildHeaderFooterPage()
         connect(action, &QAction::triggered, this, a.run);
         m_actions << action;
     }
+    // A toolbar folds buttons that do not fit behind an arrow; these must all stay in sight.
+    toolbar->setMinimumWidth(toolbar->sizeHint().width());
     auto* clear = new QPushButton(QStringLiteral("Wyczyść nagłówek i stopkę"), page);
     clear->setObjectName(QStringLiteral("ClearBtn"));
     connect(clear, &QPushButton::clicked, this, [this] {

@@ -130,6 +130,8 @@ PrintPreviewWindow::PrintPreviewWindow(DocumentPrinter& printer, QWidget* parent
         button->setMenu(zoomMenu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    // A toolbar folds buttons that do not fit behind an arrow; these must all stay in sight.
+    toolbar->setMinimumWidth(toolbar->sizeHint().width());
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignCenter);

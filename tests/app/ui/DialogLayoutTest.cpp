@@ -99,19 +99,44 @@ TEST_F(DialogLayout, NothingIsClippedAtTheDefaultAndALargerFont)
             SCOPED_TRACE(entry.objectName);
             test::visitDialog(*window, entry, [&](QWidget* dialog) {
                 ASSERT_NE(dialog, nullptr);
-                for (QWidget* c : dialog->findChildren<QWidget*>()) {
-                    if (!c->isVisibleTo(dialog) || !(qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)))
+                const auto expectNothingClipped = [&] {
+                    for (QWidget* c : dialog->findChildren<QWidget*>()) {
+                        if (!c->isVisibleTo(dialog))
+                            continue;
+                        // A toolbar too narrow for its buttons folds the last ones behind an arrow.
+                        if (c->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+                            ADD_FAILURE() << "buttons folded away in " << nameOf(c->parentWidget()).toStdString();
+                            continue;
+                        }
+                        if (!(qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c)))
+                            continue;
+                        // A tab bar sizes its own scroll arrows.
+                        if (qobject_cast<QTabBar*>(c->parentWidget()))
+                            continue;
+                        SCOPED_TRACE(nameOf(c).toStdString());
+                        QSize needed = c->sizeHint();
+                        const auto* label = qobject_cast<QLabel*>(c);
+                        if (label && label->wordWrap())
+                            needed = QSize(0, label->heightForWidth(label->width()));
+                        EXPECT_GE(c->width(), needed.width());
+                        EXPECT_GE(c->height(), needed.height());
+                    }
+                };
+                expectNothingClipped();
+                // Every page of a window with pages.
+                for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+                    if (!tabs->isVisibleTo(dialog))
                         continue;
-                    // A tab bar sizes its own scroll arrows.
-                    if (qobject_cast<QTabBar*>(c->parentWidget()))
-                        continue;
-                    SCOPED_TRACE(nameOf(c).toStdString());
-                    QSize needed = c->sizeHint();
-                    const auto* label = qobject_cast<QLabel*>(c);
-                    if (label && label->wordWrap())
-                        needed = QSize(0, label->heightForWidth(label->width()));
-                    EXPECT_GE(c->width(), needed.width());
-                    EXPECT_GE(c->height(), needed.height());
+                    const int shown = tabs->currentIndex();
+                    for (int i = 0; i < tabs->count(); ++i) {
+                        if (i == shown || !tabs->isTabEnabled(i))
+                            continue;
+                        SCOPED_TRACE(tabs->tabText(i).toStdString());
+                        tabs->setCurrentIndex(i);
+                        QApplication::processEvents();
+                        expectNothingClipped();
+                    }
+                    tabs->setCurrentIndex(shown);
                 }
             });
         }
