@@ -4,6 +4,8 @@
 #include "textops/SearchEngine.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace kalmo::textops
@@ -83,58 +85,109 @@ const FoldTable& foldTable()
     return *table;
 }
 
-// The case-folded UTF-16 units of a line, one at a time; -1 at the end.
-class FoldedUnits
+// A line's case-folded UTF-16 units as bytes that compare as the units do: each unit written as
+// UTF-8 writes a code point of its value (surrogates included), which keeps both the order of
+// the values and the prefix order of the sequences. For most text the key is the line's own
+// bytes, or nearly so.
+class FoldedKeys
 {
 public:
-    FoldedUnits(std::string_view line, bool utf8, const FoldTable& folds)
-        : m_p(reinterpret_cast<const unsigned char*>(line.data()))
-        , m_end(m_p + line.size())
-        , m_utf8(utf8)
-        , m_folds(folds)
+    FoldedKeys(bool utf8, const FoldTable& folds)
+        : m_utf8(utf8)
+        , m_keys(0x10000)
     {
+        for (size_t u = 0; u < m_keys.size(); ++u) {
+            const FoldTable::Folded& f = folds.bmp[u];
+            Key& k = m_keys[u];
+            for (quint8 i = 0; i < f.count; ++i)
+                k.length = static_cast<quint8>(put(f.units[i], k.bytes.data() + k.length) - k.bytes.data());
+        }
     }
 
-    int next()
+    /// The key of a line, written from `out` on (room for three times the line's length in
+    /// UTF-8, nine times in Windows-1250); gives its end.
+    char* write(std::string_view line, char* out) const
     {
-        if (m_pending < m_count)
-            return m_units[m_pending++];
-        if (m_p == m_end)
-            return -1;
-        char32_t c = *m_p;
-        if (c < 0x80)
-            return m_folds.bmp[*m_p++].units[0];
-        if (m_utf8) {
-            const int length = sequenceLength(*m_p);
-            c = decodeSequence(m_p, length);
-            m_p += length;
-        } else {
-            c = Cp1250::toUnicode(*m_p++).unicode();
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        const auto* end = p + line.size();
+        while (p < end) {
+            char32_t c = *p;
+            if (c < 0x80) {
+                const Key& k = m_keys[c];
+                *out++ = k.bytes[0];
+                ++p;
+                continue;
+            }
+            if (m_utf8) {
+                const int length = sequenceLength(*p);
+                c = decodeSequence(p, length);
+                p += length;
+            } else {
+                c = Cp1250::toUnicode(*p++).unicode();
+            }
+            if (c < 0x10000) {
+                const Key& k = m_keys[c];
+                out = std::copy_n(k.bytes.data(), k.length, out);
+            } else {
+                // Beyond the basic plane a character folds to one character: a surrogate pair.
+                const QString folded = characterText(c).toCaseFolded();
+                for (const QChar unit : folded)
+                    out = put(unit.unicode(), out);
+            }
         }
-        if (c < 0x10000) {
-            const FoldTable::Folded& f = m_folds.bmp[c];
-            if (f.count == 1)
-                return f.units[0];
-            std::copy_n(f.units.begin(), f.count, m_units.begin());
-            m_count = f.count;
-        } else {
-            // Beyond the basic plane a character folds to one character: a surrogate pair.
-            const QString folded = characterText(c).toCaseFolded();
-            m_count = std::min<size_t>(m_units.size(), static_cast<size_t>(folded.size()));
-            std::copy_n(folded.utf16(), m_count, m_units.begin());
-        }
-        m_pending = 0;
-        return next();
+        return out;
     }
+
+    /// The most key bytes one byte of a line can give.
+    size_t expansion() const { return m_utf8 ? 3 : 9; }
 
 private:
-    const unsigned char* m_p;
-    const unsigned char* m_end;
+    struct Key {
+        std::array<char, 9> bytes {};
+        quint8 length = 0;
+    };
+
+    static char* put(char16_t unit, char* out)
+    {
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (unit >> 12));
+            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+        return out;
+    }
+
     bool m_utf8;
-    const FoldTable& m_folds;
-    std::array<char16_t, 4> m_units {};
-    size_t m_count = 0;
-    size_t m_pending = 0;
+    std::vector<Key> m_keys;
+};
+
+// Keys kept in blocks that never move, so a key is a plain pointer; a key equal to its line is
+// not kept at all.
+class KeyArena
+{
+public:
+    /// Room for `size` bytes; commit() then keeps what was written.
+    char* room(size_t size)
+    {
+        if (m_blocks.empty() || m_size - m_used < size) {
+            m_size = std::max(size, kBlock);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_size));
+            m_used = 0;
+        }
+        return m_blocks.back().get() + m_used;
+    }
+    void commit(size_t size) { m_used += size; }
+
+private:
+    static constexpr size_t kBlock = size_t(1) << 24;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_size = 0; // of the last block
+    size_t m_used = 0;
 };
 
 } // namespace
@@ -272,12 +325,12 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
 {
     if (locale.language() != QLocale::C)
         return false;
-    std::vector<std::string_view> lines;
-    forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
-    if (lines.size() > 1 && lines.back().empty())
-        lines.pop_back();
     const FoldTable& folds = foldTable();
     if (!doc.isUtf8() && folds.cp1250Single) {
+        std::vector<std::string_view> lines;
+        forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
+        if (lines.size() > 1 && lines.back().empty())
+            lines.pop_back();
         // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
         // make one integer (0 marks the end of a shorter line), so most comparisons never touch
         // the lines themselves.
@@ -311,52 +364,55 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
             }
             return a.size() != b.size() ? a.size() < b.size() : a.data() < b.data();
         });
-        lines.reserve(keyed.size());
-        for (const Keyed& k : keyed)
-            lines.push_back(k.line);
-    } else {
-        // The first six folded units, each one more than its value in 17 bits (0 marks the end
-        // of a shorter line), three to an integer, decide most comparisons; ties compare the
-        // whole lines.
-        const bool utf8 = doc.isUtf8();
-        struct Keyed {
-            quint64 first;
-            quint64 second;
-            std::string_view line;
-        };
-        std::vector<Keyed> keyed;
-        keyed.reserve(lines.size());
-        for (const std::string_view line : lines) {
-            FoldedUnits units(line, utf8, folds);
-            quint64 key[2] = { 0, 0 };
-            for (int i = 0; i < 6; ++i)
-                key[i / 3] = (key[i / 3] << 17) | static_cast<quint64>(units.next() + 1);
-            keyed.push_back({ key[0], key[1], line });
-        }
-        std::vector<std::string_view>().swap(lines);
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& ka, const Keyed& kb) {
-            if (ka.first != kb.first)
-                return ka.first < kb.first;
-            if (ka.second != kb.second)
-                return ka.second < kb.second;
-            FoldedUnits x(ka.line, utf8, folds);
-            FoldedUnits y(kb.line, utf8, folds);
-            for (;;) {
-                const int u = x.next();
-                const int v = y.next();
-                if (u != v)
-                    return u < v;
-                if (u < 0)
-                    return ka.line.data() < kb.line.data();
+        writeDocument(doc, sink, [&] {
+            for (const Keyed& k : keyed) {
+                sink.write(k.line);
+                sink.write(doc.separator());
             }
         });
-        lines.reserve(keyed.size());
-        for (const Keyed& k : keyed)
-            lines.push_back(k.line);
+        return true;
     }
+    // Each line's folded key, its first eight bytes as one integer (zero-padded), decides most
+    // comparisons; the rest of the keys decide the others. Equal keys keep the file's order.
+    const FoldedKeys folded(doc.isUtf8(), folds);
+    KeyArena arena;
+    struct Keyed {
+        quint64 prefix;
+        const char* key;
+        const char* line;
+        quint32 keyLength;
+        quint32 lineLength;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(std::count(doc.body.begin(), doc.body.end(), doc.separator().back())) + 1);
+    forEachLine(doc, [&](std::string_view line) {
+        char* const room = arena.room(line.size() * folded.expansion());
+        const size_t length = static_cast<size_t>(folded.write(line, room) - room);
+        const char* key = room;
+        if (std::string_view(room, length) == line)
+            key = line.data();
+        else
+            arena.commit(length);
+        quint64 prefix = 0;
+        for (size_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < length ? static_cast<unsigned char>(key[i]) : 0u);
+        keyed.push_back({ prefix, key, line.data(), static_cast<quint32>(length), static_cast<quint32>(line.size()) });
+    });
+    if (keyed.size() > 1 && keyed.back().lineLength == 0)
+        keyed.pop_back();
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const size_t n = std::min(a.keyLength, b.keyLength);
+        if (n > 8) {
+            if (const int order = std::memcmp(a.key + 8, b.key + 8, n - 8); order != 0)
+                return order < 0;
+        }
+        return a.keyLength != b.keyLength ? a.keyLength < b.keyLength : a.line < b.line;
+    });
     writeDocument(doc, sink, [&] {
-        for (const std::string_view line : lines) {
-            sink.write(line);
+        for (const Keyed& k : keyed) {
+            sink.write(std::string_view(k.line, k.lineLength));
             sink.write(doc.separator());
         }
     });

@@ -60,6 +60,15 @@ std::vector<Input> inputs()
     const QByteArray polishUtf8("Zażółć gęślą jaźń\n\nŁÓDŹ\tKraków 1,5\nſ K Ω ß ﬀ İ ı 😀 𐐀𐐨 €\n\n");
     const QByteArray nul("a\0b\n\0\n\nA\0", 9);
     const QByteArray longLine = QByteArray(100000, 'a') + "\tĄ\n" + QByteArray(70000, 'B');
+    static const char kNulKeys[] = "a\0\0\na\na\0\nA\0b\nabcdefgh\0\nABCDEFGH\nabcdefgh";
+    // Lines whose case-folded forms order differently from their bytes: folds that change the
+    // length (ß, ﬀ, İ), a fold into ASCII (the Kelvin sign), characters beyond the basic plane
+    // beside those above the surrogates (UTF-16 puts 😀 before Ａ, code points do not), NUL
+    // against a shorter line, and lines that differ only after their first eight folded bytes.
+    const QByteArray keyOrder = QByteArray("Ａ\n😀\nａb\n\xEE\x80\x80\n𐐀\n𐐨a\nﬀ\nFF\nffa\nß\nSS\nssa\nİ\ni\xCC\x87\n"
+                                           "\xE2\x84\xAA\nk\nKa\nzażółć gęślą jaźń X\nZAŻÓŁĆ GĘŚLĄ JAŹŃ x\n"
+                                           "zażółć gęślą jaźń\nĆma\nćmą\nĆMA\nćma\nŁÓDŹ\nłódź\nlodz\nabcdefghz\nABCDEFGHa\n")
+        + QByteArray::fromRawData(kNulKeys, sizeof kNulKeys - 1);
 
     std::vector<Input> list;
     for (const auto& [style, sep] : { std::pair { "crlf", "\r\n" }, { "lf", "\n" }, { "cr", "\r" } }) {
@@ -73,6 +82,7 @@ std::vector<Input> inputs()
         list.push_back({ "long-lines-" + s, withBreaks(longLine, sep) });
         list.push_back({ "only-breaks-" + s, withBreaks("\n\n\n", sep) });
         list.push_back({ "one-break-" + s, withBreaks("\n", sep) });
+        list.push_back({ "utf8-key-order-" + s, withBreaks(keyOrder, sep) });
     }
     // Lines equal without regard to case keep their order when sorted; some differ only after
     // their first eight characters.
