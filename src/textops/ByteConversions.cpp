@@ -433,15 +433,21 @@ std::optional<PlainReplace> PlainReplace::build(
         r.m_find = f->toStdString();
         r.m_with = w->toStdString();
     } else {
-        if (!matchCase)
-            return std::nullopt;
         r.m_find = find.toUtf8().toStdString();
         r.m_with = with.toUtf8().toStdString();
     }
     if (hasLineBreak(r.m_find) || hasLineBreak(r.m_with))
         return std::nullopt;
     r.m_exact = matchCase;
-    if (!matchCase) {
+    if (!matchCase && encoding != TextEncoding::Cp1250) {
+        std::unordered_map<char32_t, std::shared_ptr<const Utf8Matches>> asked;
+        for (const char32_t c : find.toUcs4()) {
+            auto& matches = asked[c];
+            if (!matches)
+                matches = std::make_shared<const Utf8Matches>(c);
+            r.m_utf8Accepts.push_back(matches);
+        }
+    } else if (!matchCase) {
         // Which bytes each character of the search text matches, asked of the search engine.
         std::unordered_map<char, std::array<bool, 256>> asked;
         r.m_accepts.reserve(r.m_find.size());
@@ -463,14 +469,66 @@ std::optional<PlainReplace> PlainReplace::build(
     return r;
 }
 
+PlainReplace::Utf8Matches::Utf8Matches(char32_t c)
+    : m_find(characterText(c))
+{
+    for (char32_t b = 0; b < 128; ++b)
+        m_ascii[b] = ask(b);
+}
+
+bool PlainReplace::Utf8Matches::accepts(char32_t c) const
+{
+    if (c < 128)
+        return m_ascii[c];
+    const auto found = m_asked.find(c);
+    return found != m_asked.end() ? found->second : m_asked.emplace(c, ask(c)).first->second;
+}
+
+bool PlainReplace::Utf8Matches::ask(char32_t c) const
+{
+    const SearchPattern pattern(m_find, { .matchCase = false });
+    const QString text = characterText(c);
+    const auto match = pattern.findForward(text, 0, static_cast<int>(text.size()));
+    return match && match->length == text.size();
+}
+
+std::pair<size_t, size_t> PlainReplace::findUtf8(std::string_view body, size_t from) const
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(body.data());
+    const size_t n = body.size();
+    auto characterAt = [h](size_t i, size_t& next) {
+        const int length = sequenceLength(h[i]);
+        next = i + static_cast<size_t>(length);
+        return length == 1 ? char32_t(h[i]) : decodeSequence(h + i, length);
+    };
+    const Utf8Matches& first = *m_utf8Accepts[0];
+    for (size_t i = from, next = 0; i < n; i = next) {
+        if (!first.accepts(characterAt(i, next)))
+            continue;
+        size_t at = next;
+        size_t k = 1;
+        for (size_t after = 0; k < m_utf8Accepts.size() && at < n; ++k, at = after)
+            if (!m_utf8Accepts[k]->accepts(characterAt(at, after)))
+                break;
+        if (k == m_utf8Accepts.size())
+            return { i, at };
+    }
+    return { std::string_view::npos, 0 };
+}
+
 void PlainReplace::apply(const ByteDocument& doc, ByteSink& sink) const
 {
     writeDocument(doc, sink, [&] {
         const std::string_view body = doc.body;
         const size_t m = m_find.size();
-        auto findFrom = [&](size_t from) -> size_t {
-            if (m_exact)
-                return body.find(m_find, from);
+        // The start and the end of the next match from a position.
+        auto findFrom = [&](size_t from) -> std::pair<size_t, size_t> {
+            if (!m_utf8Accepts.empty())
+                return findUtf8(body, from);
+            if (m_exact) {
+                const size_t hit = body.find(m_find, from);
+                return { hit, hit + m };
+            }
             const auto* h = reinterpret_cast<const unsigned char*>(body.data());
             const auto& first = m_accepts[0];
             for (size_t i = from; i + m <= body.size(); ++i) {
@@ -480,15 +538,15 @@ void PlainReplace::apply(const ByteDocument& doc, ByteSink& sink) const
                 while (k < m && m_accepts[k][h[i + k]])
                     ++k;
                 if (k == m)
-                    return i;
+                    return { i, i + m };
             }
-            return std::string_view::npos;
+            return { std::string_view::npos, 0 };
         };
         size_t copied = 0;
-        for (size_t hit = findFrom(0); hit != std::string_view::npos; hit = findFrom(copied)) {
-            sink.write(body.substr(copied, hit - copied));
+        for (auto hit = findFrom(0); hit.first != std::string_view::npos; hit = findFrom(copied)) {
+            sink.write(body.substr(copied, hit.first - copied));
             sink.write(m_with);
-            copied = hit + m;
+            copied = hit.second;
         }
         sink.write(body.substr(copied));
     });

@@ -222,6 +222,11 @@ TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
         { "\xC2\x81", "x", true },
         { "ź", "ż", true },
         { "łódź", "Łódź", false },
+        { "𐐨", "x", false },
+        { "ω", "o", false },
+        { "i", "I", false },
+        { "ß", "ss", false },
+        { "jaŹŃ", "ą", false },
     };
     const ByteDocument doc = document();
     for (const Replace& r : replaces) {
@@ -230,8 +235,8 @@ TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
         const QString with = QString::fromUtf8(r.with);
         const auto replace = PlainReplace::build(find, with, r.matchCase, doc.format.encoding);
         if (!replace) {
-            // Only where the bytes cannot decide: case-insensitive UTF-8, or texts the code page lacks.
-            EXPECT_TRUE((doc.isUtf8() && !r.matchCase) || !Cp1250::encode(find) || !Cp1250::encode(with));
+            // Only where the code page lacks the texts.
+            EXPECT_TRUE(!doc.isUtf8() && (!Cp1250::encode(find) || !Cp1250::encode(with)));
             continue;
         }
         const SearchPattern pattern(find, { .matchCase = r.matchCase });
