@@ -6,6 +6,7 @@
 #include "textops/LineOperations.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace kalmo;
 using namespace kalmo::textops;
@@ -68,6 +69,42 @@ ByteOperation byTable(const char* name)
             }};
 }
 
+// The every-line commands that take the user's text, over the bytes: `edit` writes one line with
+// the text's bytes. A text the encoding cannot hold, or one with a line break, takes the
+// operation's own path.
+ByteOperation everyLineBytes(const char* name,
+                             void (*edit)(std::string_view line, std::string_view text, const ByteDocument& doc,
+                                          ByteSink& sink))
+{
+    return {QString::fromLatin1(name), [edit](const ByteDocument& doc, ByteSink& sink, const CliArgs& args) {
+                const QString answer = args.required(QStringLiteral("text"));
+                if (answer.isEmpty()) {
+                    writeDocument(doc, sink, [&] { sink.write(doc.body); });
+                    return true;
+                }
+                const auto text = commandTextBytes(answer, doc);
+                if (!text)
+                    return false;
+                editEveryLine(doc, sink, [&](std::string_view line, size_t, size_t, ByteSink& out) {
+                    edit(line, *text, doc, out);
+                });
+                return true;
+            }};
+}
+
+// "Numery linii": each line's number zero-padded to the digits of the last, two spaces after.
+bool numberLineBytes(const ByteDocument& doc, ByteSink& sink, const CliArgs&)
+{
+    editEveryLine(doc, sink, [](std::string_view line, size_t k, size_t count, ByteSink& out) {
+        char digits[24];
+        const int width = std::snprintf(digits, sizeof digits, "%zu", count);
+        const int n = std::snprintf(digits, sizeof digits, "%0*zu  ", width, k);
+        out.write(std::string_view(digits, static_cast<size_t>(n)));
+        out.write(line);
+    });
+    return true;
+}
+
 const ByteRegistrar bytePaths({
     byTable("upper"),
     byTable("lower"),
@@ -89,6 +126,27 @@ const ByteRegistrar bytePaths({
      }},
     {QStringLiteral("sort-lines"),
      [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); }},
+    {QStringLiteral("number-lines"), numberLineBytes},
+    everyLineBytes("prefix-lines",
+                   [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
+                       sink.write(text);
+                       sink.write(line);
+                   }),
+    everyLineBytes("suffix-lines",
+                   [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
+                       sink.write(line);
+                       sink.write(text);
+                   }),
+    everyLineBytes("replace-first-char",
+                   [](std::string_view line, std::string_view text, const ByteDocument& doc, ByteSink& sink) {
+                       sink.write(text);
+                       sink.write(line.substr(firstCharacterSize(line, doc)));
+                   }),
+    everyLineBytes("replace-last-char",
+                   [](std::string_view line, std::string_view text, const ByteDocument& doc, ByteSink& sink) {
+                       sink.write(line.substr(0, line.size() - lastCharacterSize(line, doc)));
+                       sink.write(text);
+                   }),
 });
 
 const CliRegistrar reg({

@@ -309,6 +309,55 @@ void CharacterTable::apply(const ByteDocument& doc, ByteSink& sink) const
     });
 }
 
+std::optional<std::string> commandTextBytes(const QString& text, const ByteDocument& doc)
+{
+    std::string bytes;
+    if (doc.isUtf8()) {
+        bytes = text.toUtf8().toStdString();
+    } else if (const auto encoded = Cp1250::encode(text)) {
+        bytes = encoded->toStdString();
+    } else {
+        return std::nullopt;
+    }
+    if (hasLineBreak(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+void editEveryLine(const ByteDocument& doc, ByteSink& sink,
+    const std::function<void(std::string_view line, size_t k, size_t count, ByteSink& sink)>& edit)
+{
+    writeDocument(doc, sink, [&] {
+        if (doc.body.empty())
+            return;
+        size_t count = 0;
+        forEachLine(doc, [&](std::string_view) { ++count; });
+        size_t k = 0;
+        forEachLine(doc, [&](std::string_view line) {
+            if (k > 0)
+                sink.write(doc.separator());
+            edit(line, ++k, count, sink);
+        });
+    });
+}
+
+size_t firstCharacterSize(std::string_view line, const ByteDocument& doc)
+{
+    if (line.empty())
+        return 0;
+    return doc.isUtf8() ? static_cast<size_t>(sequenceLength(static_cast<unsigned char>(line[0]))) : 1;
+}
+
+size_t lastCharacterSize(std::string_view line, const ByteDocument& doc)
+{
+    if (line.empty() || !doc.isUtf8())
+        return line.empty() ? 0 : 1;
+    size_t n = 1;
+    while (n < line.size() && (static_cast<unsigned char>(line[line.size() - n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
+
 void removeEmptyLines(const ByteDocument& doc, ByteSink& sink)
 {
     writeDocument(doc, sink, [&] {

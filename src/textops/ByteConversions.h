@@ -105,6 +105,21 @@ private:
     std::vector<std::shared_ptr<const Utf8Matches>> m_utf8Accepts;
 };
 
+/// The bytes of a text the user gave for a command, in the document's encoding; nothing when
+/// the encoding cannot hold it or it has a line break (which the editor's route would turn into
+/// the document's own).
+std::optional<std::string> commandTextBytes(const QString& text, const ByteDocument& doc);
+
+/// Rebuilds every line of the document as the editor's every-line commands do: `edit(line, k,
+/// count, sink)` writes line k (from 1) of `count` without its break. An empty text has no lines.
+void editEveryLine(const ByteDocument& doc, ByteSink& sink,
+    const std::function<void(std::string_view line, size_t k, size_t count, ByteSink& sink)>& edit);
+
+/// The bytes of a line's first and last character (one byte in Windows-1250, one sequence in
+/// UTF-8); empty for an empty line.
+size_t firstCharacterSize(std::string_view line, const ByteDocument& doc);
+size_t lastCharacterSize(std::string_view line, const ByteDocument& doc);
+
 /// Writes the byte-order mark, then `body`, then the final line break when the format has one.
 void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<void()>& body);
 

@@ -3,14 +3,18 @@
 // untouched on every error.
 
 #include "core/Cp1250.h"
+#include "documents/TextFile.h"
 #include "settings/Catalogue.h"
 #include "support/KalmoText.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "textops/LineOperations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kalmo;
@@ -101,6 +105,57 @@ TEST(KalmoTextOperations, GiveTheBytesTheEditorWouldSave)
         const test::CliResult r = runKalmoText(c.args, c.input);
         EXPECT_EQ(r.status, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, c.expected) << c.args.join(' ').toStdString();
+    }
+}
+
+// The every-line commands against the editor's own route (decode, the QString command, encode) on
+// inputs where bytes and characters part: multi-byte first and last characters, every byte value,
+// stray CR and LF inside lines, each line-break style with and without a final break, a
+// byte-order mark, empty input, and enough lines to widen the numbers.
+TEST(KalmoTextOperations, EveryLineCommandsGiveTheEditorsBytesOnEveryInput)
+{
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte.append(static_cast<char>(b)).append(b % 16 == 15 ? "\n" : "");
+    const QByteArray polish("ąb\nżółw ź\n😀x😀\n\nK\n");
+    QByteArray hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += "ł\n";
+    std::vector<QByteArray> inputs = {everyByte, cp("zażółć\nŁ\n\n"), hundred,
+                                      "", "\xEF\xBB\xBFą\r\nb", "a\r\n\nb\rc\r\r\n\r\n", "a\nb\r\nc\r\n\r\n\n",
+                                      "a\rb\nc\r\n\r\r"};
+    for (const char* sep : {"\n", "\r\n", "\r"}) {
+        inputs.push_back(QByteArray(polish).replace("\n", sep));
+        inputs.push_back(QByteArray(polish).replace("\n", sep).chopped(static_cast<int>(strlen(sep))));
+        inputs.push_back(sep);
+    }
+    using Command = std::function<QString(const QString&)>;
+    const std::pair<QStringList, Command> commands[] = {
+        {{"number-lines"}, [](const QString& t) { return textops::numberLines(t); }},
+        {{"prefix-lines", "--text", "> "}, [](const QString& t) { return textops::prefixLines(t, "> "); }},
+        {{"prefix-lines", "--text", "ą"}, [](const QString& t) { return textops::prefixLines(t, "ą"); }},
+        {{"suffix-lines", "--text", "ż;"}, [](const QString& t) { return textops::suffixLines(t, "ż;"); }},
+        {{"replace-first-char", "--text", "#"},
+         [](const QString& t) { return textops::replaceFirstChar(t, "#"); }},
+        {{"replace-last-char", "--text", "Ł"}, [](const QString& t) { return textops::replaceLastChar(t, "Ł"); }},
+        {{"replace-last-char", "--text", "😀"},
+         [](const QString& t) { return textops::replaceLastChar(t, QStringLiteral("😀")); }},
+        {{"suffix-lines", "--text", "a\nb"}, [](const QString& t) { return textops::suffixLines(t, "a\nb"); }},
+    };
+    for (const QByteArray& input : inputs) {
+        const DecodedEditorText decoded = decodeEditorText(input);
+        for (const auto& [args, command] : commands) {
+            SCOPED_TRACE(args.join(' ').toStdString() + " on " + input.toHex().toStdString());
+            const EncodeResult expected = encodeEditorText(command(decoded.text), decoded.format);
+            const test::CliResult r = runKalmoText(args, input);
+            if (expected.ok()) {
+                EXPECT_EQ(r.status, 0) << r.err.toStdString();
+                EXPECT_EQ(r.out, expected.bytes);
+            } else {
+                EXPECT_NE(r.status, 0);  // the file's encoding cannot hold the text
+                EXPECT_TRUE(r.out.isEmpty());
+            }
+        }
     }
 }
 
