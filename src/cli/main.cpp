@@ -243,15 +243,21 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     args.documentEncoding = decoded.format.encoding;
     const QString result = op.transform(decoded.text, args);
     decoded.text = QString();  // one whole text less in memory while encoding
-    const std::optional<QByteArray> encoded = textops::editorTextBytes(result, decoded.format);
-    if (!encoded)
-        throw CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
-                           .arg(encodingName(decoded.format.encoding)));
+    const CliError unencodable(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
+                                   .arg(encodingName(decoded.format.encoding)));
     if (!target.isEmpty()) {
+        const std::optional<QByteArray> encoded = textops::editorTextBytes(result, decoded.format);
+        if (!encoded)
+            throw unencodable;
         writeOutput(target, *encoded);
         return 0;
     }
-    std::fwrite(encoded->constData(), 1, static_cast<size_t>(encoded->size()), stdout);
+    // Standard output takes the bytes piece by piece: no whole encoded copy beside the text.
+    textops::ByteSink sink(
+        [](const char* data, qsizetype size) { std::fwrite(data, 1, static_cast<size_t>(size), stdout); });
+    if (!textops::writeEditorText(result, decoded.format, sink))
+        throw unencodable;
+    sink.flush();
     std::fflush(stdout);
     return 0;
 }

@@ -117,21 +117,30 @@ QString editorText(const ByteDocument& doc)
         }
         return out;
     }
-    const QString decoded = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
     if (crlf)
-        return decoded;
-    const char16_t from = static_cast<char16_t>(sep);
-    const auto extra = std::count(decoded.begin(), decoded.end(), QChar(from));
-    QString out(decoded.size() + extra, Qt::Uninitialized);
+        return QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+    // UTF-8 never needs more UTF-16 units than bytes: room for the text with every break
+    // doubled, of which only what is written is ever touched. The text is decoded in pieces
+    // that start at a break: no sequence spans one, and the decoder drops a byte-order mark only
+    // at the start of the first.
+    const auto breaks = std::count(body.begin(), body.end(), sep);
+    QString out(static_cast<qsizetype>(body.size()) + breaks, Qt::Uninitialized);
     QChar* d = out.data();
-    for (const QChar c : decoded) {
-        if (c.unicode() == from) {
-            *d++ = QLatin1Char('\r');
-            *d++ = QLatin1Char('\n');
-        } else {
-            *d++ = c;
+    constexpr size_t kPiece = size_t(1) << 20;
+    for (size_t from = 0; from < body.size();) {
+        const size_t end = std::min(body.size(), body.find(sep, std::min(body.size(), from + kPiece)));
+        const QString piece = QString::fromUtf8(body.data() + from, static_cast<qsizetype>(end - from));
+        for (const QChar c : piece) {
+            if (c.unicode() == static_cast<char16_t>(sep)) {
+                *d++ = QLatin1Char('\r');
+                *d++ = QLatin1Char('\n');
+            } else {
+                *d++ = c;
+            }
         }
+        from = end;
     }
+    out.truncate(static_cast<qsizetype>(d - out.constData()));
     return out;
 }
 
@@ -186,6 +195,61 @@ std::optional<QByteArray> editorTextBytes(const QString& text, const TextFormat&
     if (format.finalLineBreak)
         out.append(sep.data(), static_cast<qsizetype>(sep.size()));
     return out;
+}
+
+bool writeEditorText(const QString& text, const TextFormat& format, ByteSink& sink)
+{
+    const bool utf8 = format.encoding == TextEncoding::Utf8 || format.encoding == TextEncoding::Utf8Bom;
+    if (!utf8 && format.encoding != TextEncoding::Cp1250) {
+        const auto bytes = editorTextBytes(text, format);
+        if (bytes)
+            sink.write(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
+        return bytes.has_value();
+    }
+    const std::string_view sep = separatorOf(format.lineBreak);
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    auto crlfAt = [&](qsizetype i) { return p[i].unicode() == u'\r' && i + 1 < n && p[i + 1].unicode() == u'\n'; };
+    if (!utf8) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (!crlfAt(i) && !Cp1250::fromUnicode(p[i]))
+                return false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (crlfAt(i)) {
+                sink.write(sep);
+                ++i;
+            } else {
+                sink.put(static_cast<char>(*Cp1250::fromUnicode(p[i])));
+            }
+        }
+    } else {
+        if (format.encoding == TextEncoding::Utf8Bom)
+            sink.write(kBom);
+        // Pieces never part a CR LF or a surrogate pair, so each encodes as it would in the whole.
+        constexpr qsizetype kPiece = qsizetype(1) << 20;
+        QString converted;
+        for (qsizetype from = 0; from < n;) {
+            qsizetype end = std::min(n, from + kPiece);
+            while (end < n && (p[end - 1].isHighSurrogate() || crlfAt(end - 1)))
+                ++end;
+            QStringView piece(p + from, end - from);
+            if (format.lineBreak != LineBreak::CrLf) {
+                converted.resize(piece.size());
+                QChar* d = converted.data();
+                for (qsizetype i = from; i < end; ++i) {
+                    *d++ = crlfAt(i) ? QChar(static_cast<char16_t>(sep[0])) : p[i];
+                    i += crlfAt(i) ? 1 : 0;
+                }
+                piece = QStringView(converted.constData(), d - converted.constData());
+            }
+            const QByteArray bytes = piece.toUtf8();
+            sink.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+            from = end;
+        }
+    }
+    if (format.finalLineBreak)
+        sink.write(sep);
+    return true;
 }
 
 } // namespace kalmo::textops

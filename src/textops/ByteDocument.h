@@ -98,4 +98,8 @@ QString editorText(const ByteDocument& doc);
 /// nothing when a character has no byte in the encoding.
 std::optional<QByteArray> editorTextBytes(const QString& text, const TextFormat& format);
 
+/// The same bytes written to a sink in bounded pieces, so that no second whole copy of the text
+/// is ever held; false, having written nothing, when a character has no byte in the encoding.
+bool writeEditorText(const QString& text, const TextFormat& format, ByteSink& sink);
+
 } // namespace kalmo::textops

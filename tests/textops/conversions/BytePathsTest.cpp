@@ -106,6 +106,13 @@ std::vector<Input> inputs()
     list.push_back({ "every-byte-as-cp1250", everyByte, EncodingChoice::Cp1250 });
     list.push_back({ "utf8-as-cp1250", polishUtf8, EncodingChoice::Cp1250 });
     list.push_back({ "ascii-as-utf8", "ab\ncd\n", EncodingChoice::Utf8 });
+    // Longer than the pieces UTF-8 is decoded and encoded in: a byte-order mark character
+    // starting every line, so one starts a piece; a surrogate pair and a CR LF of the editor's
+    // text across the border of the first two pieces.
+    for (const auto& [style, sep] : { std::pair { "lf", "\n" }, { "cr", "\r" } })
+        list.push_back({ std::string("bom-lines-") + style, QByteArray("\xEF\xBB\xBFąb").append(sep).repeated(250000) });
+    list.push_back({ "pair-across-pieces", QByteArray("abc😀\n").repeated(200000) });
+    list.push_back({ "crlf-across-pieces", QByteArray("ąbcdefghijklmno\n").repeated(70000) });
     list.push_back({ "empty", "" });
     list.push_back({ "lf-then-crlf-inside", "a\nb\r\nc\r\n\r\n\n" });
     list.push_back({ "crlf-then-stray-lf-and-cr", "a\r\n\nb\rc\r\r\n\r\n" });
@@ -163,6 +170,8 @@ TEST_P(BytePaths, ReadTheFileAsTheLoaderDoes)
     EXPECT_EQ(doc.format.finalLineBreak, decoded.format.finalLineBreak);
     EXPECT_EQ(editorText(doc), decoded.text);
     EXPECT_EQ(editorTextBytes(decoded.text, decoded.format), std::optional(GetParam().bytes));
+    EXPECT_EQ(collect([&](ByteSink& sink) { EXPECT_TRUE(writeEditorText(decoded.text, decoded.format, sink)); }),
+        GetParam().bytes);
 }
 
 TEST_P(BytePaths, PerCharacterTablesGiveTheConversionsBytes)
@@ -275,6 +284,16 @@ TEST(BytePaths, Utf16FilesAndOtherLocalesTakeTheGeneralPath)
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(CharacterTable::build([](const QString& t) { return spacesToNewlines(t); }, TextEncoding::Cp1250));
     EXPECT_FALSE(PlainReplace::build(QStringLiteral("a\nb"), QStringLiteral("c"), true, TextEncoding::Cp1250));
+}
+
+TEST(BytePaths, WritingTheEditorsTextRefusesWhatTheCodePageLacks)
+{
+    bool wrote = false;
+    ByteSink sink([&](const char*, qsizetype) { wrote = true; }, 1);
+    const TextFormat format { .encoding = TextEncoding::Cp1250, .lineBreak = LineBreak::Lf };
+    EXPECT_FALSE(writeEditorText(QStringLiteral("ab\r\nc ж"), format, sink));
+    sink.flush();
+    EXPECT_FALSE(wrote);
 }
 
 TEST(BytePaths, StrictUtf8IsWhatQtGivesBackUnchanged)
