@@ -105,7 +105,14 @@ struct CliOperation {
     int maxPositional = 1;
     /// A Custom operation that writes the -o file itself (a binary format) instead of printing.
     bool writesOutputFile = false;
+    /// Set for a Transform whose result, with these options, is its results for blocks of whole
+    /// lines joined by its result for CR LF (no state crosses a line break): main then runs it
+    /// block by block over Windows-1250 and UTF-8 input, never holding the whole text.
+    std::function<bool(const CliArgs& args)> byLineBlocks;
 };
+
+/// For byLineBlocks: with any options.
+bool anyOptions(const CliArgs& args);
 
 std::vector<CliOperation>& operations();
 

@@ -30,6 +30,13 @@ CliOperation withArgs(const char* name, const char* caption, Transform t, const 
 
 const OptionDefinition kTextOption{QStringLiteral("text"), true};
 
+// An operation whose state never crosses a line break: it runs block by block over the bytes.
+CliOperation lineLocal(CliOperation op)
+{
+    op.byLineBlocks = anyOptions;
+    return op;
+}
+
 // The every-line commands that take the user's text; an empty text inserts or changes nothing.
 CliOperation everyLine(const char* name, const char* caption,
                        QString (*f)(const QString&, const QString&, const Progress&))
@@ -157,20 +164,20 @@ const CliRegistrar reg({
              [](const QString& t, const CliArgs&) { return alternateCase(t, true); }),
     withArgs("alternate-even", "pRzEmIeNnIe 2",
              [](const QString& t, const CliArgs&) { return alternateCase(t, false); }),
-    simple("capitalize-words", "Pierwsze Litery Duże", capitalizeWords),
-    simple("sentence-case", "Jak w zdaniu", sentenceCase),
-    simple("spaced", "W   o d s t ę p a c h", spaced),
-    simple("spaces-to-newlines", "SPACJA na ENTER", spacesToNewlines),
-    simple("newlines-to-spaces", "ENTER na SPACJA", newlinesToSpaces),
+    lineLocal(simple("capitalize-words", "Pierwsze Litery Duże", capitalizeWords)),
+    lineLocal(simple("sentence-case", "Jak w zdaniu", sentenceCase)),
+    lineLocal(simple("spaced", "W   o d s t ę p a c h", spaced)),
+    lineLocal(simple("spaces-to-newlines", "SPACJA na ENTER", spacesToNewlines)),
+    lineLocal(simple("newlines-to-spaces", "ENTER na SPACJA", newlinesToSpaces)),
     withArgs("spaces-to-tab-width", "SPACJA na TAB",
              [](const QString& t, const CliArgs& a) { return spacesToTabWidth(t, a.tabWidth); }),
     withArgs("tabs-to-spaces", "TAB na SPACJA",
              [](const QString& t, const CliArgs& a) { return tabsToSpaces(t, a.tabWidth); }),
     simple("backslashes-to-slashes", "Znak \\ na /", backslashesToSlashes),
-    withArgs("char-codes", "Znak na kod ASCII",
-             [](const QString& t, const CliArgs& a) { return charCodes(t, a.documentEncoding); }),
-    withArgs("char-hex", "Znak na HEX",
-             [](const QString& t, const CliArgs& a) { return charHex(t, a.documentEncoding); }),
+    lineLocal(withArgs("char-codes", "Znak na kod ASCII",
+                       [](const QString& t, const CliArgs& a) { return charCodes(t, a.documentEncoding); })),
+    lineLocal(withArgs("char-hex", "Znak na HEX",
+                       [](const QString& t, const CliArgs& a) { return charHex(t, a.documentEncoding); })),
     simple("commas-to-dots", ", na .", commasToDots),
     simple("remove-spaces", "Usuń spacje", removeSpaces),
     simple("remove-upper", "Usuń DUŻE LITERY", removeUpper),
@@ -178,8 +185,8 @@ const CliRegistrar reg({
     simple("remove-digits", "Usuń liczby", removeDigits),
     simple("remove-diacritics", "Usuń ogonki", removeDiacritics),
     simple("remove-punctuation", "Usuń znaki interpunkcji", removePunctuation),
-    withArgs("remove-char", "Usuń znak", removeCharOperation, QStringLiteral("--char ZNAK"),
-             {{QStringLiteral("char"), true}}),
+    lineLocal(withArgs("remove-char", "Usuń znak", removeCharOperation, QStringLiteral("--char ZNAK"),
+                       {{QStringLiteral("char"), true}})),
     simple("remove-empty-lines", "Usuń puste linie", removeEmptyLines),
     withArgs("sort-lines", "Sortuj linie", [](const QString& t, const CliArgs&) { return sortLines(t); }),
     simple("reverse", "Odwróć tekst", reverseText),

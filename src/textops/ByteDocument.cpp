@@ -252,4 +252,69 @@ bool writeEditorText(const QString& text, const TextFormat& format, ByteSink& si
     return true;
 }
 
+void forEachLineBlock(const ByteDocument& doc, size_t size, const std::function<void(const QString& block)>& block)
+{
+    const std::string_view body = doc.body;
+    const size_t sepSize = doc.separator().size();
+    ByteDocument part = doc;
+    part.prefix = {};
+    part.format.finalLineBreak = false;
+    // A block after the first is decoded with the break before it, dropped again from its text:
+    // the UTF-8 decoder would take a byte-order mark character starting a line for a mark.
+    auto emit = [&](size_t start, size_t end) {
+        const size_t from = start == 0 ? 0 : start - sepSize;
+        part.body = body.substr(from, end - from);
+        QString text = editorText(part);
+        if (start != 0)
+            text.remove(0, 2);
+        block(text);
+    };
+    size_t start = 0;
+    size_t end = 0;
+    forEachLine(doc, [&](std::string_view line) {
+        const size_t lineStart = static_cast<size_t>(line.data() - body.data());
+        if (lineStart > start && lineStart - start >= size) {
+            emit(start, end);
+            start = lineStart;
+        }
+        end = lineStart + line.size();
+    });
+    emit(start, end);
+}
+
+EditorTextWriter::EditorTextWriter(const TextFormat& format, ByteSink& sink)
+    : m_format(format)
+    , m_sink(sink)
+    , m_finalLineBreak(format.finalLineBreak)
+{
+    if (m_format.encoding == TextEncoding::Utf8Bom)
+        m_sink.write(kBom);
+    m_format.encoding = m_format.encoding == TextEncoding::Cp1250 ? TextEncoding::Cp1250 : TextEncoding::Utf8;
+    m_format.finalLineBreak = false;
+}
+
+bool EditorTextWriter::write(const QString& piece)
+{
+    QString text = m_held + piece;
+    QString held;
+    if (const QChar last = text.isEmpty() ? QChar() : text.at(text.size() - 1);
+        last == QLatin1Char('\r') || last.isHighSurrogate()) {
+        held = last;
+        text.chop(1);
+    }
+    if (!writeEditorText(text, m_format, m_sink))
+        return false;
+    m_held = held;
+    return true;
+}
+
+bool EditorTextWriter::finish()
+{
+    TextFormat last = m_format;
+    last.finalLineBreak = m_finalLineBreak;
+    const bool written = writeEditorText(m_held, last, m_sink);
+    m_held.clear();
+    return written;
+}
+
 } // namespace kalmo::textops

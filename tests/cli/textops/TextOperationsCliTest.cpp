@@ -8,7 +8,9 @@
 #include "support/KalmoText.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "textops/Conversions.h"
 #include "textops/LineOperations.h"
+#include "textops/SearchEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +159,54 @@ TEST(KalmoTextOperations, EveryLineCommandsGiveTheEditorsBytesOnEveryInput)
             }
         }
     }
+}
+
+// Operations whose state never crosses a line break run over big files in blocks of lines: the
+// result must be the editor's whole-text result, at block borders too (lines ending in a stray
+// CR or in ". ", words and sentences around the borders, characters beyond the basic plane).
+TEST(KalmoTextOperations, LineLocalOperationsGiveTheEditorsBytesOnBigFiles)
+{
+    const QByteArray lines("Zażółć gęślą. jaźń\nala ma kota. \nkoniec.\r\n\r\n😀 x\n\nsłowo a słowo A. \nAla\r\n");
+    const QByteArray big = lines.repeated(1500000 / lines.size());
+    std::vector<QByteArray> inputs = {big, QByteArray(big).replace('\n', "\r\n"), cp("Żółw. ala a\n\r\n").repeated(150000)};
+    using Command = std::function<QString(const QString&, TextEncoding)>;
+    const auto replace = [](const char* find, const char* with, SearchOptions options) {
+        return [=](const QString& t, TextEncoding) {
+            return SearchPattern(QString::fromUtf8(find), options).replaceAll(t, 0, t.size(), QString::fromUtf8(with)).text;
+        };
+    };
+    const std::pair<QStringList, Command> commands[] = {
+        {{"capitalize-words"}, [](const QString& t, TextEncoding) { return textops::capitalizeWords(t); }},
+        {{"sentence-case"}, [](const QString& t, TextEncoding) { return textops::sentenceCase(t); }},
+        {{"spaced"}, [](const QString& t, TextEncoding) { return textops::spaced(t); }},
+        {{"spaces-to-newlines"}, [](const QString& t, TextEncoding) { return textops::spacesToNewlines(t); }},
+        {{"newlines-to-spaces"}, [](const QString& t, TextEncoding) { return textops::newlinesToSpaces(t); }},
+        {{"char-hex"}, [](const QString& t, TextEncoding e) { return textops::charHex(t, e); }},
+        {{"remove-char", "--char", "\r"},
+         [](const QString& t, TextEncoding) { return textops::removeChar(t, QStringLiteral("\r")).text; }},
+        {{"replace", "--find", "A", "--with", "\r", "--whole-words"}, replace("A", "\r", {.wholeWords = true})},
+        {{"replace", "--find", "Ś", "--with", "x\n"}, replace("Ś", "x\n", {})},
+    };
+    for (const QByteArray& input : inputs) {
+        const DecodedEditorText decoded = decodeEditorText(input);
+        const QString path = writeFile(input);
+        for (const auto& [args, command] : commands) {
+            SCOPED_TRACE(args.join(' ').toStdString() + " on " + encodingName(decoded.format.encoding).toStdString());
+            const EncodeResult expected = encodeEditorText(command(decoded.text, decoded.format.encoding), decoded.format);
+            const test::CliResult r = runKalmoText(QStringList(args) << path);
+            ASSERT_TRUE(expected.ok());
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out == expected.bytes);
+        }
+    }
+    // A result the code page cannot hold is refused before anything is written.
+    const test::CliResult r = runKalmoText(
+        {QStringLiteral("replace"), QStringLiteral("--find"), QStringLiteral("ą"), QStringLiteral("--with"),
+         QStringLiteral("ж")},
+        cp("ala\n").repeated(300000) + cp("ą"));
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("CP1250")) << r.err.toStdString();
 }
 
 TEST(KalmoTextOperations, ListNamesEveryOperationWithItsMenuCaption)

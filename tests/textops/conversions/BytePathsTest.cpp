@@ -174,6 +174,29 @@ TEST_P(BytePaths, ReadTheFileAsTheLoaderDoes)
         GetParam().bytes);
 }
 
+TEST_P(BytePaths, LineBlocksAndPiecesMakeTheWholeText)
+{
+    const ByteDocument doc = document();
+    const QString whole = editorText(doc);
+    for (const size_t size : { size_t(1), size_t(5), size_t(1) << 20 }) {
+        SCOPED_TRACE(size);
+        QStringList blocks;
+        forEachLineBlock(doc, size, [&](const QString& block) { blocks << block; });
+        EXPECT_EQ(blocks.join(QStringLiteral("\r\n")), whole);
+    }
+    // Pieces of three units part CR LF pairs and surrogate pairs; the bytes stay the file's.
+    for (const int size : { 1, 3, whole.size() + 1 }) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(collect([&](ByteSink& sink) {
+            EditorTextWriter writer(doc.format, sink);
+            for (qsizetype from = 0; from < whole.size(); from += size)
+                EXPECT_TRUE(writer.write(whole.mid(from, size)));
+            EXPECT_TRUE(writer.finish());
+        }),
+            GetParam().bytes);
+    }
+}
+
 TEST_P(BytePaths, PerCharacterTablesGiveTheConversionsBytes)
 {
     using Convert = std::function<QString(const QString&)>;
@@ -292,6 +315,8 @@ TEST(BytePaths, WritingTheEditorsTextRefusesWhatTheCodePageLacks)
     ByteSink sink([&](const char*, qsizetype) { wrote = true; }, 1);
     const TextFormat format { .encoding = TextEncoding::Cp1250, .lineBreak = LineBreak::Lf };
     EXPECT_FALSE(writeEditorText(QStringLiteral("ab\r\nc ж"), format, sink));
+    EditorTextWriter writer(format, sink);
+    EXPECT_FALSE(writer.write(QStringLiteral("ж")));
     sink.flush();
     EXPECT_FALSE(wrote);
 }
