@@ -107,9 +107,9 @@ std::optional<int> runBytePath(const QString& name, const CliArgs& args, Encodin
     return writeBytes(target, input().size(), [&](textops::ByteSink& sink) { return found->run(*doc, sink, args); });
 }
 
-// Runs a line-local Transform block by block over a Windows-1250 or UTF-8 input. A result the
-// code page cannot hold is found in a first pass that writes nothing, so a failure leaves no
-// partial output.
+// Runs a line-local Transform block by block over a Windows-1250 or UTF-8 input. On standard
+// output, a result the code page cannot hold is found in a first pass that writes nothing, so a
+// failure leaves no partial output; a file is written only once the whole result is there.
 std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, EncodingChoice choice,
                                    const InputBytes& input, const QString& target)
 {
@@ -131,12 +131,14 @@ std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, 
         });
         return ok && writer.finish();
     };
-    if (!doc->isUtf8()) {
+    if (!doc->isUtf8() && target.isEmpty()) {
         textops::ByteSink nowhere([](const char*, qsizetype) {});
         if (!pass(nowhere))
             throw unencodable(doc->format.encoding);
     }
-    return writeBytes(target, input().size(), pass);
+    if (const auto status = writeBytes(target, input().size(), pass))
+        return status;
+    throw unencodable(doc->format.encoding);
 }
 
 // Stored settings are read only when a store exists: the tool must not create one. A stored value

@@ -3,7 +3,9 @@
 #include "core/Cp1250.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace kalmo::textops
 {
@@ -211,16 +213,37 @@ bool writeEditorText(const QString& text, const TextFormat& format, ByteSink& si
     const qsizetype n = text.size();
     auto crlfAt = [&](qsizetype i) { return p[i].unicode() == u'\r' && i + 1 < n && p[i + 1].unicode() == u'\n'; };
     if (!utf8) {
-        for (qsizetype i = 0; i < n; ++i)
-            if (!crlfAt(i) && !Cp1250::fromUnicode(p[i]))
-                return false;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (crlfAt(i)) {
-                sink.write(sep);
-                ++i;
-            } else {
-                sink.put(static_cast<char>(*Cp1250::fromUnicode(p[i])));
+        // Each unit's byte, or -1 where the code page has none.
+        static const std::unique_ptr<std::array<qint16, 0x10000>> bytes = [] {
+            auto table = std::make_unique<std::array<qint16, 0x10000>>();
+            for (size_t u = 0; u < table->size(); ++u) {
+                const auto b = Cp1250::fromUnicode(QChar(static_cast<char16_t>(u)));
+                (*table)[u] = b ? static_cast<qint16>(*b) : qint16(-1);
             }
+            return table;
+        }();
+        const qint16* byteOf = bytes->data();
+        for (qsizetype i = 0; i < n; ++i)
+            if (byteOf[p[i].unicode()] < 0)
+                return false;
+        constexpr qsizetype kPiece = qsizetype(1) << 16;
+        for (qsizetype from = 0; from < n;) {
+            const qsizetype end = std::min(n, from + kPiece);
+            // CR LF gives at most two bytes for two units, so a piece needs one byte a unit and
+            // one more for a pair that ends past it.
+            char* const start = sink.space(static_cast<size_t>(end - from) + 1);
+            char* d = start;
+            qsizetype i = from;
+            for (; i < end; ++i) {
+                if (crlfAt(i)) {
+                    d = std::copy(sep.begin(), sep.end(), d);
+                    ++i;
+                } else {
+                    *d++ = static_cast<char>(byteOf[p[i].unicode()]);
+                }
+            }
+            sink.advance(static_cast<size_t>(d - start));
+            from = i;
         }
     } else {
         if (format.encoding == TextEncoding::Utf8Bom)

@@ -199,14 +199,17 @@ TEST(KalmoTextOperations, LineLocalOperationsGiveTheEditorsBytesOnBigFiles)
             EXPECT_TRUE(r.out == expected.bytes);
         }
     }
-    // A result the code page cannot hold is refused before anything is written.
-    const test::CliResult r = runKalmoText(
-        {QStringLiteral("replace"), QStringLiteral("--find"), QStringLiteral("ą"), QStringLiteral("--with"),
-         QStringLiteral("ж")},
-        cp("ala\n").repeated(300000) + cp("ą"));
+    // A result the code page cannot hold is refused before anything is written, on standard
+    // output and in place.
+    const QByteArray tail = cp("ala\n").repeated(300000) + cp("ą");
+    const QStringList args = {"replace", "--find", "ą", "--with", "ж"};
+    const test::CliResult r = runKalmoText(args, tail);
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains("CP1250")) << r.err.toStdString();
+    const QString path = writeFile(tail);
+    EXPECT_NE(runKalmoText(QStringList(args) << "-i" << path).status, 0);
+    EXPECT_TRUE(readFile(path) == tail);
 }
 
 TEST(KalmoTextOperations, ListNamesEveryOperationWithItsMenuCaption)
