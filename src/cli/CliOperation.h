@@ -10,6 +10,8 @@
 // Beside them, an operation may have a byte path (ByteOperation): for Windows-1250 and UTF-8
 // input it works on the file's bytes and writes its whole output in chunks, giving the same bytes
 // as the operation itself; main tries it first and falls back to the operation when it declines.
+// A Transform whose state never crosses a line break (byLineBlocks) then runs over blocks of
+// lines decoded one at a time; only the rest decode the whole text.
 
 #include "documents/TextFile.h"
 #include "textops/ByteDocument.h"

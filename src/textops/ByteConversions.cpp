@@ -104,8 +104,8 @@ public:
         }
     }
 
-    /// The key of a line, written from `out` on (room for three times the line's length in
-    /// UTF-8, nine times in Windows-1250); gives its end.
+    /// The key of a line, written from `out` on (room for expansion() times the line's length);
+    /// gives its end.
     char* write(std::string_view line, char* out) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(line.data());
@@ -138,8 +138,9 @@ public:
         return out;
     }
 
-    /// The most key bytes one byte of a line can give.
-    size_t expansion() const { return m_utf8 ? 3 : 9; }
+    /// At least the most key bytes one byte of a line can give: a character folds to at most
+    /// three units of at most three bytes each.
+    static constexpr size_t expansion() { return 9; }
 
 private:
     struct Key {
