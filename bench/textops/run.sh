@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times kalmo-text beside the coreutils tool doing the nearest job, on the same 200 MB
-# Windows-1250 file with CR LF and with LF line breaks: best elapsed time of a few runs, the ratio,
-# and the peak memory (the kernel's maximum resident set, from GNU time) against the file size.
-# Then the cost as the file grows (LF, and CR-only breaks), which must stay linear.
+# Windows-1250 file with CR LF and with LF line breaks (and a UTF-8 file for the operations whose
+# byte path differs there): best elapsed time of a few runs, the ratio, and the peak memory (the
+# kernel's maximum resident set, from GNU time) against the file size. Then the peak memory of
+# operations that need the characters, and the cost as the file grows (LF, and CR-only breaks),
+# which must stay linear.
 # Usage: run.sh KALMO_TEXT WORK_DIR [SIZE_BYTES] [RUNS]
 set -euo pipefail
 tool=$1
@@ -15,10 +17,12 @@ out=$work/bench-output.txt
 measure=$work/bench-measure.txt
 export LC_ALL=C
 
+# input_for STYLE [cp1250|utf-8]
 input_for() {
-  local style=$1 input=$work/bench-input-$1-$size.txt
+  local style=$1 encoding=${2:-cp1250}
+  local input=$work/bench-input-$style-$encoding-$size.txt
   if [[ ! -f $input ]]; then
-    python3 "$here/generate.py" "$input.part" "$size" "$style"
+    python3 "$here/generate.py" "$input.part" "$size" "$style" "$encoding"
     mv "$input.part" "$input"
   fi
   echo "$input"
@@ -67,6 +71,33 @@ for style in crlf lf; do
   row "replace a b (any case)" "sed s/a/b/gI" "$input" "$tool" replace --find a --with b "$input" -- \
     sed s/a/b/gI "$input"
   row stats "wc -lmw" "$input" "$tool" stats "$input" -- wc -lmw "$input"
+  input=$(input_for "$style" utf-8)
+  echo "-- the same, UTF-8 ($(stat -c %s "$input") bytes)"
+  row "sort-lines UTF-8" "sort -f" "$input" "$tool" sort-lines "$input" -- sort -f "$input"
+  row "upper UTF-8" "tr a-z A-Z" "$input" "$tool" upper "$input" -- sh -c 'tr a-z A-Z <"$1"' tr "$input"
+  row "replace a b UTF-8" "sed s/a/b/g" "$input" "$tool" replace --find a --with b --match-case "$input" -- \
+    sed s/a/b/g "$input"
+  row "replace (any case) UTF-8" "sed s/a/b/gI" "$input" "$tool" replace --find a --with b "$input" -- \
+    sed s/a/b/gI "$input"
+done
+
+# Operations without a coreutils peer: time and peak memory against the file.
+alone() {
+  local name=$1 input=$2
+  shift 2
+  NAME=$name awk -v o="$(best "$@")" -v f="$(stat -c %s "$input")" 'BEGIN {
+      split(o, a, " ")
+      printf "%-34s %7.2f s %6.0f MB (%4.2f x file)\n", ENVIRON["NAME"], a[1], a[2] / 1024, a[2] * 1024 / f }'
+}
+for encoding in cp1250 utf-8; do
+  input=$(input_for lf "$encoding")
+  echo "== other operations, $encoding, LF; best of $runs runs"
+  for op in capitalize-words sentence-case alternate-odd reverse spaced char-hex number-lines; do
+    alone "$op" "$input" "$tool" "$op" "$input"
+  done
+  alone "prefix-lines --text '> '" "$input" "$tool" prefix-lines --text "> " "$input"
+  alone "replace --whole-words" "$input" "$tool" replace --find a --with b --whole-words "$input"
+  alone "replace --regex 'a+'" "$input" "$tool" replace --find 'a+' --with b --regex "$input"
 done
 
 # Linear cost: the same operation on a quarter, half and all of the file, LF and CR breaks.

@@ -68,6 +68,11 @@ CliError missingValue(const OptionDefinition& option)
     return CliError(QStringLiteral("Opcja --%1 wymaga wartości.").arg(option.name), 2);
 }
 
+bool anyOptions(const CliArgs&)
+{
+    return true;
+}
+
 std::vector<ByteOperation>& byteOperations()
 {
     static std::vector<ByteOperation> list;

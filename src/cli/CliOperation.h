@@ -10,6 +10,8 @@
 // Beside them, an operation may have a byte path (ByteOperation): for Windows-1250 and UTF-8
 // input it works on the file's bytes and writes its whole output in chunks, giving the same bytes
 // as the operation itself; main tries it first and falls back to the operation when it declines.
+// A Transform whose state never crosses a line break (byLineBlocks) then runs over blocks of
+// lines decoded one at a time; only the rest decode the whole text.
 
 #include "documents/TextFile.h"
 #include "textops/ByteDocument.h"
@@ -105,7 +107,14 @@ struct CliOperation {
     int maxPositional = 1;
     /// A Custom operation that writes the -o file itself (a binary format) instead of printing.
     bool writesOutputFile = false;
+    /// Set for a Transform whose result, with these options, is its results for blocks of whole
+    /// lines joined by its result for CR LF (no state crosses a line break): main then runs it
+    /// block by block over Windows-1250 and UTF-8 input, never holding the whole text.
+    std::function<bool(const CliArgs& args)> byLineBlocks;
 };
+
+/// For byLineBlocks: with any options.
+bool anyOptions(const CliArgs& args);
 
 std::vector<CliOperation>& operations();
 

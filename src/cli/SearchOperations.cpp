@@ -63,7 +63,14 @@ const CliRegistrar reg({
                  {QStringLiteral("regex"), false},
                  {QStringLiteral("match-case"), false},
                  {QStringLiteral("whole-words"), false}},
-     .transform = replaceAll},
+     .transform = replaceAll,
+     // A plain search without a line break never matches across one, nor looks past one to
+     // decide a whole word.
+     .byLineBlocks =
+         [](const CliArgs& args) {
+             return !args.has(QStringLiteral("regex")) && !args.value(QStringLiteral("find")).contains(QLatin1Char('\r'))
+                    && !args.value(QStringLiteral("find")).contains(QLatin1Char('\n'));
+         }},
     {.name = QStringLiteral("date-formats"),
      .caption = QStringLiteral("Data / Godzina"),
      .usage = QStringLiteral("[--at \"RRRR-MM-DD gg:mm:ss\"]"),

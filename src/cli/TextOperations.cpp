@@ -6,6 +6,7 @@
 #include "textops/LineOperations.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace kalmo;
 using namespace kalmo::textops;
@@ -28,6 +29,13 @@ CliOperation withArgs(const char* name, const char* caption, Transform t, const 
 }
 
 const OptionDefinition kTextOption{QStringLiteral("text"), true};
+
+// An operation whose state never crosses a line break: it runs block by block over the bytes.
+CliOperation lineLocal(CliOperation op)
+{
+    op.byLineBlocks = anyOptions;
+    return op;
+}
 
 // The every-line commands that take the user's text; an empty text inserts or changes nothing.
 CliOperation everyLine(const char* name, const char* caption,
@@ -68,6 +76,42 @@ ByteOperation byTable(const char* name)
             }};
 }
 
+// The every-line commands that take the user's text, over the bytes: `edit` writes one line with
+// the text's bytes. A text the encoding cannot hold, or one with a line break, takes the
+// operation's own path.
+ByteOperation everyLineBytes(const char* name,
+                             void (*edit)(std::string_view line, std::string_view text, const ByteDocument& doc,
+                                          ByteSink& sink))
+{
+    return {QString::fromLatin1(name), [edit](const ByteDocument& doc, ByteSink& sink, const CliArgs& args) {
+                const QString answer = args.required(QStringLiteral("text"));
+                if (answer.isEmpty()) {
+                    writeDocument(doc, sink, [&] { sink.write(doc.body); });
+                    return true;
+                }
+                const auto text = commandTextBytes(answer, doc);
+                if (!text)
+                    return false;
+                editEveryLine(doc, sink, [&](std::string_view line, size_t, size_t, ByteSink& out) {
+                    edit(line, *text, doc, out);
+                });
+                return true;
+            }};
+}
+
+// "Numery linii": each line's number zero-padded to the digits of the last, two spaces after.
+bool numberLineBytes(const ByteDocument& doc, ByteSink& sink, const CliArgs&)
+{
+    editEveryLine(doc, sink, [](std::string_view line, size_t k, size_t count, ByteSink& out) {
+        char digits[24];
+        const int width = std::snprintf(digits, sizeof digits, "%zu", count);
+        const int n = std::snprintf(digits, sizeof digits, "%0*zu  ", width, k);
+        out.write(std::string_view(digits, static_cast<size_t>(n)));
+        out.write(line);
+    });
+    return true;
+}
+
 const ByteRegistrar bytePaths({
     byTable("upper"),
     byTable("lower"),
@@ -89,6 +133,27 @@ const ByteRegistrar bytePaths({
      }},
     {QStringLiteral("sort-lines"),
      [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); }},
+    {QStringLiteral("number-lines"), numberLineBytes},
+    everyLineBytes("prefix-lines",
+                   [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
+                       sink.write(text);
+                       sink.write(line);
+                   }),
+    everyLineBytes("suffix-lines",
+                   [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
+                       sink.write(line);
+                       sink.write(text);
+                   }),
+    everyLineBytes("replace-first-char",
+                   [](std::string_view line, std::string_view text, const ByteDocument& doc, ByteSink& sink) {
+                       sink.write(text);
+                       sink.write(line.substr(firstCharacterSize(line, doc)));
+                   }),
+    everyLineBytes("replace-last-char",
+                   [](std::string_view line, std::string_view text, const ByteDocument& doc, ByteSink& sink) {
+                       sink.write(line.substr(0, line.size() - lastCharacterSize(line, doc)));
+                       sink.write(text);
+                   }),
 });
 
 const CliRegistrar reg({
@@ -99,20 +164,20 @@ const CliRegistrar reg({
              [](const QString& t, const CliArgs&) { return alternateCase(t, true); }),
     withArgs("alternate-even", "pRzEmIeNnIe 2",
              [](const QString& t, const CliArgs&) { return alternateCase(t, false); }),
-    simple("capitalize-words", "Pierwsze Litery Duże", capitalizeWords),
-    simple("sentence-case", "Jak w zdaniu", sentenceCase),
-    simple("spaced", "W   o d s t ę p a c h", spaced),
-    simple("spaces-to-newlines", "SPACJA na ENTER", spacesToNewlines),
-    simple("newlines-to-spaces", "ENTER na SPACJA", newlinesToSpaces),
+    lineLocal(simple("capitalize-words", "Pierwsze Litery Duże", capitalizeWords)),
+    lineLocal(simple("sentence-case", "Jak w zdaniu", sentenceCase)),
+    lineLocal(simple("spaced", "W   o d s t ę p a c h", spaced)),
+    lineLocal(simple("spaces-to-newlines", "SPACJA na ENTER", spacesToNewlines)),
+    lineLocal(simple("newlines-to-spaces", "ENTER na SPACJA", newlinesToSpaces)),
     withArgs("spaces-to-tab-width", "SPACJA na TAB",
              [](const QString& t, const CliArgs& a) { return spacesToTabWidth(t, a.tabWidth); }),
     withArgs("tabs-to-spaces", "TAB na SPACJA",
              [](const QString& t, const CliArgs& a) { return tabsToSpaces(t, a.tabWidth); }),
     simple("backslashes-to-slashes", "Znak \\ na /", backslashesToSlashes),
-    withArgs("char-codes", "Znak na kod ASCII",
-             [](const QString& t, const CliArgs& a) { return charCodes(t, a.documentEncoding); }),
-    withArgs("char-hex", "Znak na HEX",
-             [](const QString& t, const CliArgs& a) { return charHex(t, a.documentEncoding); }),
+    lineLocal(withArgs("char-codes", "Znak na kod ASCII",
+                       [](const QString& t, const CliArgs& a) { return charCodes(t, a.documentEncoding); })),
+    lineLocal(withArgs("char-hex", "Znak na HEX",
+                       [](const QString& t, const CliArgs& a) { return charHex(t, a.documentEncoding); })),
     simple("commas-to-dots", ", na .", commasToDots),
     simple("remove-spaces", "Usuń spacje", removeSpaces),
     simple("remove-upper", "Usuń DUŻE LITERY", removeUpper),
@@ -120,8 +185,8 @@ const CliRegistrar reg({
     simple("remove-digits", "Usuń liczby", removeDigits),
     simple("remove-diacritics", "Usuń ogonki", removeDiacritics),
     simple("remove-punctuation", "Usuń znaki interpunkcji", removePunctuation),
-    withArgs("remove-char", "Usuń znak", removeCharOperation, QStringLiteral("--char ZNAK"),
-             {{QStringLiteral("char"), true}}),
+    lineLocal(withArgs("remove-char", "Usuń znak", removeCharOperation, QStringLiteral("--char ZNAK"),
+                       {{QStringLiteral("char"), true}})),
     simple("remove-empty-lines", "Usuń puste linie", removeEmptyLines),
     withArgs("sort-lines", "Sortuj linie", [](const QString& t, const CliArgs&) { return sortLines(t); }),
     simple("reverse", "Odwróć tekst", reverseText),

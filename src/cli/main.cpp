@@ -62,6 +62,36 @@ DecodedEditorText editorTextOf(const QByteArray& bytes, EncodingChoice choice)
     return {lines.joined(), lines.format};
 }
 
+// Writes what `write` gives to standard output in chunks, or to `target` in one atomic save, when
+// `write` succeeds; gives the exit status, or nothing when `write` declined having written nothing.
+std::optional<int> writeBytes(const QString& target, qsizetype expectedSize,
+                              const std::function<bool(textops::ByteSink& sink)>& write)
+{
+    QByteArray result;
+    if (!target.isEmpty())
+        result.reserve(expectedSize);
+    textops::ByteSink sink([&](const char* data, qsizetype size) {
+        if (target.isEmpty())
+            std::fwrite(data, 1, static_cast<size_t>(size), stdout);
+        else
+            result.append(data, static_cast<int>(size));
+    });
+    if (!write(sink))
+        return std::nullopt;
+    sink.flush();
+    if (target.isEmpty())
+        std::fflush(stdout);
+    else
+        writeOutput(target, result);
+    return 0;
+}
+
+CliError unencodable(TextEncoding encoding)
+{
+    return CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
+                        .arg(encodingName(encoding)));
+}
+
 // Runs the operation's byte path when it has one that takes this input; gives the exit status.
 // Output goes to standard output in chunks, or to `target` in one atomic save.
 std::optional<int> runBytePath(const QString& name, const CliArgs& args, EncodingChoice choice,
@@ -74,23 +104,41 @@ std::optional<int> runBytePath(const QString& name, const CliArgs& args, Encodin
     const auto doc = textops::byteDocument(input(), choice);
     if (!doc)
         return std::nullopt;
-    QByteArray result;
-    if (!target.isEmpty())
-        result.reserve(input().size());
-    textops::ByteSink sink([&](const char* data, qsizetype size) {
-        if (target.isEmpty())
-            std::fwrite(data, 1, static_cast<size_t>(size), stdout);
-        else
-            result.append(data, static_cast<int>(size));
-    });
-    if (!found->run(*doc, sink, args))
+    return writeBytes(target, input().size(), [&](textops::ByteSink& sink) { return found->run(*doc, sink, args); });
+}
+
+// Runs a line-local Transform block by block over a Windows-1250 or UTF-8 input. On standard
+// output, a result the code page cannot hold is found in a first pass that writes nothing, so a
+// failure leaves no partial output; a file is written only once the whole result is there.
+std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, EncodingChoice choice,
+                                   const InputBytes& input, const QString& target)
+{
+    if (!op.byLineBlocks || !op.byLineBlocks(args))
         return std::nullopt;
-    sink.flush();
-    if (target.isEmpty())
-        std::fflush(stdout);
-    else
-        writeOutput(target, result);
-    return 0;
+    const auto doc = textops::byteDocument(input(), choice);
+    if (!doc)
+        return std::nullopt;
+    CliArgs blockArgs = args;
+    blockArgs.documentEncoding = doc->format.encoding;
+    const QString joint = op.transform(QStringLiteral("\r\n"), blockArgs);
+    const auto pass = [&](textops::ByteSink& sink) {
+        textops::EditorTextWriter writer(doc->format, sink);
+        bool ok = true;
+        bool first = true;
+        textops::forEachLineBlock(*doc, size_t(1) << 20, [&](const QString& block) {
+            ok = ok && (first || writer.write(joint)) && writer.write(op.transform(block, blockArgs));
+            first = false;
+        });
+        return ok && writer.finish();
+    };
+    if (!doc->isUtf8() && target.isEmpty()) {
+        textops::ByteSink nowhere([](const char*, qsizetype) {});
+        if (!pass(nowhere))
+            throw unencodable(doc->format.encoding);
+    }
+    if (const auto status = writeBytes(target, input().size(), pass))
+        return status;
+    throw unencodable(doc->format.encoding);
 }
 
 // Stored settings are read only when a store exists: the tool must not create one. A stored value
@@ -238,20 +286,26 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     out.flush();
     if (const auto status = runBytePath(name, args, choice, input, target, false))
         return *status;
+    if (const auto status = runByLineBlocks(op, args, choice, input, target))
+        return *status;
     DecodedEditorText decoded = editorTextOf(input(), choice);
     inputBytes.reset();
     args.documentEncoding = decoded.format.encoding;
     const QString result = op.transform(decoded.text, args);
     decoded.text = QString();  // one whole text less in memory while encoding
-    const std::optional<QByteArray> encoded = textops::editorTextBytes(result, decoded.format);
-    if (!encoded)
-        throw CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
-                           .arg(encodingName(decoded.format.encoding)));
     if (!target.isEmpty()) {
+        const std::optional<QByteArray> encoded = textops::editorTextBytes(result, decoded.format);
+        if (!encoded)
+            throw unencodable(decoded.format.encoding);
         writeOutput(target, *encoded);
         return 0;
     }
-    std::fwrite(encoded->constData(), 1, static_cast<size_t>(encoded->size()), stdout);
+    // Standard output takes the bytes piece by piece: no whole encoded copy beside the text.
+    textops::ByteSink sink(
+        [](const char* data, qsizetype size) { std::fwrite(data, 1, static_cast<size_t>(size), stdout); });
+    if (!textops::writeEditorText(result, decoded.format, sink))
+        throw unencodable(decoded.format.encoding);
+    sink.flush();
     std::fflush(stdout);
     return 0;
 }

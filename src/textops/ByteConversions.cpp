@@ -4,6 +4,8 @@
 #include "textops/SearchEngine.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace kalmo::textops
@@ -83,58 +85,110 @@ const FoldTable& foldTable()
     return *table;
 }
 
-// The case-folded UTF-16 units of a line, one at a time; -1 at the end.
-class FoldedUnits
+// A line's case-folded UTF-16 units as bytes that compare as the units do: each unit written as
+// UTF-8 writes a code point of its value (surrogates included), which keeps both the order of
+// the values and the prefix order of the sequences. For most text the key is the line's own
+// bytes, or nearly so.
+class FoldedKeys
 {
 public:
-    FoldedUnits(std::string_view line, bool utf8, const FoldTable& folds)
-        : m_p(reinterpret_cast<const unsigned char*>(line.data()))
-        , m_end(m_p + line.size())
-        , m_utf8(utf8)
-        , m_folds(folds)
+    FoldedKeys(bool utf8, const FoldTable& folds)
+        : m_utf8(utf8)
+        , m_keys(0x10000)
     {
+        for (size_t u = 0; u < m_keys.size(); ++u) {
+            const FoldTable::Folded& f = folds.bmp[u];
+            Key& k = m_keys[u];
+            for (quint8 i = 0; i < f.count; ++i)
+                k.length = static_cast<quint8>(put(f.units[i], k.bytes.data() + k.length) - k.bytes.data());
+        }
     }
 
-    int next()
+    /// The key of a line, written from `out` on (room for expansion() times the line's length);
+    /// gives its end.
+    char* write(std::string_view line, char* out) const
     {
-        if (m_pending < m_count)
-            return m_units[m_pending++];
-        if (m_p == m_end)
-            return -1;
-        char32_t c = *m_p;
-        if (c < 0x80)
-            return m_folds.bmp[*m_p++].units[0];
-        if (m_utf8) {
-            const int length = sequenceLength(*m_p);
-            c = decodeSequence(m_p, length);
-            m_p += length;
-        } else {
-            c = Cp1250::toUnicode(*m_p++).unicode();
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        const auto* end = p + line.size();
+        while (p < end) {
+            char32_t c = *p;
+            if (c < 0x80) {
+                const Key& k = m_keys[c];
+                *out++ = k.bytes[0];
+                ++p;
+                continue;
+            }
+            if (m_utf8) {
+                const int length = sequenceLength(*p);
+                c = decodeSequence(p, length);
+                p += length;
+            } else {
+                c = Cp1250::toUnicode(*p++).unicode();
+            }
+            if (c < 0x10000) {
+                const Key& k = m_keys[c];
+                out = std::copy_n(k.bytes.data(), k.length, out);
+            } else {
+                // Beyond the basic plane a character folds to one character: a surrogate pair.
+                const QString folded = characterText(c).toCaseFolded();
+                for (const QChar unit : folded)
+                    out = put(unit.unicode(), out);
+            }
         }
-        if (c < 0x10000) {
-            const FoldTable::Folded& f = m_folds.bmp[c];
-            if (f.count == 1)
-                return f.units[0];
-            std::copy_n(f.units.begin(), f.count, m_units.begin());
-            m_count = f.count;
-        } else {
-            // Beyond the basic plane a character folds to one character: a surrogate pair.
-            const QString folded = characterText(c).toCaseFolded();
-            m_count = std::min<size_t>(m_units.size(), static_cast<size_t>(folded.size()));
-            std::copy_n(folded.utf16(), m_count, m_units.begin());
-        }
-        m_pending = 0;
-        return next();
+        return out;
     }
+
+    /// At least the most key bytes one byte of a line can give: a character folds to at most
+    /// three units of at most three bytes each.
+    static constexpr size_t expansion() { return 9; }
 
 private:
-    const unsigned char* m_p;
-    const unsigned char* m_end;
+    struct Key {
+        std::array<char, 9> bytes {};
+        quint8 length = 0;
+    };
+
+    static char* put(char16_t unit, char* out)
+    {
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (unit >> 12));
+            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+        return out;
+    }
+
     bool m_utf8;
-    const FoldTable& m_folds;
-    std::array<char16_t, 4> m_units {};
-    size_t m_count = 0;
-    size_t m_pending = 0;
+    std::vector<Key> m_keys;
+};
+
+// Keys kept in blocks that never move, so a key is a plain pointer; a key equal to its line is
+// not kept at all.
+class KeyArena
+{
+public:
+    /// Room for `size` bytes; commit() then keeps what was written.
+    char* room(size_t size)
+    {
+        if (m_blocks.empty() || m_size - m_used < size) {
+            m_size = std::max(size, kBlock);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_size));
+            m_used = 0;
+        }
+        return m_blocks.back().get() + m_used;
+    }
+    void commit(size_t size) { m_used += size; }
+
+private:
+    static constexpr size_t kBlock = size_t(1) << 24;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_size = 0; // of the last block
+    size_t m_used = 0;
 };
 
 } // namespace
@@ -256,6 +310,55 @@ void CharacterTable::apply(const ByteDocument& doc, ByteSink& sink) const
     });
 }
 
+std::optional<std::string> commandTextBytes(const QString& text, const ByteDocument& doc)
+{
+    std::string bytes;
+    if (doc.isUtf8()) {
+        bytes = text.toUtf8().toStdString();
+    } else if (const auto encoded = Cp1250::encode(text)) {
+        bytes = encoded->toStdString();
+    } else {
+        return std::nullopt;
+    }
+    if (hasLineBreak(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+void editEveryLine(const ByteDocument& doc, ByteSink& sink,
+    const std::function<void(std::string_view line, size_t k, size_t count, ByteSink& sink)>& edit)
+{
+    writeDocument(doc, sink, [&] {
+        if (doc.body.empty())
+            return;
+        size_t count = 0;
+        forEachLine(doc, [&](std::string_view) { ++count; });
+        size_t k = 0;
+        forEachLine(doc, [&](std::string_view line) {
+            if (k > 0)
+                sink.write(doc.separator());
+            edit(line, ++k, count, sink);
+        });
+    });
+}
+
+size_t firstCharacterSize(std::string_view line, const ByteDocument& doc)
+{
+    if (line.empty())
+        return 0;
+    return doc.isUtf8() ? static_cast<size_t>(sequenceLength(static_cast<unsigned char>(line[0]))) : 1;
+}
+
+size_t lastCharacterSize(std::string_view line, const ByteDocument& doc)
+{
+    if (line.empty() || !doc.isUtf8())
+        return line.empty() ? 0 : 1;
+    size_t n = 1;
+    while (n < line.size() && (static_cast<unsigned char>(line[line.size() - n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
+
 void removeEmptyLines(const ByteDocument& doc, ByteSink& sink)
 {
     writeDocument(doc, sink, [&] {
@@ -272,12 +375,12 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
 {
     if (locale.language() != QLocale::C)
         return false;
-    std::vector<std::string_view> lines;
-    forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
-    if (lines.size() > 1 && lines.back().empty())
-        lines.pop_back();
     const FoldTable& folds = foldTable();
     if (!doc.isUtf8() && folds.cp1250Single) {
+        std::vector<std::string_view> lines;
+        forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
+        if (lines.size() > 1 && lines.back().empty())
+            lines.pop_back();
         // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
         // make one integer (0 marks the end of a shorter line), so most comparisons never touch
         // the lines themselves.
@@ -311,52 +414,55 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
             }
             return a.size() != b.size() ? a.size() < b.size() : a.data() < b.data();
         });
-        lines.reserve(keyed.size());
-        for (const Keyed& k : keyed)
-            lines.push_back(k.line);
-    } else {
-        // The first six folded units, each one more than its value in 17 bits (0 marks the end
-        // of a shorter line), three to an integer, decide most comparisons; ties compare the
-        // whole lines.
-        const bool utf8 = doc.isUtf8();
-        struct Keyed {
-            quint64 first;
-            quint64 second;
-            std::string_view line;
-        };
-        std::vector<Keyed> keyed;
-        keyed.reserve(lines.size());
-        for (const std::string_view line : lines) {
-            FoldedUnits units(line, utf8, folds);
-            quint64 key[2] = { 0, 0 };
-            for (int i = 0; i < 6; ++i)
-                key[i / 3] = (key[i / 3] << 17) | static_cast<quint64>(units.next() + 1);
-            keyed.push_back({ key[0], key[1], line });
-        }
-        std::vector<std::string_view>().swap(lines);
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& ka, const Keyed& kb) {
-            if (ka.first != kb.first)
-                return ka.first < kb.first;
-            if (ka.second != kb.second)
-                return ka.second < kb.second;
-            FoldedUnits x(ka.line, utf8, folds);
-            FoldedUnits y(kb.line, utf8, folds);
-            for (;;) {
-                const int u = x.next();
-                const int v = y.next();
-                if (u != v)
-                    return u < v;
-                if (u < 0)
-                    return ka.line.data() < kb.line.data();
+        writeDocument(doc, sink, [&] {
+            for (const Keyed& k : keyed) {
+                sink.write(k.line);
+                sink.write(doc.separator());
             }
         });
-        lines.reserve(keyed.size());
-        for (const Keyed& k : keyed)
-            lines.push_back(k.line);
+        return true;
     }
+    // Each line's folded key, its first eight bytes as one integer (zero-padded), decides most
+    // comparisons; the rest of the keys decide the others. Equal keys keep the file's order.
+    const FoldedKeys folded(doc.isUtf8(), folds);
+    KeyArena arena;
+    struct Keyed {
+        quint64 prefix;
+        const char* key;
+        const char* line;
+        quint32 keyLength;
+        quint32 lineLength;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(std::count(doc.body.begin(), doc.body.end(), doc.separator().back())) + 1);
+    forEachLine(doc, [&](std::string_view line) {
+        char* const room = arena.room(line.size() * folded.expansion());
+        const size_t length = static_cast<size_t>(folded.write(line, room) - room);
+        const char* key = room;
+        if (std::string_view(room, length) == line)
+            key = line.data();
+        else
+            arena.commit(length);
+        quint64 prefix = 0;
+        for (size_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < length ? static_cast<unsigned char>(key[i]) : 0u);
+        keyed.push_back({ prefix, key, line.data(), static_cast<quint32>(length), static_cast<quint32>(line.size()) });
+    });
+    if (keyed.size() > 1 && keyed.back().lineLength == 0)
+        keyed.pop_back();
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const size_t n = std::min(a.keyLength, b.keyLength);
+        if (n > 8) {
+            if (const int order = std::memcmp(a.key + 8, b.key + 8, n - 8); order != 0)
+                return order < 0;
+        }
+        return a.keyLength != b.keyLength ? a.keyLength < b.keyLength : a.line < b.line;
+    });
     writeDocument(doc, sink, [&] {
-        for (const std::string_view line : lines) {
-            sink.write(line);
+        for (const Keyed& k : keyed) {
+            sink.write(std::string_view(k.line, k.lineLength));
             sink.write(doc.separator());
         }
     });
@@ -377,15 +483,21 @@ std::optional<PlainReplace> PlainReplace::build(
         r.m_find = f->toStdString();
         r.m_with = w->toStdString();
     } else {
-        if (!matchCase)
-            return std::nullopt;
         r.m_find = find.toUtf8().toStdString();
         r.m_with = with.toUtf8().toStdString();
     }
     if (hasLineBreak(r.m_find) || hasLineBreak(r.m_with))
         return std::nullopt;
     r.m_exact = matchCase;
-    if (!matchCase) {
+    if (!matchCase && encoding != TextEncoding::Cp1250) {
+        std::unordered_map<char32_t, std::shared_ptr<const Utf8Matches>> asked;
+        for (const char32_t c : find.toUcs4()) {
+            auto& matches = asked[c];
+            if (!matches)
+                matches = std::make_shared<const Utf8Matches>(c);
+            r.m_utf8Accepts.push_back(matches);
+        }
+    } else if (!matchCase) {
         // Which bytes each character of the search text matches, asked of the search engine.
         std::unordered_map<char, std::array<bool, 256>> asked;
         r.m_accepts.reserve(r.m_find.size());
@@ -407,14 +519,66 @@ std::optional<PlainReplace> PlainReplace::build(
     return r;
 }
 
+PlainReplace::Utf8Matches::Utf8Matches(char32_t c)
+    : m_find(characterText(c))
+{
+    for (char32_t b = 0; b < 128; ++b)
+        m_ascii[b] = ask(b);
+}
+
+bool PlainReplace::Utf8Matches::accepts(char32_t c) const
+{
+    if (c < 128)
+        return m_ascii[c];
+    const auto found = m_asked.find(c);
+    return found != m_asked.end() ? found->second : m_asked.emplace(c, ask(c)).first->second;
+}
+
+bool PlainReplace::Utf8Matches::ask(char32_t c) const
+{
+    const SearchPattern pattern(m_find, { .matchCase = false });
+    const QString text = characterText(c);
+    const auto match = pattern.findForward(text, 0, static_cast<int>(text.size()));
+    return match && match->length == text.size();
+}
+
+std::pair<size_t, size_t> PlainReplace::findUtf8(std::string_view body, size_t from) const
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(body.data());
+    const size_t n = body.size();
+    auto characterAt = [h](size_t i, size_t& next) {
+        const int length = sequenceLength(h[i]);
+        next = i + static_cast<size_t>(length);
+        return length == 1 ? char32_t(h[i]) : decodeSequence(h + i, length);
+    };
+    const Utf8Matches& first = *m_utf8Accepts[0];
+    for (size_t i = from, next = 0; i < n; i = next) {
+        if (!first.accepts(characterAt(i, next)))
+            continue;
+        size_t at = next;
+        size_t k = 1;
+        for (size_t after = 0; k < m_utf8Accepts.size() && at < n; ++k, at = after)
+            if (!m_utf8Accepts[k]->accepts(characterAt(at, after)))
+                break;
+        if (k == m_utf8Accepts.size())
+            return { i, at };
+    }
+    return { std::string_view::npos, 0 };
+}
+
 void PlainReplace::apply(const ByteDocument& doc, ByteSink& sink) const
 {
     writeDocument(doc, sink, [&] {
         const std::string_view body = doc.body;
         const size_t m = m_find.size();
-        auto findFrom = [&](size_t from) -> size_t {
-            if (m_exact)
-                return body.find(m_find, from);
+        // The start and the end of the next match from a position.
+        auto findFrom = [&](size_t from) -> std::pair<size_t, size_t> {
+            if (!m_utf8Accepts.empty())
+                return findUtf8(body, from);
+            if (m_exact) {
+                const size_t hit = body.find(m_find, from);
+                return { hit, hit + m };
+            }
             const auto* h = reinterpret_cast<const unsigned char*>(body.data());
             const auto& first = m_accepts[0];
             for (size_t i = from; i + m <= body.size(); ++i) {
@@ -424,15 +588,15 @@ void PlainReplace::apply(const ByteDocument& doc, ByteSink& sink) const
                 while (k < m && m_accepts[k][h[i + k]])
                     ++k;
                 if (k == m)
-                    return i;
+                    return { i, i + m };
             }
-            return std::string_view::npos;
+            return { std::string_view::npos, 0 };
         };
         size_t copied = 0;
-        for (size_t hit = findFrom(0); hit != std::string_view::npos; hit = findFrom(copied)) {
-            sink.write(body.substr(copied, hit - copied));
+        for (auto hit = findFrom(0); hit.first != std::string_view::npos; hit = findFrom(copied)) {
+            sink.write(body.substr(copied, hit.first - copied));
             sink.write(m_with);
-            copied = hit + m;
+            copied = hit.second;
         }
         sink.write(body.substr(copied));
     });

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kalmo::textops
@@ -65,10 +66,10 @@ void removeEmptyLines(const ByteDocument& doc, ByteSink& sink);
 /// collation needs the characters).
 bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale = QLocale());
 
-/// Replace-all of a plain search text over the bytes. Built only where the bytes alone decide a
-/// match: a search and a replacement without line breaks that the encoding can hold, matched
-/// case-sensitively, or without regard to case in Windows-1250 (the per-byte case classes are
-/// taken from the search engine itself).
+/// Replace-all of a plain search text over the bytes. Built for a search and a replacement
+/// without line breaks that the encoding can hold. Without regard to case, which characters
+/// match each character of the search text is asked of the search engine itself: for every byte
+/// in Windows-1250, and for each character as the text first shows it in UTF-8.
 class PlainReplace
 {
 public:
@@ -77,12 +78,47 @@ public:
     void apply(const ByteDocument& doc, ByteSink& sink) const;
 
 private:
+    // The characters that match one character of the search text without regard to case.
+    class Utf8Matches
+    {
+    public:
+        explicit Utf8Matches(char32_t c);
+        bool accepts(char32_t c) const;
+
+    private:
+        bool ask(char32_t c) const;
+
+        QString m_find;
+        std::array<bool, 128> m_ascii {};
+        mutable std::unordered_map<char32_t, bool> m_asked;
+    };
+    // The start and the end of the next match in UTF-8 without regard to case.
+    std::pair<size_t, size_t> findUtf8(std::string_view body, size_t from) const;
+
     std::string m_find;
     std::string m_with;
     bool m_exact = true;
-    // Without regard to case: for each position of the search text, the bytes that match it.
+    // Without regard to case, Windows-1250: for each position of the search text, the bytes that
+    // match it.
     std::vector<std::array<bool, 256>> m_accepts;
+    // Without regard to case, UTF-8: the same for each character of the search text.
+    std::vector<std::shared_ptr<const Utf8Matches>> m_utf8Accepts;
 };
+
+/// The bytes of a text the user gave for a command, in the document's encoding; nothing when
+/// the encoding cannot hold it or it has a line break (which the editor's route would turn into
+/// the document's own).
+std::optional<std::string> commandTextBytes(const QString& text, const ByteDocument& doc);
+
+/// Rebuilds every line of the document as the editor's every-line commands do: `edit(line, k,
+/// count, sink)` writes line k (from 1) of `count` without its break. An empty text has no lines.
+void editEveryLine(const ByteDocument& doc, ByteSink& sink,
+    const std::function<void(std::string_view line, size_t k, size_t count, ByteSink& sink)>& edit);
+
+/// The bytes of a line's first and last character (one byte in Windows-1250, one sequence in
+/// UTF-8); empty for an empty line.
+size_t firstCharacterSize(std::string_view line, const ByteDocument& doc);
+size_t lastCharacterSize(std::string_view line, const ByteDocument& doc);
 
 /// Writes the byte-order mark, then `body`, then the final line break when the format has one.
 void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<void()>& body);

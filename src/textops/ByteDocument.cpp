@@ -3,7 +3,9 @@
 #include "core/Cp1250.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace kalmo::textops
 {
@@ -117,21 +119,30 @@ QString editorText(const ByteDocument& doc)
         }
         return out;
     }
-    const QString decoded = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
     if (crlf)
-        return decoded;
-    const char16_t from = static_cast<char16_t>(sep);
-    const auto extra = std::count(decoded.begin(), decoded.end(), QChar(from));
-    QString out(decoded.size() + extra, Qt::Uninitialized);
+        return QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+    // UTF-8 never needs more UTF-16 units than bytes: room for the text with every break
+    // doubled, of which only what is written is ever touched. The text is decoded in pieces
+    // that start at a break: no sequence spans one, and the decoder drops a byte-order mark only
+    // at the start of the first.
+    const auto breaks = std::count(body.begin(), body.end(), sep);
+    QString out(static_cast<qsizetype>(body.size()) + breaks, Qt::Uninitialized);
     QChar* d = out.data();
-    for (const QChar c : decoded) {
-        if (c.unicode() == from) {
-            *d++ = QLatin1Char('\r');
-            *d++ = QLatin1Char('\n');
-        } else {
-            *d++ = c;
+    constexpr size_t kPiece = size_t(1) << 20;
+    for (size_t from = 0; from < body.size();) {
+        const size_t end = std::min(body.size(), body.find(sep, std::min(body.size(), from + kPiece)));
+        const QString piece = QString::fromUtf8(body.data() + from, static_cast<qsizetype>(end - from));
+        for (const QChar c : piece) {
+            if (c.unicode() == static_cast<char16_t>(sep)) {
+                *d++ = QLatin1Char('\r');
+                *d++ = QLatin1Char('\n');
+            } else {
+                *d++ = c;
+            }
         }
+        from = end;
     }
+    out.truncate(static_cast<qsizetype>(d - out.constData()));
     return out;
 }
 
@@ -186,6 +197,147 @@ std::optional<QByteArray> editorTextBytes(const QString& text, const TextFormat&
     if (format.finalLineBreak)
         out.append(sep.data(), static_cast<qsizetype>(sep.size()));
     return out;
+}
+
+bool writeEditorText(const QString& text, const TextFormat& format, ByteSink& sink)
+{
+    const bool utf8 = format.encoding == TextEncoding::Utf8 || format.encoding == TextEncoding::Utf8Bom;
+    if (!utf8 && format.encoding != TextEncoding::Cp1250) {
+        const auto bytes = editorTextBytes(text, format);
+        if (bytes)
+            sink.write(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
+        return bytes.has_value();
+    }
+    const std::string_view sep = separatorOf(format.lineBreak);
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    auto crlfAt = [&](qsizetype i) { return p[i].unicode() == u'\r' && i + 1 < n && p[i + 1].unicode() == u'\n'; };
+    if (!utf8) {
+        // Each unit's byte, or -1 where the code page has none.
+        static const std::unique_ptr<std::array<qint16, 0x10000>> bytes = [] {
+            auto table = std::make_unique<std::array<qint16, 0x10000>>();
+            for (size_t u = 0; u < table->size(); ++u) {
+                const auto b = Cp1250::fromUnicode(QChar(static_cast<char16_t>(u)));
+                (*table)[u] = b ? static_cast<qint16>(*b) : qint16(-1);
+            }
+            return table;
+        }();
+        const qint16* byteOf = bytes->data();
+        for (qsizetype i = 0; i < n; ++i)
+            if (byteOf[p[i].unicode()] < 0)
+                return false;
+        constexpr qsizetype kPiece = qsizetype(1) << 16;
+        for (qsizetype from = 0; from < n;) {
+            const qsizetype end = std::min(n, from + kPiece);
+            // CR LF gives at most two bytes for two units, so a piece needs one byte a unit and
+            // one more for a pair that ends past it.
+            char* const start = sink.space(static_cast<size_t>(end - from) + 1);
+            char* d = start;
+            qsizetype i = from;
+            for (; i < end; ++i) {
+                if (crlfAt(i)) {
+                    d = std::copy(sep.begin(), sep.end(), d);
+                    ++i;
+                } else {
+                    *d++ = static_cast<char>(byteOf[p[i].unicode()]);
+                }
+            }
+            sink.advance(static_cast<size_t>(d - start));
+            from = i;
+        }
+    } else {
+        if (format.encoding == TextEncoding::Utf8Bom)
+            sink.write(kBom);
+        // Pieces never part a CR LF or a surrogate pair, so each encodes as it would in the whole.
+        constexpr qsizetype kPiece = qsizetype(1) << 20;
+        QString converted;
+        for (qsizetype from = 0; from < n;) {
+            qsizetype end = std::min(n, from + kPiece);
+            while (end < n && (p[end - 1].isHighSurrogate() || crlfAt(end - 1)))
+                ++end;
+            QStringView piece(p + from, end - from);
+            if (format.lineBreak != LineBreak::CrLf) {
+                converted.resize(piece.size());
+                QChar* d = converted.data();
+                for (qsizetype i = from; i < end; ++i) {
+                    *d++ = crlfAt(i) ? QChar(static_cast<char16_t>(sep[0])) : p[i];
+                    i += crlfAt(i) ? 1 : 0;
+                }
+                piece = QStringView(converted.constData(), d - converted.constData());
+            }
+            const QByteArray bytes = piece.toUtf8();
+            sink.write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+            from = end;
+        }
+    }
+    if (format.finalLineBreak)
+        sink.write(sep);
+    return true;
+}
+
+void forEachLineBlock(const ByteDocument& doc, size_t size, const std::function<void(const QString& block)>& block)
+{
+    const std::string_view body = doc.body;
+    const size_t sepSize = doc.separator().size();
+    ByteDocument part = doc;
+    part.prefix = {};
+    part.format.finalLineBreak = false;
+    // A block after the first is decoded with the break before it, dropped again from its text:
+    // the UTF-8 decoder would take a byte-order mark character starting a line for a mark.
+    auto emit = [&](size_t start, size_t end) {
+        const size_t from = start == 0 ? 0 : start - sepSize;
+        part.body = body.substr(from, end - from);
+        QString text = editorText(part);
+        if (start != 0)
+            text.remove(0, 2);
+        block(text);
+    };
+    size_t start = 0;
+    size_t end = 0;
+    forEachLine(doc, [&](std::string_view line) {
+        const size_t lineStart = static_cast<size_t>(line.data() - body.data());
+        if (lineStart > start && lineStart - start >= size) {
+            emit(start, end);
+            start = lineStart;
+        }
+        end = lineStart + line.size();
+    });
+    emit(start, end);
+}
+
+EditorTextWriter::EditorTextWriter(const TextFormat& format, ByteSink& sink)
+    : m_format(format)
+    , m_sink(sink)
+    , m_finalLineBreak(format.finalLineBreak)
+{
+    if (m_format.encoding == TextEncoding::Utf8Bom)
+        m_sink.write(kBom);
+    m_format.encoding = m_format.encoding == TextEncoding::Cp1250 ? TextEncoding::Cp1250 : TextEncoding::Utf8;
+    m_format.finalLineBreak = false;
+}
+
+bool EditorTextWriter::write(const QString& piece)
+{
+    QString text = m_held + piece;
+    QString held;
+    if (const QChar last = text.isEmpty() ? QChar() : text.at(text.size() - 1);
+        last == QLatin1Char('\r') || last.isHighSurrogate()) {
+        held = last;
+        text.chop(1);
+    }
+    if (!writeEditorText(text, m_format, m_sink))
+        return false;
+    m_held = held;
+    return true;
+}
+
+bool EditorTextWriter::finish()
+{
+    TextFormat last = m_format;
+    last.finalLineBreak = m_finalLineBreak;
+    const bool written = writeEditorText(m_held, last, m_sink);
+    m_held.clear();
+    return written;
 }
 
 } // namespace kalmo::textops

@@ -98,4 +98,31 @@ QString editorText(const ByteDocument& doc);
 /// nothing when a character has no byte in the encoding.
 std::optional<QByteArray> editorTextBytes(const QString& text, const TextFormat& format);
 
+/// The editor's text of the document in blocks of whole lines of about `size` bytes, in order:
+/// the whole text is the blocks joined by CR LF. There is always at least one block.
+void forEachLineBlock(const ByteDocument& doc, size_t size, const std::function<void(const QString& block)>& block);
+
+/// The bytes of an editor's text that arrives in pieces, in a Windows-1250 or UTF-8 format: the
+/// byte-order mark first, each CR LF as the format's break (also where a piece ends between
+/// the two), and the final break at finish().
+class EditorTextWriter
+{
+public:
+    EditorTextWriter(const TextFormat& format, ByteSink& sink);
+    /// False, having written nothing of this piece, when a character has no byte in the encoding.
+    bool write(const QString& piece);
+    /// The held character and the final break; false as write() is.
+    bool finish();
+
+private:
+    TextFormat m_format; // without the byte-order mark and the final break, written once each
+    ByteSink& m_sink;
+    bool m_finalLineBreak;
+    QString m_held; // a last CR or high surrogate, until the next piece shows what follows
+};
+
+/// The same bytes written to a sink in bounded pieces, so that no second whole copy of the text
+/// is ever held; false, having written nothing, when a character has no byte in the encoding.
+bool writeEditorText(const QString& text, const TextFormat& format, ByteSink& sink);
+
 } // namespace kalmo::textops

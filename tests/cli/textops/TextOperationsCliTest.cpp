@@ -3,14 +3,20 @@
 // untouched on every error.
 
 #include "core/Cp1250.h"
+#include "documents/TextFile.h"
 #include "settings/Catalogue.h"
 #include "support/KalmoText.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "textops/Conversions.h"
+#include "textops/LineOperations.h"
+#include "textops/SearchEngine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kalmo;
@@ -102,6 +108,108 @@ TEST(KalmoTextOperations, GiveTheBytesTheEditorWouldSave)
         EXPECT_EQ(r.status, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, c.expected) << c.args.join(' ').toStdString();
     }
+}
+
+// The every-line commands against the editor's own route (decode, the QString command, encode) on
+// inputs where bytes and characters part: multi-byte first and last characters, every byte value,
+// stray CR and LF inside lines, each line-break style with and without a final break, a
+// byte-order mark, empty input, and enough lines to widen the numbers.
+TEST(KalmoTextOperations, EveryLineCommandsGiveTheEditorsBytesOnEveryInput)
+{
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte.append(static_cast<char>(b)).append(b % 16 == 15 ? "\n" : "");
+    const QByteArray polish("ąb\nżółw ź\n😀x😀\n\nK\n");
+    QByteArray hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += "ł\n";
+    std::vector<QByteArray> inputs = {everyByte, cp("zażółć\nŁ\n\n"), hundred,
+                                      "", "\xEF\xBB\xBFą\r\nb", "a\r\n\nb\rc\r\r\n\r\n", "a\nb\r\nc\r\n\r\n\n",
+                                      "a\rb\nc\r\n\r\r"};
+    for (const char* sep : {"\n", "\r\n", "\r"}) {
+        inputs.push_back(QByteArray(polish).replace("\n", sep));
+        inputs.push_back(QByteArray(polish).replace("\n", sep).chopped(static_cast<int>(strlen(sep))));
+        inputs.push_back(sep);
+    }
+    using Command = std::function<QString(const QString&)>;
+    const std::pair<QStringList, Command> commands[] = {
+        {{"number-lines"}, [](const QString& t) { return textops::numberLines(t); }},
+        {{"prefix-lines", "--text", "> "}, [](const QString& t) { return textops::prefixLines(t, "> "); }},
+        {{"prefix-lines", "--text", "ą"}, [](const QString& t) { return textops::prefixLines(t, "ą"); }},
+        {{"suffix-lines", "--text", "ż;"}, [](const QString& t) { return textops::suffixLines(t, "ż;"); }},
+        {{"replace-first-char", "--text", "#"},
+         [](const QString& t) { return textops::replaceFirstChar(t, "#"); }},
+        {{"replace-last-char", "--text", "Ł"}, [](const QString& t) { return textops::replaceLastChar(t, "Ł"); }},
+        {{"replace-last-char", "--text", "😀"},
+         [](const QString& t) { return textops::replaceLastChar(t, QStringLiteral("😀")); }},
+        {{"suffix-lines", "--text", "a\nb"}, [](const QString& t) { return textops::suffixLines(t, "a\nb"); }},
+    };
+    for (const QByteArray& input : inputs) {
+        const DecodedEditorText decoded = decodeEditorText(input);
+        for (const auto& [args, command] : commands) {
+            SCOPED_TRACE(args.join(' ').toStdString() + " on " + input.toHex().toStdString());
+            const EncodeResult expected = encodeEditorText(command(decoded.text), decoded.format);
+            const test::CliResult r = runKalmoText(args, input);
+            if (expected.ok()) {
+                EXPECT_EQ(r.status, 0) << r.err.toStdString();
+                EXPECT_EQ(r.out, expected.bytes);
+            } else {
+                EXPECT_NE(r.status, 0);  // the file's encoding cannot hold the text
+                EXPECT_TRUE(r.out.isEmpty());
+            }
+        }
+    }
+}
+
+// Operations whose state never crosses a line break run over big files in blocks of lines: the
+// result must be the editor's whole-text result, at block borders too (lines ending in a stray
+// CR or in ". ", words and sentences around the borders, characters beyond the basic plane).
+TEST(KalmoTextOperations, LineLocalOperationsGiveTheEditorsBytesOnBigFiles)
+{
+    const QByteArray lines("Zażółć gęślą. jaźń\nala ma kota. \nkoniec.\r\n\r\n😀 x\n\nsłowo a słowo A. \nAla\r\n");
+    const QByteArray big = lines.repeated(1500000 / lines.size());
+    std::vector<QByteArray> inputs = {big, QByteArray(big).replace('\n', "\r\n"), cp("Żółw. ala a\n\r\n").repeated(150000)};
+    using Command = std::function<QString(const QString&, TextEncoding)>;
+    const auto replace = [](const char* find, const char* with, SearchOptions options) {
+        return [=](const QString& t, TextEncoding) {
+            return SearchPattern(QString::fromUtf8(find), options).replaceAll(t, 0, t.size(), QString::fromUtf8(with)).text;
+        };
+    };
+    const std::pair<QStringList, Command> commands[] = {
+        {{"capitalize-words"}, [](const QString& t, TextEncoding) { return textops::capitalizeWords(t); }},
+        {{"sentence-case"}, [](const QString& t, TextEncoding) { return textops::sentenceCase(t); }},
+        {{"spaced"}, [](const QString& t, TextEncoding) { return textops::spaced(t); }},
+        {{"spaces-to-newlines"}, [](const QString& t, TextEncoding) { return textops::spacesToNewlines(t); }},
+        {{"newlines-to-spaces"}, [](const QString& t, TextEncoding) { return textops::newlinesToSpaces(t); }},
+        {{"char-hex"}, [](const QString& t, TextEncoding e) { return textops::charHex(t, e); }},
+        {{"remove-char", "--char", "\r"},
+         [](const QString& t, TextEncoding) { return textops::removeChar(t, QStringLiteral("\r")).text; }},
+        {{"replace", "--find", "A", "--with", "\r", "--whole-words"}, replace("A", "\r", {.wholeWords = true})},
+        {{"replace", "--find", "Ś", "--with", "x\n"}, replace("Ś", "x\n", {})},
+    };
+    for (const QByteArray& input : inputs) {
+        const DecodedEditorText decoded = decodeEditorText(input);
+        const QString path = writeFile(input);
+        for (const auto& [args, command] : commands) {
+            SCOPED_TRACE(args.join(' ').toStdString() + " on " + encodingName(decoded.format.encoding).toStdString());
+            const EncodeResult expected = encodeEditorText(command(decoded.text, decoded.format.encoding), decoded.format);
+            const test::CliResult r = runKalmoText(QStringList(args) << path);
+            ASSERT_TRUE(expected.ok());
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out == expected.bytes);
+        }
+    }
+    // A result the code page cannot hold is refused before anything is written, on standard
+    // output and in place.
+    const QByteArray tail = cp("ala\n").repeated(300000) + cp("ą");
+    const QStringList args = {"replace", "--find", "ą", "--with", "ж"};
+    const test::CliResult r = runKalmoText(args, tail);
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("CP1250")) << r.err.toStdString();
+    const QString path = writeFile(tail);
+    EXPECT_NE(runKalmoText(QStringList(args) << "-i" << path).status, 0);
+    EXPECT_TRUE(readFile(path) == tail);
 }
 
 TEST(KalmoTextOperations, ListNamesEveryOperationWithItsMenuCaption)

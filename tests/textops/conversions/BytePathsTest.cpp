@@ -60,6 +60,15 @@ std::vector<Input> inputs()
     const QByteArray polishUtf8("Zażółć gęślą jaźń\n\nŁÓDŹ\tKraków 1,5\nſ K Ω ß ﬀ İ ı 😀 𐐀𐐨 €\n\n");
     const QByteArray nul("a\0b\n\0\n\nA\0", 9);
     const QByteArray longLine = QByteArray(100000, 'a') + "\tĄ\n" + QByteArray(70000, 'B');
+    static const char kNulKeys[] = "a\0\0\na\na\0\nA\0b\nabcdefgh\0\nABCDEFGH\nabcdefgh";
+    // Lines whose case-folded forms order differently from their bytes: folds that change the
+    // length (ß, ﬀ, İ), a fold into ASCII (the Kelvin sign), characters beyond the basic plane
+    // beside those above the surrogates (UTF-16 puts 😀 before Ａ, code points do not), NUL
+    // against a shorter line, and lines that differ only after their first eight folded bytes.
+    const QByteArray keyOrder = QByteArray("Ａ\n😀\nａb\n\xEE\x80\x80\n𐐀\n𐐨a\nﬀ\nFF\nffa\nß\nSS\nssa\nİ\ni\xCC\x87\n"
+                                           "\xE2\x84\xAA\nk\nKa\nzażółć gęślą jaźń X\nZAŻÓŁĆ GĘŚLĄ JAŹŃ x\n"
+                                           "zażółć gęślą jaźń\nĆma\nćmą\nĆMA\nćma\nŁÓDŹ\nłódź\nlodz\nabcdefghz\nABCDEFGHa\n")
+        + QByteArray::fromRawData(kNulKeys, sizeof kNulKeys - 1);
 
     std::vector<Input> list;
     for (const auto& [style, sep] : { std::pair { "crlf", "\r\n" }, { "lf", "\n" }, { "cr", "\r" } }) {
@@ -73,6 +82,7 @@ std::vector<Input> inputs()
         list.push_back({ "long-lines-" + s, withBreaks(longLine, sep) });
         list.push_back({ "only-breaks-" + s, withBreaks("\n\n\n", sep) });
         list.push_back({ "one-break-" + s, withBreaks("\n", sep) });
+        list.push_back({ "utf8-key-order-" + s, withBreaks(keyOrder, sep) });
     }
     // Lines equal without regard to case keep their order when sorted; some differ only after
     // their first eight characters.
@@ -96,6 +106,13 @@ std::vector<Input> inputs()
     list.push_back({ "every-byte-as-cp1250", everyByte, EncodingChoice::Cp1250 });
     list.push_back({ "utf8-as-cp1250", polishUtf8, EncodingChoice::Cp1250 });
     list.push_back({ "ascii-as-utf8", "ab\ncd\n", EncodingChoice::Utf8 });
+    // Longer than the pieces UTF-8 is decoded and encoded in: a byte-order mark character
+    // starting every line, so one starts a piece; a surrogate pair and a CR LF of the editor's
+    // text across the border of the first two pieces.
+    for (const auto& [style, sep] : { std::pair { "lf", "\n" }, { "cr", "\r" } })
+        list.push_back({ std::string("bom-lines-") + style, QByteArray("\xEF\xBB\xBFąb").append(sep).repeated(250000) });
+    list.push_back({ "pair-across-pieces", QByteArray("abc😀\n").repeated(200000) });
+    list.push_back({ "crlf-across-pieces", QByteArray("ąbcdefghijklmno\n").repeated(70000) });
     list.push_back({ "empty", "" });
     list.push_back({ "lf-then-crlf-inside", "a\nb\r\nc\r\n\r\n\n" });
     list.push_back({ "crlf-then-stray-lf-and-cr", "a\r\n\nb\rc\r\r\n\r\n" });
@@ -153,6 +170,31 @@ TEST_P(BytePaths, ReadTheFileAsTheLoaderDoes)
     EXPECT_EQ(doc.format.finalLineBreak, decoded.format.finalLineBreak);
     EXPECT_EQ(editorText(doc), decoded.text);
     EXPECT_EQ(editorTextBytes(decoded.text, decoded.format), std::optional(GetParam().bytes));
+    EXPECT_EQ(collect([&](ByteSink& sink) { EXPECT_TRUE(writeEditorText(decoded.text, decoded.format, sink)); }),
+        GetParam().bytes);
+}
+
+TEST_P(BytePaths, LineBlocksAndPiecesMakeTheWholeText)
+{
+    const ByteDocument doc = document();
+    const QString whole = editorText(doc);
+    for (const size_t size : { size_t(1), size_t(5), size_t(1) << 20 }) {
+        SCOPED_TRACE(size);
+        QStringList blocks;
+        forEachLineBlock(doc, size, [&](const QString& block) { blocks << block; });
+        EXPECT_EQ(blocks.join(QStringLiteral("\r\n")), whole);
+    }
+    // Pieces of three units part CR LF pairs and surrogate pairs; the bytes stay the file's.
+    for (const int size : { 1, 3, whole.size() + 1 }) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(collect([&](ByteSink& sink) {
+            EditorTextWriter writer(doc.format, sink);
+            for (qsizetype from = 0; from < whole.size(); from += size)
+                EXPECT_TRUE(writer.write(whole.mid(from, size)));
+            EXPECT_TRUE(writer.finish());
+        }),
+            GetParam().bytes);
+    }
 }
 
 TEST_P(BytePaths, PerCharacterTablesGiveTheConversionsBytes)
@@ -212,6 +254,11 @@ TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
         { "\xC2\x81", "x", true },
         { "ź", "ż", true },
         { "łódź", "Łódź", false },
+        { "𐐨", "x", false },
+        { "ω", "o", false },
+        { "i", "I", false },
+        { "ß", "ss", false },
+        { "jaŹŃ", "ą", false },
     };
     const ByteDocument doc = document();
     for (const Replace& r : replaces) {
@@ -220,8 +267,8 @@ TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
         const QString with = QString::fromUtf8(r.with);
         const auto replace = PlainReplace::build(find, with, r.matchCase, doc.format.encoding);
         if (!replace) {
-            // Only where the bytes cannot decide: case-insensitive UTF-8, or texts the code page lacks.
-            EXPECT_TRUE((doc.isUtf8() && !r.matchCase) || !Cp1250::encode(find) || !Cp1250::encode(with));
+            // Only where the code page lacks the texts.
+            EXPECT_TRUE(!doc.isUtf8() && (!Cp1250::encode(find) || !Cp1250::encode(with)));
             continue;
         }
         const SearchPattern pattern(find, { .matchCase = r.matchCase });
@@ -260,6 +307,18 @@ TEST(BytePaths, Utf16FilesAndOtherLocalesTakeTheGeneralPath)
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(CharacterTable::build([](const QString& t) { return spacesToNewlines(t); }, TextEncoding::Cp1250));
     EXPECT_FALSE(PlainReplace::build(QStringLiteral("a\nb"), QStringLiteral("c"), true, TextEncoding::Cp1250));
+}
+
+TEST(BytePaths, WritingTheEditorsTextRefusesWhatTheCodePageLacks)
+{
+    bool wrote = false;
+    ByteSink sink([&](const char*, qsizetype) { wrote = true; }, 1);
+    const TextFormat format { .encoding = TextEncoding::Cp1250, .lineBreak = LineBreak::Lf };
+    EXPECT_FALSE(writeEditorText(QStringLiteral("ab\r\nc ж"), format, sink));
+    EditorTextWriter writer(format, sink);
+    EXPECT_FALSE(writer.write(QStringLiteral("ж")));
+    sink.flush();
+    EXPECT_FALSE(wrote);
 }
 
 TEST(BytePaths, StrictUtf8IsWhatQtGivesBackUnchanged)
