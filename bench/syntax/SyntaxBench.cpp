@@ -6,6 +6,7 @@
 #include "documents/TextFile.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ui/SyntaxController.h"
+#include "syntax/StyledRuns.h"
 #include "syntax/ui/SyntaxLexer.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 using namespace kalmo;
 
@@ -49,6 +51,13 @@ bool shownLineColoured(QsciScintilla* sci)
         if (sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(p)) != 0)
             return true;
     return false;
+}
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec t {};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -103,10 +112,28 @@ int main(int argc, char** argv)
     std::printf(
         "jump to the end and paint: %lld ms (coloured: %s)\n", clock.elapsed(), shownLineColoured(sci) ? "yes" : "no");
 
+    {
+        // The same work on this thread alone, for comparison: every line's end state in order.
+        const QByteArray bytes = window.editor().utf8Text();
+        syntax::LineStyler styler(controller->lexer()->styles());
+        KSyntaxHighlighting::State state;
+        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        clock.restart();
+        for (const QByteArray& line : bytes.split('\n'))
+            state = styler.styleLine(QString::fromUtf8(line), state, nullptr);
+        std::printf("states of every line on one thread: %lld ms (CPU %.2f s)\n", clock.elapsed(),
+            cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    }
+
     clock.restart();
+    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double windowThread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     while (controller->lexer() && !controller->lexer()->backgroundDone())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    std::printf("background pass to the end: %lld ms (%d lines)\n", clock.elapsed(), window.editor().lineCount());
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const qint64 pass = clock.elapsed();
+    std::printf("background pass to the end: %lld ms (%d lines); CPU time %.2f s, of it the window thread %.2f s\n",
+        pass, window.editor().lineCount(), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process,
+        cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - windowThread);
 
     clock.restart();
     window.editor().setCaret(1, 1);
