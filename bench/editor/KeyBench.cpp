@@ -1,13 +1,19 @@
 // What one key at the end of a big file costs in the editor, without a window system: the key
 // event, the change signal's turn of the event loop, and a repaint of the view. The gutter shows
-// line numbers. Usage: bench_editor_key FILE...
+// line numbers. Each file is measured without colouring and with the colouring its type gets
+// (a .txt file gets the Galaxy highlighter), so the difference is the colouring's share.
+// Usage: bench_editor_key FILE...
 #include "app/Editor.h"
+#include "syntax/HighlighterSet.h"
+#include "syntax/ui/SyntaxController.h"
+#include "syntax/ui/SyntaxLexer.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +24,14 @@ using namespace kalmo;
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir world;
+    qputenv("KALMO_SETTINGS", QFile::encodeName(world.filePath(QStringLiteral("settings.sqlite"))));
+    qputenv("KALMO_DATA", QFile::encodeName(world.filePath(QStringLiteral("data"))));
     QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i) {
+    syntax::HighlighterSet highlighters;
+    for (int run = 0; run < 2 * (argc - 1); ++run) {
+        const int i = 1 + run / 2;
+        const bool coloured = run % 2 == 1;
         QFile file(QString::fromLocal8Bit(argv[i]));
         if (!file.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "cannot open %s\n", argv[i]);
@@ -34,6 +46,15 @@ int main(int argc, char** argv)
         gutter.showLineNumbers = true;
         gutter.font = sci->font();
         editor.setGutter(gutter);
+        const QString component = highlighters.forFileName(QString::fromLocal8Bit(argv[i]));
+        if (coloured) {
+            if (component.isEmpty())
+                continue;
+            auto* lexer = new syntax::SyntaxLexer(
+                highlighters.styles(component), sci->font(), sci->color(), sci->paper(), &host);
+            lexer->setLineLocal(syntax::SyntaxController::isLineLocal(component));
+            sci->setLexer(lexer);
+        }
         host.show();
         editor.loadFile(file);
         sci->setFocus();
@@ -55,11 +76,11 @@ int main(int argc, char** argv)
         }
         std::sort(keyMs.begin(), keyMs.end());
         std::sort(settledMs.begin(), settledMs.end());
-        std::printf("%s: %lld MB, %d lines; key at the end: handled in %lld ms, painted and settled in %lld ms "
+        std::printf("%s (%s): %lld MB, %d lines; key at the end: handled in %lld ms, painted and settled in %lld ms "
                     "(median of 5; slowest %lld ms)\n",
-                    argv[i], static_cast<long long>(file.size() >> 20), editor.lineCount(),
-                    static_cast<long long>(keyMs[2]), static_cast<long long>(settledMs[2]),
-                    static_cast<long long>(settledMs.back()));
+            argv[i], coloured ? qPrintable(component) : "no colouring", static_cast<long long>(file.size() >> 20),
+            editor.lineCount(), static_cast<long long>(keyMs[2]), static_cast<long long>(settledMs[2]),
+            static_cast<long long>(settledMs.back()));
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "documents/TextFile.h"
 #include "settings/SettingsStore.h"
+#include "syntax/HighlighterSet.h"
 #include "syntax/ui/SyntaxController.h"
 #include "syntax/StyledRuns.h"
 #include "syntax/ui/SyntaxLexer.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -87,6 +90,23 @@ int main(int argc, char** argv)
     QsciScintilla* sci = window.editor().widget();
     auto* controller = syntax::SyntaxController::of(&window);
 
+    {
+        // The pass's work on one thread, for comparison: every line's end state in order.
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        syntax::HighlighterSet set;
+        syntax::LineStyler styler(set.styles(set.forFileName(path)));
+        KSyntaxHighlighting::State state;
+        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        QElapsedTimer t;
+        t.start();
+        for (const QByteArray& line : bytes.split('\n'))
+            state = styler.styleLine(QString::fromUtf8(line), state, nullptr);
+        std::printf("states of every line on one thread: %lld ms (CPU %.2f s)\n", t.elapsed(),
+            cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    }
+
     QElapsedTimer clock;
     clock.start();
     if (window.documents().open) {
@@ -112,28 +132,25 @@ int main(int argc, char** argv)
     std::printf(
         "jump to the end and paint: %lld ms (coloured: %s)\n", clock.elapsed(), shownLineColoured(sci) ? "yes" : "no");
 
-    {
-        // The same work on this thread alone, for comparison: every line's end state in order.
-        const QByteArray bytes = window.editor().utf8Text();
-        syntax::LineStyler styler(controller->lexer()->styles());
-        KSyntaxHighlighting::State state;
-        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        clock.restart();
-        for (const QByteArray& line : bytes.split('\n'))
-            state = styler.styleLine(QString::fromUtf8(line), state, nullptr);
-        std::printf("states of every line on one thread: %lld ms (CPU %.2f s)\n", clock.elapsed(),
-            cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
-    }
-
     clock.restart();
     const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double windowThread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    // How late a 5 ms timer fires during the pass: the longest the window thread leaves input waiting.
+    QElapsedTimer tick;
+    tick.start();
+    qint64 worstLate = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] { worstLate = std::max(worstLate, tick.restart() - 5); });
+    probe.start(5);
     while (controller->lexer() && !controller->lexer()->backgroundDone())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    probe.stop();
     const qint64 pass = clock.elapsed();
-    std::printf("background pass to the end: %lld ms (%d lines); CPU time %.2f s, of it the window thread %.2f s\n",
+    std::printf("background pass to the end: %lld ms (%d lines); CPU time %.2f s, of it the window thread %.2f s; "
+                "input waited at most %lld ms\n",
         pass, window.editor().lineCount(), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process,
-        cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - windowThread);
+        cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - windowThread, worstLate);
 
     clock.restart();
     window.editor().setCaret(1, 1);

@@ -24,6 +24,10 @@ constexpr int kLookBehind = 300;
 // A gap this small between the exact states and a request is filled exactly at once.
 constexpr int kCatchUp = 3000;
 constexpr int kSliceMs = 12;
+// Quality bit: a long line all in the default style. Text typed into it comes in that style, so
+// while it stays long only what follows the first unstyled position needs styling again.
+constexpr quint8 kPlainLong = 4;
+constexpr quint8 kQualityMask = 3;
 // A stretch this long left to the background pass is shared with worker threads.
 constexpr int kPassLines = 20000;
 
@@ -195,7 +199,7 @@ void SyntaxLexer::onModified(int position, int type)
     const int line
         = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
     m_pending = PendingEdit { line, static_cast<int>(m_states.size()), std::max(m_exact, m_staleUntil) };
-    m_quality[static_cast<size_t>(line)] = 0;
+    m_quality[static_cast<size_t>(line)] &= kPlainLong;
     m_exact = std::min(m_exact, line);
     if (m_lineLocal)
         m_exact = m_staleUntil = static_cast<int>(m_states.size());
@@ -335,24 +339,43 @@ void SyntaxLexer::styleLines(int first, int last)
             state = traceLine(l, l == m_exact ? stateBefore(l) : state);
     }
 
-    const long startPos = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
-    const long endPos = last + 1 < lines
-        ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last) + 1)
-        : send(QsciScintillaBase::SCI_GETLENGTH);
-    QByteArray styles(static_cast<int>(endPos - startPos), '\0');
+    // Styles go to the control in one piece per stretch of ordinary lines.
+    const long endStyled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+    long pendingFrom = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    QByteArray styles;
+    const auto flush = [&](long next) {
+        if (!styles.isEmpty()) {
+            send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(pendingFrom), 0);
+            editor()->SendScintilla(
+                QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
+            styles.clear();
+        }
+        pendingFrom = next;
+    };
     std::vector<int> offsets;
     QByteArray bytes;
     for (int l = first; l <= last; ++l) {
         const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(l));
         const long lineEnd = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(l));
+        const long nextStart = l + 1 < lines
+            ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(l) + 1)
+            : send(QsciScintillaBase::SCI_GETLENGTH);
+        const quint8 quality = exact ? 2 : 1;
         if (isLongLineBytes(lineEnd - lineStart)) {
             // Left in the default style, and the state goes on unchanged; not even read.
+            flush(nextStart);
+            const long from
+                = m_quality[static_cast<size_t>(l)] & kPlainLong ? std::max(lineStart, endStyled) : lineStart;
+            if (from < nextStart) {
+                send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
+                send(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(nextStart - from), 0);
+            }
             if (exact && l >= m_exact) {
                 const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == state;
                 m_states[static_cast<size_t>(l)] = state;
                 m_exact = same ? m_staleUntil : l + 1;
             }
-            m_quality[static_cast<size_t>(l)] = exact ? 2 : 1;
+            m_quality[static_cast<size_t>(l)] = quality | kPlainLong;
             continue;
         }
         const QString text = lineText(l, &bytes);
@@ -361,7 +384,9 @@ void SyntaxLexer::styleLines(int first, int last)
         const bool ascii = bytes.size() == text.size();
         if (!ascii)
             byteOffsets(text, offsets);
-        char* out = styles.data() + (lineStart - startPos);
+        const int at = static_cast<int>(styles.size());
+        styles.append(static_cast<int>(nextStart - lineStart), '\0');
+        char* out = styles.data() + at;
         for (const StyledRun& r : m_runs) {
             const int style = styleOfElement(r.element);
             if (style == 0)
@@ -380,12 +405,10 @@ void SyntaxLexer::styleLines(int first, int last)
             m_states[static_cast<size_t>(l)] = next;
             m_exact = same ? m_staleUntil : l + 1;
         }
-        m_quality[static_cast<size_t>(l)] = exact ? 2 : 1;
+        m_quality[static_cast<size_t>(l)] = quality;
         state = next;
     }
-    send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(startPos), 0);
-    editor()->SendScintilla(
-        QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
+    flush(0);
     if (m_exact < lines && !m_background->isActive())
         m_background->start();
 }
@@ -406,7 +429,7 @@ void SyntaxLexer::refreshShownLines()
     const int styledEnd = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION,
         static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETENDSTYLED))));
     for (int l = top; l <= bottom && l < styledEnd; ++l) {
-        const quint8 q = m_quality[static_cast<size_t>(l)];
+        const quint8 q = m_quality[static_cast<size_t>(l)] & kQualityMask;
         if (q == 0 || (q == 1 && l <= m_exact)) {
             styleLines(top, bottom);
             return;

@@ -87,7 +87,7 @@ private:
     std::vector<QColor> m_styleText, m_stylePaper;
     std::unique_ptr<LineStyler> m_styler;
     std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line
-    std::vector<quint8> m_quality; // 0 unstyled, 1 approximate, 2 exact
+    std::vector<quint8> m_quality; // 0 unstyled, 1 approximate, 2 exact; kPlainLong bit
     int m_exact = 0; // lines [0, m_exact) have exact end states
     int m_staleUntil = 0; // lines [m_exact, m_staleUntil) keep states from before the last edit
     struct PendingEdit {
