@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 using namespace kalmo;
 
@@ -61,6 +62,28 @@ double cpuSeconds(clockid_t clock)
     timespec t {};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// CPU seconds of each of this process's threads, named as the kernel knows them.
+QStringList threadTimes()
+{
+    QStringList out;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const int open = stat.indexOf('('), close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (open < 0 || close < 0 || fields.size() < 13)
+            continue;
+        const double cpu = static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / ticks;
+        out << QStringLiteral("%1 %2 s")
+                   .arg(QString::fromLatin1(stat.mid(open + 1, close - open - 1)))
+                   .arg(cpu, 0, 'f', 2);
+    }
+    return out;
 }
 
 } // namespace
@@ -151,6 +174,8 @@ int main(int argc, char** argv)
                 "input waited at most %lld ms\n",
         pass, window.editor().lineCount(), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process,
         cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - windowThread, worstLate);
+    // The workers did nothing else, so their times are the pass's share of each core.
+    std::printf("CPU time of each thread since the start: %s\n", qPrintable(threadTimes().join(QStringLiteral(", "))));
 
     clock.restart();
     window.editor().setCaret(1, 1);

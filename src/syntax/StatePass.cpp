@@ -45,6 +45,22 @@ KSyntaxHighlighting::Repository& threadRepository(const QString& searchPath)
     return *repository;
 }
 
+// Most lines of program text are ASCII: widen them into the same buffer instead of allocating one
+// string per line.
+void decodeInto(QString& out, const char* data, qsizetype size)
+{
+    out.resize(static_cast<int>(size));
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<uchar>(data[i]);
+        if (c >= 0x80) {
+            out = QString::fromUtf8(data, static_cast<int>(size));
+            return;
+        }
+        to[i] = QChar(c);
+    }
+}
+
 } // namespace
 
 KSyntaxHighlighting::State baseState(const KSyntaxHighlighting::Definition& definition)
@@ -112,7 +128,7 @@ void StatePass::run(size_t index, const QString& searchPath)
         while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
         if (!isLongLineBytes(end - at)) {
-            line = QString::fromUtf8(data + at, static_cast<int>(end - at));
+            decodeInto(line, data + at, end - at);
             state = tracer.next(line, state);
         }
         if (!(state == known[last])) {
