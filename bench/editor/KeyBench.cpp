@@ -76,6 +76,24 @@ int main(int argc, char** argv)
         }
         std::sort(keyMs.begin(), keyMs.end());
         std::sort(settledMs.begin(), settledMs.end());
+        if (auto* lexer = qobject_cast<syntax::SyntaxLexer*>(sci->lexer())) {
+            // The colouring's own part of a key: what the control asks of the lexer after a
+            // character typed at the end, from the start of the last line to the end.
+            const long length = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            const long lastLine = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                static_cast<unsigned long>(sci->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1));
+            qint64 best = -1;
+            for (int k = 0; k < 5; ++k) {
+                sci->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(length - 1), 0L);
+                QElapsedTimer t;
+                t.start();
+                lexer->styleText(static_cast<int>(lastLine), static_cast<int>(length));
+                const qint64 us = t.nsecsElapsed() / 1000;
+                best = best < 0 ? us : std::min(best, us);
+            }
+            std::printf("%s (%s): restyling after a key at the end: %.3f ms (best of 5)\n", argv[i],
+                qPrintable(component), static_cast<double>(best) / 1000.0);
+        }
         std::printf("%s (%s): %lld MB, %d lines; key at the end: handled in %lld ms, painted and settled in %lld ms "
                     "(median of 5; slowest %lld ms)\n",
             argv[i], coloured ? qPrintable(component) : "no colouring", static_cast<long long>(file.size() >> 20),
