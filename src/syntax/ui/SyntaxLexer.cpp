@@ -449,8 +449,6 @@ void SyntaxLexer::runBackgroundSlice()
         && (m_pass->failed() || m_exact < m_pass->firstLine() || m_pass->firstLine() + m_pass->lineCount() != lines
             || send(QsciScintillaBase::SCI_GETDOCPOINTER) != m_passDocument))
         stopPass();
-    if (!m_pass && lines - m_exact >= kPassLines)
-        startPass();
     QElapsedTimer clock;
     clock.start();
     const int before = m_exact;
@@ -486,6 +484,10 @@ void SyntaxLexer::runBackgroundSlice()
     if (m_exact >= lines) {
         m_background->stop();
         stopPass();
+    } else if (!m_pass && lines - m_exact >= kPassLines) {
+        // Started only after a slice of its own: after an edit the old states usually match again
+        // within a few lines, and copying the text would be the larger part of the work.
+        startPass();
     }
     if (m_exact != before)
         refreshShownLines();
