@@ -5,7 +5,9 @@
 #include "app/MainWindow.h"
 #include "documents/TextFile.h"
 #include "settings/SettingsStore.h"
+#include "syntax/HighlighterSet.h"
 #include "syntax/ui/SyntaxController.h"
+#include "syntax/StyledRuns.h"
 #include "syntax/ui/SyntaxLexer.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -14,7 +16,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <unistd.h>
 
 using namespace kalmo;
 
@@ -51,6 +57,35 @@ bool shownLineColoured(QsciScintilla* sci)
     return false;
 }
 
+double cpuSeconds(clockid_t clock)
+{
+    timespec t {};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// CPU seconds of each of this process's threads, named as the kernel knows them.
+QStringList threadTimes()
+{
+    QStringList out;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const int open = stat.indexOf('('), close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (open < 0 || close < 0 || fields.size() < 13)
+            continue;
+        const double cpu = static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / ticks;
+        out << QStringLiteral("%1 %2 s")
+                   .arg(QString::fromLatin1(stat.mid(open + 1, close - open - 1)))
+                   .arg(cpu, 0, 'f', 2);
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,6 +113,23 @@ int main(int argc, char** argv)
     QsciScintilla* sci = window.editor().widget();
     auto* controller = syntax::SyntaxController::of(&window);
 
+    {
+        // The pass's work on one thread, for comparison: every line's end state in order.
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        syntax::HighlighterSet set;
+        syntax::LineStyler styler(set.styles(set.forFileName(path)));
+        KSyntaxHighlighting::State state;
+        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        QElapsedTimer t;
+        t.start();
+        for (const QByteArray& line : bytes.split('\n'))
+            state = styler.styleLine(QString::fromUtf8(line), state, nullptr);
+        std::printf("states of every line on one thread: %lld ms (CPU %.2f s)\n", t.elapsed(),
+            cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    }
+
     QElapsedTimer clock;
     clock.start();
     if (window.documents().open) {
@@ -104,9 +156,26 @@ int main(int argc, char** argv)
         "jump to the end and paint: %lld ms (coloured: %s)\n", clock.elapsed(), shownLineColoured(sci) ? "yes" : "no");
 
     clock.restart();
+    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double windowThread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    // How late a 5 ms timer fires during the pass: the longest the window thread leaves input waiting.
+    QElapsedTimer tick;
+    tick.start();
+    qint64 worstLate = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] { worstLate = std::max(worstLate, tick.restart() - 5); });
+    probe.start(5);
     while (controller->lexer() && !controller->lexer()->backgroundDone())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    std::printf("background pass to the end: %lld ms (%d lines)\n", clock.elapsed(), window.editor().lineCount());
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    probe.stop();
+    const qint64 pass = clock.elapsed();
+    std::printf("background pass to the end: %lld ms (%d lines); CPU time %.2f s, of it the window thread %.2f s; "
+                "input waited at most %lld ms\n",
+        pass, window.editor().lineCount(), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process,
+        cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - windowThread, worstLate);
+    // The workers did nothing else, so their times are the pass's share of each core.
+    std::printf("CPU time of each thread since the start: %s\n", qPrintable(threadTimes().join(QStringLiteral(", "))));
 
     clock.restart();
     window.editor().setCaret(1, 1);

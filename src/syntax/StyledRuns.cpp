@@ -14,6 +14,8 @@ LineStyler::LineStyler(const ComponentStyles& styles)
 KSyntaxHighlighting::State LineStyler::styleLine(
     QStringView line, const KSyntaxHighlighting::State& state, std::vector<StyledRun>* runs)
 {
+    if (isLongLine(line))
+        return state;
     m_runs = runs;
     KSyntaxHighlighting::State next = highlightLine(line, state);
     m_runs = nullptr;

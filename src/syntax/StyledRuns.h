@@ -21,6 +21,20 @@ struct StyledRun {
     bool operator==(const StyledRun&) const = default;
 };
 
+/// Lines longer than this many UTF-16 units are left unformatted and keep the state they start
+/// in: highlighting costs time in proportion to a line's length, and a very long line would be
+/// highlighted again on every key typed into it.
+constexpr int kLongLine = 50000;
+inline bool isLongLine(QStringView line)
+{
+    return line.size() > kLongLine;
+}
+/// A line of this many UTF-8 bytes is long whatever its characters (at most 3 bytes per unit).
+inline bool isLongLineBytes(qsizetype bytes)
+{
+    return bytes > 3 * static_cast<qsizetype>(kLongLine);
+}
+
 /// Highlights line by line, carrying the engine's state from one line to the next.
 class LineStyler : private KSyntaxHighlighting::AbstractHighlighter
 {

@@ -13,10 +13,15 @@ KSyntaxHighlighting::Repository& repository()
     static const std::unique_ptr<KSyntaxHighlighting::Repository> repo = [] {
         auto r = std::make_unique<KSyntaxHighlighting::Repository>();
         // Reads <root>/syntax/*.xml: the definitions for the types the library lacks.
-        r->addCustomSearchPath(DataPaths::shippedRoot());
+        r->addCustomSearchPath(repositorySearchPath());
         return r;
     }();
     return *repo;
+}
+
+QString repositorySearchPath()
+{
+    return DataPaths::shippedRoot();
 }
 
 KSyntaxHighlighting::Definition definitionNamed(const QString& name)

@@ -10,6 +10,8 @@ namespace kalmo::syntax
 {
 
 KSyntaxHighlighting::Repository& repository();
+/// The folder whose "syntax" folder holds our definitions.
+QString repositorySearchPath();
 /// The definition of a name; an invalid definition when neither the library nor we have it.
 KSyntaxHighlighting::Definition definitionNamed(const QString& name);
 /// The theme the built-in colours are taken from.

@@ -2,6 +2,7 @@
 
 #include "settings/Catalogue.h"
 #include "settings/CommonHelpers.h"
+#include "syntax/SyntaxRepository.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QElapsedTimer>
@@ -23,6 +24,12 @@ constexpr int kLookBehind = 300;
 // A gap this small between the exact states and a request is filled exactly at once.
 constexpr int kCatchUp = 3000;
 constexpr int kSliceMs = 12;
+// Quality bit: a long line all in the default style. Text typed into it comes in that style, so
+// while it stays long only what follows the first unstyled position needs styling again.
+constexpr quint8 kPlainLong = 4;
+constexpr quint8 kQualityMask = 3;
+// A stretch this long left to the background pass is shared with worker threads.
+constexpr int kPassLines = 20000;
 
 bool isReservedStyle(int style)
 {
@@ -89,11 +96,16 @@ SyntaxLexer::SyntaxLexer(
         }
         m_elementStyle.push_back(style);
     }
+    if (m_styles.definition().isValid())
+        m_baseState = baseState(m_styles.definition());
     m_background->setInterval(1);
     connect(m_background, &QTimer::timeout, this, &SyntaxLexer::runBackgroundSlice);
 }
 
-SyntaxLexer::~SyntaxLexer() = default;
+SyntaxLexer::~SyntaxLexer()
+{
+    stopPass();
+}
 
 int SyntaxLexer::styleOfElement(int element) const
 {
@@ -166,6 +178,7 @@ void SyntaxLexer::setEditor(QsciScintilla* sci)
     m_exact = m_staleUntil = 0;
     m_pending.reset();
     m_background->stop();
+    stopPass();
     if (!sci)
         return;
     m_modified = connect(sci, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -180,12 +193,13 @@ void SyntaxLexer::onModified(int position, int type)
     if (!editor() || !(type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)))
         return;
     // The control tells us before a change, without the text; the change's line count is known
-    // once it is done, at the next look at the document.
+    // once it is done, at the next look at the document. The workers' copy is out of date.
+    stopPass();
     syncLineCount();
     const int line
         = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
     m_pending = PendingEdit { line, static_cast<int>(m_states.size()), std::max(m_exact, m_staleUntil) };
-    m_quality[static_cast<size_t>(line)] = 0;
+    m_quality[static_cast<size_t>(line)] &= kPlainLong;
     m_exact = std::min(m_exact, line);
     if (m_lineLocal)
         m_exact = m_staleUntil = static_cast<int>(m_states.size());
@@ -202,7 +216,9 @@ void SyntaxLexer::syncLineCount()
         const int delta = lines - edit.linesBefore;
         int frontier = edit.frontier;
         if (static_cast<int>(m_states.size()) == edit.linesBefore) {
-            const auto at = static_cast<std::ptrdiff_t>(edit.line) + 1;
+            // The edited line's old end state belongs to the last line the edit leaves there (the
+            // old line's tail ends it), so lines are added or removed before it.
+            const auto at = static_cast<std::ptrdiff_t>(edit.line);
             if (delta > 0) {
                 m_states.insert(m_states.begin() + at, static_cast<size_t>(delta), KSyntaxHighlighting::State());
                 m_quality.insert(m_quality.begin() + at, static_cast<size_t>(delta), 0);
@@ -214,7 +230,8 @@ void SyntaxLexer::syncLineCount()
                 if (frontier > edit.line - delta)
                     frontier += delta;
                 else if (frontier > edit.line)
-                    frontier = edit.line + 1;
+                    frontier = edit.line;
+                m_quality[static_cast<size_t>(edit.line)] = 0;
             }
             m_staleUntil = std::max(frontier, m_exact);
         }
@@ -240,9 +257,14 @@ bool SyntaxLexer::isCodeAt(long position) const
 {
     if (!editor())
         return false;
-    const int line = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    const int line
+        = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
     if (line >= static_cast<int>(m_states.size()) + 1)
         return false;
+    const long lineBytes = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line))
+        - send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    if (isLongLineBytes(lineBytes))
+        return true; // left unformatted
     QByteArray bytes;
     const QString text = lineText(line, &bytes);
     const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
@@ -253,7 +275,7 @@ bool SyntaxLexer::isCodeAt(long position) const
     for (const StyledRun& r : runs)
         if (offset >= r.offset && offset < r.offset + r.length)
             return m_styles.isCode(r.element);
-    return true;  // text the definition leaves unformatted is ordinary program text
+    return true; // text the definition leaves unformatted is ordinary program text
 }
 
 QString SyntaxLexer::lineText(int line, QByteArray* bytes) const
@@ -265,6 +287,15 @@ QString SyntaxLexer::lineText(int line, QByteArray* bytes) const
     if (bytes)
         *bytes = QByteArray::fromRawData(data, static_cast<int>(end - start));
     return QString::fromUtf8(data, static_cast<int>(end - start));
+}
+
+KSyntaxHighlighting::State SyntaxLexer::traceLine(int line, const KSyntaxHighlighting::State& before) const
+{
+    const long bytes = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line))
+        - send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    if (isLongLineBytes(bytes))
+        return before;
+    return m_styler->styleLine(lineText(line, nullptr), before, nullptr);
 }
 
 void SyntaxLexer::styleText(int start, int end)
@@ -297,38 +328,65 @@ void SyntaxLexer::styleLines(int first, int last)
     KSyntaxHighlighting::State state;
     bool exact = true;
     if (first > m_exact && first - m_exact <= kCatchUp) {
-        while (m_exact < first) {
-            const int l = m_exact;
-            const KSyntaxHighlighting::State next = m_styler->styleLine(lineText(l, nullptr), stateBefore(l), nullptr);
-            const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == next;
-            m_states[static_cast<size_t>(l)] = next;
-            m_exact = same ? m_staleUntil : l + 1;
-        }
+        while (m_exact < first)
+            settleLine(traceLine(m_exact, stateBefore(m_exact)));
     }
     if (first <= m_exact) {
         state = stateBefore(first);
     } else {
         exact = false;
         for (int l = std::max(m_exact, first - kLookBehind); l < first; ++l)
-            state = m_styler->styleLine(lineText(l, nullptr), l == m_exact ? stateBefore(l) : state, nullptr);
+            state = traceLine(l, l == m_exact ? stateBefore(l) : state);
     }
 
-    const long startPos = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
-    const long endPos = last + 1 < lines
-        ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last) + 1)
-        : send(QsciScintillaBase::SCI_GETLENGTH);
-    QByteArray styles(static_cast<int>(endPos - startPos), '\0');
+    // Styles go to the control in one piece per stretch of ordinary lines.
+    const long endStyled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+    long pendingFrom = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    QByteArray styles;
+    const auto flush = [&](long next) {
+        if (!styles.isEmpty()) {
+            send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(pendingFrom), 0);
+            editor()->SendScintilla(
+                QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
+            styles.clear();
+        }
+        pendingFrom = next;
+    };
     std::vector<int> offsets;
     QByteArray bytes;
     for (int l = first; l <= last; ++l) {
-        const QString text = lineText(l, &bytes);
         const long lineStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(l));
+        const long lineEnd = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(l));
+        const long nextStart = l + 1 < lines
+            ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(l) + 1)
+            : send(QsciScintillaBase::SCI_GETLENGTH);
+        const quint8 quality = exact ? 2 : 1;
+        if (isLongLineBytes(lineEnd - lineStart)) {
+            // Left in the default style, and the state goes on unchanged; not even read.
+            flush(nextStart);
+            const long from
+                = m_quality[static_cast<size_t>(l)] & kPlainLong ? std::max(lineStart, endStyled) : lineStart;
+            if (from < nextStart) {
+                send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
+                send(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(nextStart - from), 0);
+            }
+            if (exact && l >= m_exact) {
+                const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == state;
+                m_states[static_cast<size_t>(l)] = state;
+                m_exact = same ? m_staleUntil : l + 1;
+            }
+            m_quality[static_cast<size_t>(l)] = quality | kPlainLong;
+            continue;
+        }
+        const QString text = lineText(l, &bytes);
         m_runs.clear();
         const KSyntaxHighlighting::State next = m_styler->styleLine(text, state, &m_runs);
         const bool ascii = bytes.size() == text.size();
         if (!ascii)
             byteOffsets(text, offsets);
-        char* out = styles.data() + (lineStart - startPos);
+        const int at = static_cast<int>(styles.size());
+        styles.append(static_cast<int>(nextStart - lineStart), '\0');
+        char* out = styles.data() + at;
         for (const StyledRun& r : m_runs) {
             const int style = styleOfElement(r.element);
             if (style == 0)
@@ -347,12 +405,10 @@ void SyntaxLexer::styleLines(int first, int last)
             m_states[static_cast<size_t>(l)] = next;
             m_exact = same ? m_staleUntil : l + 1;
         }
-        m_quality[static_cast<size_t>(l)] = exact ? 2 : 1;
+        m_quality[static_cast<size_t>(l)] = quality;
         state = next;
     }
-    send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(startPos), 0);
-    editor()->SendScintilla(
-        QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
+    flush(0);
     if (m_exact < lines && !m_background->isActive())
         m_background->start();
 }
@@ -373,7 +429,7 @@ void SyntaxLexer::refreshShownLines()
     const int styledEnd = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION,
         static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETENDSTYLED))));
     for (int l = top; l <= bottom && l < styledEnd; ++l) {
-        const quint8 q = m_quality[static_cast<size_t>(l)];
+        const quint8 q = m_quality[static_cast<size_t>(l)] & kQualityMask;
         if (q == 0 || (q == 1 && l <= m_exact)) {
             styleLines(top, bottom);
             return;
@@ -389,22 +445,96 @@ void SyntaxLexer::runBackgroundSlice()
     }
     syncLineCount();
     const int lines = static_cast<int>(m_states.size());
+    if (m_pass
+        && (m_pass->failed() || m_exact < m_pass->firstLine() || m_pass->firstLine() + m_pass->lineCount() != lines
+            || send(QsciScintillaBase::SCI_GETDOCPOINTER) != m_passDocument))
+        stopPass();
     QElapsedTimer clock;
     clock.start();
     const int before = m_exact;
-    while (m_exact < lines && clock.elapsed() < kSliceMs) {
-        for (int n = 0; n < 64 && m_exact < lines; ++n) {
+    bool waiting = false;
+    while (m_exact < lines && !waiting && clock.elapsed() < kSliceMs) {
+        for (int n = 0; n < 256 && m_exact < lines; ++n) {
             const int l = m_exact;
-            const KSyntaxHighlighting::State next = m_styler->styleLine(lineText(l, nullptr), stateBefore(l), nullptr);
-            const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == next;
-            m_states[static_cast<size_t>(l)] = next;
-            m_exact = same ? m_staleUntil : l + 1;
+            int ends = StatePass::kUntracked;
+            if (m_pass) {
+                // Where the workers' state before the line stands for this thread's exact one,
+                // their number for its end state is exact too; a number met before needs no work.
+                const int starts = m_pass->startState(l);
+                ends = m_pass->endState(l);
+                if (starts == StatePass::kNotYet || (ends == StatePass::kNotYet && starts >= 0)) {
+                    waiting = true;
+                    break;
+                }
+                const bool trusted = starts >= 0 && m_passStates[static_cast<size_t>(starts)]
+                    && stateBefore(l) == *m_passStates[static_cast<size_t>(starts)];
+                if (!trusted)
+                    ends = StatePass::kUntracked;
+                else if (ends >= 0 && m_passStates[static_cast<size_t>(ends)]) {
+                    settleLine(*m_passStates[static_cast<size_t>(ends)]);
+                    continue;
+                }
+            }
+            const KSyntaxHighlighting::State next = traceLine(l, stateBefore(l));
+            if (ends >= 0)
+                m_passStates[static_cast<size_t>(ends)] = next;
+            settleLine(next);
         }
     }
-    if (m_exact >= lines)
+    if (m_exact >= lines) {
         m_background->stop();
+        stopPass();
+    } else if (!m_pass && lines - m_exact >= kPassLines) {
+        // Started only after a slice of its own: after an edit the old states usually match again
+        // within a few lines, and copying the text would be the larger part of the work.
+        startPass();
+    }
     if (m_exact != before)
         refreshShownLines();
+}
+
+void SyntaxLexer::settleLine(const KSyntaxHighlighting::State& next)
+{
+    const int l = m_exact;
+    const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == next;
+    m_states[static_cast<size_t>(l)] = next;
+    m_exact = same ? m_staleUntil : l + 1;
+}
+
+void SyntaxLexer::startPass()
+{
+    const KSyntaxHighlighting::Definition& definition = m_styles.definition();
+    const int lines = static_cast<int>(m_states.size());
+    const int pieces = StatePass::pieceCount();
+    if (pieces < 2 || !definition.isValid())
+        return;
+    const int first = m_exact;
+    const long from = send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    const auto* data = reinterpret_cast<const char*>(
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length - from));
+    std::vector<int> starts;
+    std::vector<qsizetype> offsets;
+    for (int i = 0; i < pieces; ++i) {
+        const int line = first + static_cast<int>(static_cast<qint64>(lines - first) * i / pieces);
+        starts.push_back(line);
+        offsets.push_back(send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) - from);
+    }
+    m_pass = StatePass::start(definition.name(), repositorySearchPath(),
+        QByteArray(data, static_cast<int>(length - from)), first, lines - first, starts, offsets);
+    m_passDocument = send(QsciScintillaBase::SCI_GETDOCPOINTER);
+    m_passStates.assign(static_cast<size_t>(pieces * StatePass::kStates), std::nullopt);
+    for (int i = 0; i < pieces; ++i)
+        m_passStates[static_cast<size_t>(i * StatePass::kStates)]
+            = starts[static_cast<size_t>(i)] == 0 ? KSyntaxHighlighting::State() : m_baseState;
+}
+
+void SyntaxLexer::stopPass()
+{
+    if (m_pass)
+        m_pass->cancel();
+    m_pass.reset();
+    m_passStates.clear();
 }
 
 bool SyntaxLexer::backgroundDone() const

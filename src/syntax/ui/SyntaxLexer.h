@@ -2,11 +2,14 @@
 // The editor control's lexer for one highlighter component. It colours lazily through the
 // styled-runs bridge: only what the control asks for or shows, keeping one engine state per line.
 // After an edit it restyles from the first changed line until a line ends in the state it had
-// before. A background pass in short time slices computes the exact states from the top; a jump
-// far ahead of that pass styles the shown page at once from a fresh state a few hundred lines
-// above it, corrected when the pass arrives. Owned by the syntax controller.
+// before. A background pass computes the exact states from the top: over a long stretch, worker
+// threads highlight a copy of the text and tell which lines end in the base state, so the window
+// thread only highlights the lines that end elsewhere; short stretches it does alone in time
+// slices. A jump far ahead of that pass styles the shown page at once from a fresh state a few
+// hundred lines above it, corrected when the pass arrives. Owned by the syntax controller.
 
 #include "syntax/ComponentStyles.h"
+#include "syntax/StatePass.h"
 #include "syntax/StyledRuns.h"
 
 #include <KSyntaxHighlighting/State>
@@ -64,8 +67,14 @@ private:
     void styleLines(int first, int last);
     void refreshShownLines();
     void runBackgroundSlice();
+    void startPass();
+    void stopPass();
+    /// Sets the exact end state of line m_exact and moves the frontier on.
+    void settleLine(const KSyntaxHighlighting::State& next);
     KSyntaxHighlighting::State stateBefore(int line) const;
     QString lineText(int line, QByteArray* bytes) const;
+    /// The end state of a line from the state before it, without its runs.
+    KSyntaxHighlighting::State traceLine(int line, const KSyntaxHighlighting::State& before) const;
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
 
     ComponentStyles m_styles;
@@ -78,7 +87,7 @@ private:
     std::vector<QColor> m_styleText, m_stylePaper;
     std::unique_ptr<LineStyler> m_styler;
     std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line
-    std::vector<quint8> m_quality; // 0 unstyled, 1 approximate, 2 exact
+    std::vector<quint8> m_quality; // 0 unstyled, 1 approximate, 2 exact; kPlainLong bit
     int m_exact = 0; // lines [0, m_exact) have exact end states
     int m_staleUntil = 0; // lines [m_exact, m_staleUntil) keep states from before the last edit
     struct PendingEdit {
@@ -89,6 +98,10 @@ private:
     std::optional<PendingEdit> m_pending;
     bool m_lineLocal = false;
     std::vector<StyledRun> m_runs;
+    KSyntaxHighlighting::State m_baseState; // the state after an empty first line
+    std::shared_ptr<StatePass> m_pass;
+    long m_passDocument = 0; // the control's document the pass copied
+    std::vector<std::optional<KSyntaxHighlighting::State>> m_passStates; // the pass's numbers -> our states
     QTimer* m_background;
     QMetaObject::Connection m_modified, m_updated;
 };
