@@ -265,6 +265,9 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_sci->setTabIndents(true);
     m_sci->setBackspaceUnindents(true);
     m_sci->SendScintilla(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+    // Room for the widths of many short pieces of text: a very long line is laid out again after
+    // each key, word by word from this cache (the default holds 1024).
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, 16384);
     // Only the "before" notifications: the "after" ones cost time proportional to the document.
     m_sci->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
                          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);

@@ -36,6 +36,11 @@ bool isReservedStyle(int style)
     return style >= QsciScintillaBase::STYLE_DEFAULT && style <= QsciScintillaBase::STYLE_LASTPREDEFINED;
 }
 
+bool isWordByte(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
+}
+
 // Byte offset in the control's UTF-8 of every UTF-16 position of a line (size + 1 entries).
 void byteOffsets(const QString& text, std::vector<int>& out)
 {
@@ -95,6 +100,19 @@ SyntaxLexer::SyntaxLexer(
             byLook.insert(look, style);
         }
         m_elementStyle.push_back(style);
+    }
+    // Plain text again under another number. The control measures text in pieces of one style, and
+    // remembers the widths of short pieces; a very long line cut into words this way is laid out
+    // from that memory after each key instead of being measured anew.
+    m_plainTwin = static_cast<int>(m_styleBits.size());
+    while (isReservedStyle(m_plainTwin))
+        ++m_plainTwin;
+    if (m_plainTwin > QsciScintillaBase::STYLE_MAX) {
+        m_plainTwin = 0;
+    } else {
+        m_styleBits.resize(static_cast<size_t>(m_plainTwin) + 1, 0);
+        m_styleText.resize(static_cast<size_t>(m_plainTwin) + 1, m_text);
+        m_stylePaper.resize(static_cast<size_t>(m_plainTwin) + 1, m_paper);
     }
     if (m_styles.definition().isValid())
         m_baseState = baseState(m_styles.definition());
@@ -361,15 +379,19 @@ void SyntaxLexer::styleLines(int first, int last)
             ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(l) + 1)
             : send(QsciScintillaBase::SCI_GETLENGTH);
         const quint8 quality = exact ? 2 : 1;
-        if (isLongLineBytes(lineEnd - lineStart)) {
-            // Left in the default style, and the state goes on unchanged; not even read.
+        bool longLine = isLongLineBytes(lineEnd - lineStart);
+        QString text;
+        if (!longLine) {
+            text = lineText(l, &bytes);
+            longLine = isLongLine(text);
+        }
+        if (longLine) {
+            // Left uncoloured, and the state goes on unchanged; not highlighted.
             flush(nextStart);
             const long from
                 = m_quality[static_cast<size_t>(l)] & kPlainLong ? std::max(lineStart, endStyled) : lineStart;
-            if (from < nextStart) {
-                send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
-                send(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(nextStart - from), 0);
-            }
+            if (from < nextStart)
+                stylePlainLong(from, nextStart);
             if (exact && l >= m_exact) {
                 const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == state;
                 m_states[static_cast<size_t>(l)] = state;
@@ -378,7 +400,6 @@ void SyntaxLexer::styleLines(int first, int last)
             m_quality[static_cast<size_t>(l)] = quality | kPlainLong;
             continue;
         }
-        const QString text = lineText(l, &bytes);
         m_runs.clear();
         const KSyntaxHighlighting::State next = m_styler->styleLine(text, state, &m_runs);
         const bool ascii = bytes.size() == text.size();
@@ -411,6 +432,28 @@ void SyntaxLexer::styleLines(int first, int last)
     flush(0);
     if (m_exact < lines && !m_background->isActive())
         m_background->start();
+}
+
+void SyntaxLexer::stylePlainLong(long from, long to)
+{
+    // Words in style 0, the spaces and ASCII punctuation between them in its twin.
+    const auto* text = reinterpret_cast<const unsigned char*>(
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    QByteArray styles(static_cast<int>(to - from), '\0');
+    if (m_plainTwin != 0 && text) {
+        const char twin = static_cast<char>(m_plainTwin);
+        char previous = 0;
+        for (long i = 0; i < to - from; ++i) {
+            const unsigned char c = text[i];
+            // A character's continuation bytes keep its style.
+            if ((c & 0xC0) != 0x80)
+                previous = isWordByte(c) || c >= 0x80 ? '\0' : twin;
+            styles[static_cast<int>(i)] = previous;
+        }
+    }
+    send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
+    editor()->SendScintilla(
+        QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
 }
 
 void SyntaxLexer::refreshShownLines()

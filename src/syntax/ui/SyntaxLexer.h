@@ -49,6 +49,9 @@ public:
     const ComponentStyles& styles() const { return m_styles; }
     /// The control style an element is drawn with (elements that look alike share one).
     int styleOfElement(int element) const;
+    /// The style that looks like plain text and marks the gaps between words of very long lines
+    /// (0 when the definition leaves no style number free).
+    int plainTwin() const { return m_plainTwin; }
     /// Whether the character at a control position is program text to the highlighter (not inside
     /// a comment or a literal); styles the position's line from its stored state.
     bool isCodeAt(long position) const;
@@ -65,6 +68,7 @@ private:
     void onModified(int position, int type);
     void syncLineCount();
     void styleLines(int first, int last);
+    void stylePlainLong(long from, long to);
     void refreshShownLines();
     void runBackgroundSlice();
     void startPass();
@@ -85,6 +89,7 @@ private:
     std::vector<int> m_elementStyle; // element -> control style
     std::vector<int> m_styleBits; // control style -> ElementStyleBit set
     std::vector<QColor> m_styleText, m_stylePaper;
+    int m_plainTwin = 0; // looks like style 0; marks the gaps between words of very long lines
     std::unique_ptr<LineStyler> m_styler;
     std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line
     std::vector<quint8> m_quality; // 0 unstyled, 1 approximate, 2 exact; kPlainLong bit

@@ -76,6 +76,16 @@ protected:
         return styles;
     }
 
+    // Shown styles with the plain-text twin of very long lines counted as plain text.
+    QByteArray shownColours()
+    {
+        QByteArray styles = shownStyles();
+        const int twin = controller->lexer()->plainTwin();
+        if (twin != 0)
+            std::replace(styles.begin(), styles.end(), static_cast<char>(twin), '\0');
+        return styles;
+    }
+
     // The same styles from the headless colouring of the whole text (ASCII text: offsets are bytes).
     QByteArray expectedStyles()
     {
@@ -195,7 +205,8 @@ TEST_F(BackgroundPass, VeryLongLinesStayPlainAndKeepTheStateTheyStartIn)
         atLimit + QStringLiteral("\r\n/* open\r\n") + pastLimit + QStringLiteral("\r\nstill comment */ int c;"));
     waitForPass();
     QByteArray expected = expectedStyles();
-    EXPECT_EQ(firstDifferentLine(shownStyles(), expected), 0);
+    const QByteArray shown = shownStyles();
+    EXPECT_EQ(firstDifferentLine(shownColours(), expected), 0);
     const auto lineStyles = [&](const QByteArray& styles, int line) {
         const long start = sci()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
         const long end = sci()->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
@@ -207,9 +218,27 @@ TEST_F(BackgroundPass, VeryLongLinesStayPlainAndKeepTheStateTheyStartIn)
     EXPECT_NE(last.at(0), '\0');
     EXPECT_EQ(last.at(0), last.at(10));
 
+    // On screen the long line's gaps between words take the twin of plain text, so the control
+    // can lay the line out from the widths it remembers for short pieces; it looks the same.
+    const int twin = controller->lexer()->plainTwin();
+    ASSERT_NE(twin, 0);
+    const QByteArray longLine = lineStyles(shown, 2);
+    EXPECT_EQ(longLine.left(14), QByteArray("000T0TTT0TTTTT").replace('0', '\0').replace('T', static_cast<char>(twin)));
+    EXPECT_EQ(longLine.mid(14).count('\0'), longLine.size() - 14);
+    for (unsigned query : {QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::SCI_STYLEGETBACK,
+                           QsciScintillaBase::SCI_STYLEGETSIZE, QsciScintillaBase::SCI_STYLEGETBOLD,
+                           QsciScintillaBase::SCI_STYLEGETITALIC, QsciScintillaBase::SCI_STYLEGETUNDERLINE,
+                           QsciScintillaBase::SCI_STYLEGETVISIBLE})
+        EXPECT_EQ(sci()->SendScintilla(query, static_cast<unsigned long>(twin)), sci()->SendScintilla(query, 0ul))
+            << query;
+    char twinFont[128] = {}, plainFont[128] = {};
+    sci()->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, static_cast<unsigned long>(twin), twinFont);
+    sci()->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0ul, plainFont);
+    EXPECT_STREQ(twinFont, plainFont);
+
     window->editor().setCaret(3, pastLimit.size() + 1);
     window->editor().replaceSelection(QStringLiteral("x"));
     sci()->repaint();
     waitForPass();
-    EXPECT_EQ(firstDifferentLine(shownStyles(), expectedStyles()), 0);
+    EXPECT_EQ(firstDifferentLine(shownColours(), expectedStyles()), 0);
 }
