@@ -467,6 +467,111 @@ private:
     char m_first = 0, m_last = 0, m_beforeLast = 0;
 };
 
+ssize_t readAt(int fd, char* data, qint64 size, qint64 offset)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd, data, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+int threadsToUse(int threads)
+{
+    return threads > 0 ? threads : static_cast<int>(qMax(1u, std::thread::hardware_concurrency()));
+}
+
+// The first pass in `parts` ranges at once, one thread each, joined in order. Each range after the
+// first starts on a byte that can begin a character (`peek` gives up to three bytes at an offset).
+// `scanRange` feeds a range to its scan and says whether it could read it all.
+template <typename Peek, typename ScanRange>
+std::optional<FormatScan> scanInParts(qint64 size, qint64 parts, EncodingChoice choice, Peek peek, ScanRange scanRange)
+{
+    std::vector<qint64> starts{0};
+    for (qint64 k = 1; k < parts; ++k) {
+        qint64 at = size * k / parts;
+        char bytes[3];
+        const qint64 n = peek(at, bytes);
+        if (n < 0)
+            return std::nullopt;
+        for (qint64 i = 0; i < n && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80; ++i)
+            ++at;
+        if (at > starts.back() && at < size)
+            starts.push_back(at);
+    }
+    starts.push_back(size);
+    std::vector<FormatScan> scans(starts.size() - 1, FormatScan(choice));
+    std::vector<char> failed(scans.size(), 0);
+    const auto run = [&](size_t k) { failed[k] = scanRange(scans[k], starts[k], starts[k + 1]) ? 0 : 1; };
+    std::vector<std::thread> workers;
+    for (size_t k = 1; k < scans.size(); ++k)
+        workers.emplace_back(run, k);
+    run(0);
+    for (std::thread& t : workers)
+        t.join();
+    for (size_t k = 0; k < scans.size(); ++k) {
+        if (failed[k])
+            return std::nullopt;
+        if (k > 0)
+            scans[0].append(scans[k]);
+    }
+    return scans[0];
+}
+
+// A file's first pass, each thread reading its range with pread so the threads share no file
+// position. Nullopt where the device is not a file, the file is too small to be worth threads, or
+// a read fails or ends early (the caller then scans it in one piece).
+std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choice, qint64 piece, int threads)
+{
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const int fd = file ? file->handle() : -1;
+    if (fd < 0)
+        return std::nullopt;
+    const qint64 size = file->size();
+    const qint64 parts = qMin<qint64>(threadsToUse(threads), size / (8 * piece));
+    if (parts < 2)
+        return std::nullopt;
+    const auto peek = [fd](qint64 at, char* out) -> qint64 { return readAt(fd, out, 3, at); };
+    const auto scanRange = [fd, piece](FormatScan& scan, qint64 from, qint64 to) {
+        const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(piece)]);
+        for (qint64 at = from; at < to;) {
+            const ssize_t n = readAt(fd, buffer.get(), qMin(piece, to - at), at);
+            if (n <= 0)
+                return false;
+            scan.feed(buffer.get(), n);
+            at += n;
+        }
+        return true;
+    };
+    return scanInParts(size, parts, choice, peek, scanRange);
+}
+
+// The first pass over text in memory; big texts in one thread per processor.
+FormatScan scanBytes(const QByteArray& bytes, EncodingChoice choice)
+{
+    constexpr qint64 kPerThread = qint64(8) << 20;
+    const qint64 size = bytes.size();
+    const qint64 parts = qMin<qint64>(threadsToUse(0), size / kPerThread);
+    if (parts >= 2) {
+        const char* data = bytes.constData();
+        const auto peek = [data, size](qint64 at, char* out) -> qint64 {
+            const qint64 n = qMin<qint64>(3, size - at);
+            std::memcpy(out, data + at, static_cast<size_t>(n));
+            return n;
+        };
+        const auto scanRange = [data](FormatScan& scan, qint64 from, qint64 to) {
+            scan.feed(data + from, to - from);
+            return true;
+        };
+        if (std::optional<FormatScan> scan = scanInParts(size, parts, choice, peek, scanRange))
+            return *scan;
+    }
+    FormatScan scan(choice);
+    scan.feed(bytes.constData(), bytes.size());
+    return scan;
+}
+
+
 // The second pass: file bytes of a known encoding (Windows-1250 or UTF-8 after its mark) and
 // line-break style to the editor's UTF-8 with CR LF breaks. A break is written only once text
 // follows it, so the final one is dropped; a CR at the end of a piece waits for the next.
@@ -603,8 +708,7 @@ QString editorTextFromUtf8(const char* data, qsizetype size)
 DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice choice)
 {
     DecodedEditorBytes result;
-    FormatScan scan(choice);
-    scan.feed(bytes.constData(), bytes.size());
+    const FormatScan scan = scanBytes(bytes, choice);
     if (scan.utf16()) {
         const DecodedEditorText whole = decodeWholeText(bytes, choice);
         result.utf8 = whole.text.toUtf8();
@@ -622,8 +726,7 @@ DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice cho
 
 std::optional<ByteFormat> detectByteFormat(const QByteArray& bytes, EncodingChoice choice)
 {
-    FormatScan scan(choice);
-    scan.feed(bytes.constData(), bytes.size());
+    const FormatScan scan = scanBytes(bytes, choice);
     if (scan.utf16())
         return std::nullopt;
     const TextFormat format = scan.format();
@@ -639,77 +742,6 @@ DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choic
     const DecodedEditorBytes decoded = decodeEditorBytes(bytes, choice);
     return {editorTextFromUtf8(decoded.utf8.constData(), decoded.utf8.size()), decoded.format};
 }
-
-namespace {
-
-ssize_t readAt(int fd, char* data, qint64 size, qint64 offset)
-{
-    for (;;) {
-        const ssize_t n = ::pread(fd, data, static_cast<size_t>(size), static_cast<off_t>(offset));
-        if (n >= 0 || errno != EINTR)
-            return n;
-    }
-}
-
-// The first pass over a big file, in as many ranges as there are threads, each read with pread so
-// the threads share no file position. Nullopt where the device is not a file, the file is too small
-// to be worth threads, or a read fails or ends early (the caller then scans it in one piece).
-std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choice, qint64 piece, int threads)
-{
-    auto* file = qobject_cast<QFileDevice*>(&device);
-    const int fd = file ? file->handle() : -1;
-    if (fd < 0)
-        return std::nullopt;
-    const qint64 size = file->size();
-    if (threads <= 0)
-        threads = static_cast<int>(qMax(1u, std::thread::hardware_concurrency()));
-    const qint64 parts = qMin<qint64>(threads, size / (8 * piece));
-    if (parts < 2)
-        return std::nullopt;
-    // Each range after the first starts on a byte that can begin a character.
-    std::vector<qint64> starts{0};
-    for (qint64 k = 1; k < parts; ++k) {
-        qint64 at = size * k / parts;
-        char bytes[3];
-        const ssize_t n = readAt(fd, bytes, 3, at);
-        if (n < 0)
-            return std::nullopt;
-        for (ssize_t i = 0; i < n && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80; ++i)
-            ++at;
-        if (at > starts.back() && at < size)
-            starts.push_back(at);
-    }
-    starts.push_back(size);
-    std::vector<FormatScan> scans(starts.size() - 1, FormatScan(choice));
-    std::vector<char> failed(scans.size(), 0);
-    const auto scanRange = [&](size_t k) {
-        const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(piece)]);
-        for (qint64 at = starts[k]; at < starts[k + 1];) {
-            const ssize_t n = readAt(fd, buffer.get(), qMin(piece, starts[k + 1] - at), at);
-            if (n <= 0) {
-                failed[k] = 1;
-                return;
-            }
-            scans[k].feed(buffer.get(), n);
-            at += n;
-        }
-    };
-    std::vector<std::thread> workers;
-    for (size_t k = 1; k < scans.size(); ++k)
-        workers.emplace_back(scanRange, k);
-    scanRange(0);
-    for (std::thread& t : workers)
-        t.join();
-    for (size_t k = 0; k < scans.size(); ++k) {
-        if (failed[k])
-            return std::nullopt;
-        if (k > 0)
-            scans[0].append(scans[k]);
-    }
-    return scans[0];
-}
-
-}  // namespace
 
 std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice, const EditorTextSink& sink,
                                          qint64 pieceSize, int scanThreads)

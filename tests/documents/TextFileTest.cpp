@@ -307,6 +307,46 @@ TEST(TextFile, ScanningAFileInThreadsGivesTheSameResult)
     }
 }
 
+// Big texts in memory are scanned in one thread per processor: whatever lies across a border
+// (on two processors, right after the middle piece's first byte), the result is that of reading
+// them in one piece.
+TEST(TextFile, BigTextsInMemoryScanLikeOnePiece)
+{
+    const qsizetype half = qsizetype(9) << 20;
+    const struct {
+        const char* name;
+        QByteArray middle; // placed across the middle of the text
+        QByteArray tail;
+    } cases[] = {
+        {"CR LF pair, the first break", "\r\n", ""},
+        {"lone CR, the first break", "a\rb", "\n"},
+        {"two-byte letter", "\xC5\xBC", "\n"},
+        {"four-byte character", "\xF0\x9F\x98\x80", "\r\n"},
+        {"character cut short", "\xE2\x82" "a", "\n"},
+        {"Windows-1250 letters", "\xB9\xE6", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray text(half + c.middle.size() + c.tail.size(), 'x');
+        text += c.middle;
+        text += QByteArray(half, 'y');
+        text += "\xC3\xB3";
+        text += c.tail;
+        const DecodedEditorBytes whole = decodeEditorBytes(text);
+        TextFormat format;
+        qint64 announced = -1;
+        const QByteArray read = readInPieces(text, qint64(1) << 20, &format, &announced);
+        EXPECT_EQ(whole.format.encoding, format.encoding);
+        EXPECT_EQ(whole.format.lineBreak, format.lineBreak);
+        EXPECT_EQ(whole.format.finalLineBreak, format.finalLineBreak);
+        EXPECT_TRUE(whole.utf8 == read);
+        const std::optional<ByteFormat> detected = detectByteFormat(text);
+        ASSERT_TRUE(detected.has_value());
+        EXPECT_EQ(detected->format.encoding, format.encoding);
+        EXPECT_EQ(detected->format.lineBreak, format.lineBreak);
+    }
+}
+
 TEST(TextFile, AUtf8FileWithNulIsStillUtf8)
 {
     const QByteArray file("za\xC5\xBC\0x\n", 7);
