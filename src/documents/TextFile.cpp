@@ -4,6 +4,7 @@
 
 #include <QFileDevice>
 #include <QIODevice>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -101,6 +102,16 @@ inline quint64 matchesInWord(quint64 word, unsigned char byte)
     const quint64 v = word ^ (0x0101010101010101ULL * byte);
     const quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
     return (~(((v & low7) + low7) | v | low7)) >> 7;
+}
+
+// The index of the lowest byte of a word (as loaded from memory) whose top bit is set; the word
+// must have one.
+inline int lowestMarkedByte(quint64 marks)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_ctzll(marks) >> 3;
+    else
+        return __builtin_clzll(marks) >> 3;
 }
 
 // The sum of the eight byte lanes of a word.
@@ -319,7 +330,8 @@ const Cp1250Extra kCp1250Extra;
 // and the exact size of its editor form.
 class FormatScan {
 public:
-    explicit FormatScan(EncodingChoice choice) : m_choice(choice) {}
+    /// Without `sizes`, editorSize() is not known for Windows-1250 text, and the pass is quicker.
+    explicit FormatScan(EncodingChoice choice, bool sizes = true) : m_choice(choice), m_sizes(sizes) {}
 
     void feed(const char* data, qsizetype size)
     {
@@ -362,10 +374,19 @@ public:
             if (!wordHigh && utf8.between())
                 continue;
             high |= wordHigh;
-            for (int k = 0; k < 8; ++k) {
-                const unsigned char c = q[k];
-                extra += kCp1250Extra.bytes[c];
-                utf8.step(c);
+            if (utf8.ok()) {
+                // Bytes before the word's first high one are ASCII, nothing to check, when no
+                // character is open.
+                int k = utf8.between() ? lowestMarkedByte(wordHigh) : 0;
+                for (; k < 8; ++k) {
+                    const unsigned char c = q[k];
+                    extra += kCp1250Extra.bytes[c];
+                    utf8.step(c);
+                }
+            } else if (m_sizes) {
+                // Not UTF-8: only the high bytes count, for the Windows-1250 size.
+                for (quint64 m = wordHigh; m; m &= m - 1)
+                    extra += kCp1250Extra.bytes[q[lowestMarkedByte(m)]];
             }
         }
         lf += laneSum(lfLanes);
@@ -458,6 +479,7 @@ public:
 
 private:
     EncodingChoice m_choice;
+    bool m_sizes;
     QByteArray m_head;
     Utf8State m_utf8;
     bool m_multibyte = false;
@@ -485,7 +507,7 @@ int threadsToUse(int threads)
 // first starts on a byte that can begin a character (`peek` gives up to three bytes at an offset).
 // `scanRange` feeds a range to its scan and says whether it could read it all.
 template <typename Peek, typename ScanRange>
-std::optional<FormatScan> scanInParts(qint64 size, qint64 parts, EncodingChoice choice, Peek peek, ScanRange scanRange)
+std::optional<FormatScan> scanInParts(qint64 size, qint64 parts, const FormatScan& prototype, Peek peek, ScanRange scanRange)
 {
     std::vector<qint64> starts{0};
     for (qint64 k = 1; k < parts; ++k) {
@@ -500,7 +522,7 @@ std::optional<FormatScan> scanInParts(qint64 size, qint64 parts, EncodingChoice 
             starts.push_back(at);
     }
     starts.push_back(size);
-    std::vector<FormatScan> scans(starts.size() - 1, FormatScan(choice));
+    std::vector<FormatScan> scans(starts.size() - 1, prototype);
     std::vector<char> failed(scans.size(), 0);
     const auto run = [&](size_t k) { failed[k] = scanRange(scans[k], starts[k], starts[k + 1]) ? 0 : 1; };
     std::vector<std::thread> workers;
@@ -543,11 +565,12 @@ std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choi
         }
         return true;
     };
-    return scanInParts(size, parts, choice, peek, scanRange);
+    return scanInParts(size, parts, FormatScan(choice), peek, scanRange);
 }
 
-// The first pass over text in memory; big texts in one thread per processor.
-FormatScan scanBytes(const QByteArray& bytes, EncodingChoice choice)
+// The first pass over text in memory; big texts in one thread per processor. Without `sizes` the
+// Windows-1250 size of the editor form is not counted.
+FormatScan scanBytes(const QByteArray& bytes, EncodingChoice choice, bool sizes)
 {
     constexpr qint64 kPerThread = qint64(8) << 20;
     const qint64 size = bytes.size();
@@ -563,10 +586,10 @@ FormatScan scanBytes(const QByteArray& bytes, EncodingChoice choice)
             scan.feed(data + from, to - from);
             return true;
         };
-        if (std::optional<FormatScan> scan = scanInParts(size, parts, choice, peek, scanRange))
+        if (std::optional<FormatScan> scan = scanInParts(size, parts, FormatScan(choice, sizes), peek, scanRange))
             return *scan;
     }
-    FormatScan scan(choice);
+    FormatScan scan(choice, sizes);
     scan.feed(bytes.constData(), bytes.size());
     return scan;
 }
@@ -708,7 +731,7 @@ QString editorTextFromUtf8(const char* data, qsizetype size)
 DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice choice)
 {
     DecodedEditorBytes result;
-    const FormatScan scan = scanBytes(bytes, choice);
+    const FormatScan scan = scanBytes(bytes, choice, true);
     if (scan.utf16()) {
         const DecodedEditorText whole = decodeWholeText(bytes, choice);
         result.utf8 = whole.text.toUtf8();
@@ -726,7 +749,7 @@ DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice cho
 
 std::optional<ByteFormat> detectByteFormat(const QByteArray& bytes, EncodingChoice choice)
 {
-    const FormatScan scan = scanBytes(bytes, choice);
+    const FormatScan scan = scanBytes(bytes, choice, false);
     if (scan.utf16())
         return std::nullopt;
     const TextFormat format = scan.format();
