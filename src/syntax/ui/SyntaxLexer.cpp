@@ -82,21 +82,9 @@ SyntaxLexer::SyntaxLexer(
         const auto look = std::make_tuple(e.foreground, e.background, e.style);
         int style = byLook.value(look, -1);
         if (style < 0) {
-            style = static_cast<int>(m_styleBits.size());
-            while (isReservedStyle(style))
-                ++style;
-            if (style > QsciScintillaBase::STYLE_MAX) {
-                style = 0;
-            } else {
-                m_styleBits.resize(static_cast<size_t>(style) + 1, 0);
-                m_styleText.resize(static_cast<size_t>(style) + 1, m_text);
-                m_stylePaper.resize(static_cast<size_t>(style) + 1, m_paper);
-                m_styleBits[static_cast<size_t>(style)] = e.style;
-                const QColor fg = colourFromCode(e.foreground);
-                const QColor bg = colourFromCode(e.background);
-                m_styleText[static_cast<size_t>(style)] = fg.isValid() ? fg : m_text;
-                m_stylePaper[static_cast<size_t>(style)] = bg.isValid() ? bg : m_paper;
-            }
+            const QColor fg = colourFromCode(e.foreground);
+            const QColor bg = colourFromCode(e.background);
+            style = addStyle(e.style, fg.isValid() ? fg : m_text, bg.isValid() ? bg : m_paper);
             byLook.insert(look, style);
         }
         m_elementStyle.push_back(style);
@@ -104,20 +92,27 @@ SyntaxLexer::SyntaxLexer(
     // Plain text again under another number. The control measures text in pieces of one style, and
     // remembers the widths of short pieces; a very long line cut into words this way is laid out
     // from that memory after each key instead of being measured anew.
-    m_plainTwin = static_cast<int>(m_styleBits.size());
-    while (isReservedStyle(m_plainTwin))
-        ++m_plainTwin;
-    if (m_plainTwin > QsciScintillaBase::STYLE_MAX) {
-        m_plainTwin = 0;
-    } else {
-        m_styleBits.resize(static_cast<size_t>(m_plainTwin) + 1, 0);
-        m_styleText.resize(static_cast<size_t>(m_plainTwin) + 1, m_text);
-        m_stylePaper.resize(static_cast<size_t>(m_plainTwin) + 1, m_paper);
-    }
+    m_plainTwin = addStyle(0, m_text, m_paper);
     if (m_styles.definition().isValid())
         m_baseState = baseState(m_styles.definition());
     m_background->setInterval(1);
     connect(m_background, &QTimer::timeout, this, &SyntaxLexer::runBackgroundSlice);
+}
+
+int SyntaxLexer::addStyle(int bits, const QColor& text, const QColor& paper)
+{
+    int style = static_cast<int>(m_styleBits.size());
+    while (isReservedStyle(style))
+        ++style;
+    if (style > QsciScintillaBase::STYLE_MAX)
+        return 0;
+    m_styleBits.resize(static_cast<size_t>(style) + 1, 0);
+    m_styleText.resize(static_cast<size_t>(style) + 1, m_text);
+    m_stylePaper.resize(static_cast<size_t>(style) + 1, m_paper);
+    m_styleBits[static_cast<size_t>(style)] = bits;
+    m_styleText[static_cast<size_t>(style)] = text;
+    m_stylePaper[static_cast<size_t>(style)] = paper;
+    return style;
 }
 
 SyntaxLexer::~SyntaxLexer()

@@ -69,6 +69,8 @@ private:
     void syncLineCount();
     void styleLines(int first, int last);
     void stylePlainLong(long from, long to);
+    // The next free style number with this look; 0 (plain text) when none is left.
+    int addStyle(int bits, const QColor& text, const QColor& paper);
     void refreshShownLines();
     void runBackgroundSlice();
     void startPass();
