@@ -326,6 +326,27 @@ struct Cp1250Extra {
 };
 const Cp1250Extra kCp1250Extra;
 
+// The UTF-8 form of every Windows-1250 byte, packed for one four-byte store.
+struct Cp1250Utf8 {
+    char forms[256][4];
+    unsigned char lengths[256];
+    Cp1250Utf8()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const Cp1250::Utf8Form& f = Cp1250::toUtf8(static_cast<unsigned char>(b));
+            std::memset(forms[b], 0, 4);
+            std::memcpy(forms[b], f.bytes, static_cast<size_t>(f.size));
+            lengths[b] = static_cast<unsigned char>(f.size);
+        }
+    }
+    char* put(unsigned char b, char* w) const
+    {
+        std::memcpy(w, forms[b], 4);
+        return w + lengths[b];
+    }
+};
+const Cp1250Utf8 kCp1250Utf8;
+
 // The first pass over a file: its encoding, its line-break style, whether it ends with a break,
 // and the exact size of its editor form.
 class FormatScan {
@@ -610,7 +631,8 @@ public:
     void convert(const char* data, qsizetype size, QByteArray& out)
     {
         const qsizetype before = out.size();
-        out.resize(static_cast<int>(before + (m_cp1250 ? 3 : 2) * size + 4));
+        // A break held from the last piece, and the spare bytes of the last four-byte store.
+        out.resize(static_cast<int>(before + (m_cp1250 ? 3 : 2) * size + 8));
         char* w = out.data() + before;
         qsizetype i = 0;
         if (m_heldCr && size > 0) {
@@ -680,25 +702,22 @@ private:
             std::memcpy(w, p, static_cast<size_t>(n));
             return w + n;
         }
-        for (qsizetype k = 0; k < n; ++k) {
-            if (n - k >= 8) {
-                const quint64 word = loadWord(reinterpret_cast<const unsigned char*>(p + k));
-                if (!(word & kHighBits)) {
-                    std::memcpy(w, &word, 8);
-                    w += 8;
-                    k += 7;
-                    continue;
-                }
-            }
-            const auto b = static_cast<unsigned char>(p[k]);
-            if (b < 0x80) {
-                *w++ = static_cast<char>(b);
+        // Each byte stores four bytes of its UTF-8 form and moves on by its length, with no branch;
+        // the output has room for the last store's spare bytes.
+        const auto* u = reinterpret_cast<const unsigned char*>(p);
+        qsizetype k = 0;
+        for (; n - k >= 8; k += 8) {
+            const quint64 word = loadWord(u + k);
+            if (!(word & kHighBits)) {
+                std::memcpy(w, &word, 8);
+                w += 8;
                 continue;
             }
-            const Cp1250::Utf8Form& f = Cp1250::toUtf8(b);
-            for (int j = 0; j < f.size; ++j)
-                *w++ = f.bytes[j];
+            for (int j = 0; j < 8; ++j)
+                w = kCp1250Utf8.put(u[k + j], w);
         }
+        for (; k < n; ++k)
+            w = kCp1250Utf8.put(u[k], w);
         return w;
     }
 
