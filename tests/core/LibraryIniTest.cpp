@@ -7,23 +7,13 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using kalmo::test::readFile;
+using kalmo::test::writeFile;
+
 using namespace kalmo;
 
 namespace
 {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A code-fragment library as a user's editor may leave it: a comment, junk, blank separators,
 // Windows-1250 letters, a value with "=", quotes and the byte 152 between fragment lines.

@@ -9,15 +9,10 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+using kalmo::test::writeFile;
+
 namespace kalmo {
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Another program replacing the file the way editors do: a new file renamed over the old one.
 void replaceFile(const QString& path, const QByteArray& bytes)

@@ -2,6 +2,7 @@
 // Every test process runs in a world of its own: HOME, the XDG folders, the settings store and
 // the per-user data folder all point into a temporary folder made at start-up.
 
+#include <QByteArray>
 #include <QString>
 
 namespace kalmo::test {
@@ -16,5 +17,9 @@ QString freshSettings();
 QString binaryDir();
 /// A new empty folder inside the world.
 QString makeTempDir(const QString& hint = QStringLiteral("dir"));
+/// The whole file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+/// Writes the file whole, making its folder first; a file that cannot be written fails the test.
+void writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace kalmo::test

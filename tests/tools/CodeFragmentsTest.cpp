@@ -6,16 +6,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using kalmo::test::readFile;
+
 using namespace kalmo;
 
-namespace
-{
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
 
 TEST(CodeFragments, LinesRoundTripThroughTheFileWithByte152)
 {

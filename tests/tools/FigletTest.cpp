@@ -8,6 +8,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using kalmo::test::writeFile;
+
 using namespace kalmo;
 using namespace kalmo::figlet;
 
@@ -31,14 +33,6 @@ Font parsed(const QByteArray& bytes)
     const FontParse p = parseFont(bytes);
     EXPECT_TRUE(p.ok()) << int(p.error);
     return p.font;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace

@@ -7,17 +7,13 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using kalmo::test::readFile;
+
 using namespace kalmo;
 using namespace kalmo::split;
 
 namespace
 {
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList names(const QStringList& paths)
 {
     QStringList out;

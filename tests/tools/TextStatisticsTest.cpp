@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+using kalmo::test::writeFile;
+
 using namespace kalmo;
 
 namespace
@@ -24,13 +26,6 @@ QStringList values(const std::vector<stats::Row>& rows)
     return out;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 } // namespace
 
 TEST(TextStatistics, ShowsTheWindowRowsForSamples)

@@ -3,11 +3,14 @@
 
 #include "support/KalmoText.h"
 #include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+using kalmo::test::readFile;
 
 using namespace kalmo;
 using kalmo::test::runKalmoText;
@@ -22,12 +25,6 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& byt
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return path;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

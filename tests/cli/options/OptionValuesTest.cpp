@@ -3,10 +3,13 @@
 // nothing is written.
 
 #include "support/KalmoText.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+using kalmo::test::readFile;
 
 using namespace kalmo;
 using kalmo::test::runKalmoText;
@@ -46,12 +49,6 @@ const IntegerOption kIntegerOptions[] = {
     { "cnc", "--start", 0, 2147483647 },
     { "cnc", "--step", 1, 999999999 },
 };
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(KalmoTextOptionValues, BadIntegerValuesAreUsageErrorsNamingTheRange)
 {

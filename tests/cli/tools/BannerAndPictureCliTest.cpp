@@ -1,8 +1,11 @@
 #include "support/KalmoText.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+
+using kalmo::test::readFile;
 
 using namespace kalmo;
 using kalmo::test::runKalmoText;
@@ -11,11 +14,6 @@ namespace
 {
 const QString kGolden = QStringLiteral(KALMO_TEST_DIR "/../../tools/golden/");
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 TEST(FigletCli, DrawsFileOrStandardInputAsInserted)

@@ -1,9 +1,12 @@
 #include "support/KalmoText.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+using kalmo::test::readFile;
 
 using namespace kalmo;
 using kalmo::test::runKalmoText;
@@ -18,11 +21,6 @@ QString writeInput(const QString& dir, const QString& name, const QByteArray& by
     return f.fileName();
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 TEST(SplitCli, WritesPiecesNamedFromFirstLines)

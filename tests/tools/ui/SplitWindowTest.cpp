@@ -2,6 +2,7 @@
 // temporary folder with the overwrite question answered both ways, and the open document kept.
 
 #include "tools/ui/SplitWindow.h"
+#include "support/TestEnvironment.h"
 #include "tools/ui/ToolsFixture.h"
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using kalmo::test::writeFile;
+
 using namespace kalmo;
 
 namespace
@@ -23,13 +26,6 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 class SplitTool : public test::ToolsFixture
