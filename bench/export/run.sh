@@ -5,15 +5,11 @@
 # is checked once by a reader (HTML: Python's html.parser; PDF: qpdf --check).
 # Usage: run.sh KALMO_TEXT WORK_DIR [SIZE_BYTES] [RUNS]
 set -euo pipefail
-tool=$1
-work=$2
-size=${3:-10000000}
-runs=${4:-3}
+default_size=10000000
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$work"
+# shellcheck source=../common.sh
+source "$here/../common.sh"
 input=$work/bench-input-$size.cpp
-measure=$work/bench-measure.txt
-export LC_ALL=C
 if [[ ! -f $input ]]; then
   python3 "$here/generate.py" "$input.part" "$size"
   mv "$input.part" "$input"

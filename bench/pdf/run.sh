@@ -4,32 +4,16 @@
 # set), with the default Times New Roman and with Courier. Then each result is checked by qpdf.
 # Usage: run.sh KALMO_TEXT WORK_DIR [SIZE_BYTES] [RUNS]
 set -euo pipefail
-tool=$1
-work=$2
-size=${3:-10000000}
-runs=${4:-3}
+default_size=10000000
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$work"
-measure=$work/bench-measure.txt
-export LC_ALL=C
+# shellcheck source=../common.sh
+source "$here/../common.sh"
 
 input=$work/bench-input-$size.cpp
 if [[ ! -f $input ]]; then
   python3 "$here/generate.py" "$input.part" "$size"
   mv "$input.part" "$input"
 fi
-
-# Prints "SECONDS PEAK_KB" of the best of $runs runs.
-best() {
-  local best_s="" peak=0 s kb
-  for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f "%e %M" -o "$measure" "$@" >/dev/null
-    read -r s kb <"$measure"
-    if [[ -z $best_s ]] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then best_s=$s; fi
-    ((kb > peak)) && peak=$kb
-  done
-  echo "$best_s $peak"
-}
 
 echo "== $(stat -c %s "$input") bytes, $(wc -l <"$input") lines of C++; best of $runs runs"
 for part in 4 2 1; do

@@ -7,15 +7,12 @@
 # which must stay linear.
 # Usage: run.sh KALMO_TEXT WORK_DIR [SIZE_BYTES] [RUNS]
 set -euo pipefail
-tool=$1
-work=$2
-size=${3:-200000000}
-runs=${4:-3}
+default_size=200000000
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$work"
+# shellcheck source=../common.sh
+source "$here/../common.sh"
 out=$work/bench-output.txt
-measure=$work/bench-measure.txt
-export LC_ALL=C
+best_out=$out
 
 # input_for STYLE [cp1250|utf-8]
 input_for() {
@@ -28,17 +25,6 @@ input_for() {
   echo "$input"
 }
 
-# Prints "SECONDS PEAK_KB": the best elapsed time and the highest peak memory of $runs runs.
-best() {
-  local best_s="" peak=0 s kb
-  for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f "%e %M" -o "$measure" "$@" >"$out"
-    read -r s kb <"$measure"
-    if [[ -z $best_s ]] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then best_s=$s; fi
-    ((kb > peak)) && peak=$kb
-  done
-  echo "$best_s $peak"
-}
 
 row() {
   local name=$1 refname=$2 input=$3 ours reference
