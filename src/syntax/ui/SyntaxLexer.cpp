@@ -211,11 +211,11 @@ void SyntaxLexer::onModified(int position, int type)
     syncLineCount();
     const int line
         = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
-    m_pending = PendingEdit { line, static_cast<int>(m_states.size()), std::max(m_exact, m_staleUntil) };
+    m_pending = PendingEdit { line, lineCount(), std::max(m_exact, m_staleUntil) };
     m_quality[static_cast<size_t>(line)] &= kPlainLong;
     m_exact = std::min(m_exact, line);
     if (m_lineLocal)
-        m_exact = m_staleUntil = static_cast<int>(m_states.size());
+        m_exact = m_staleUntil = lineCount();
     else
         m_background->start();
 }
@@ -228,17 +228,19 @@ void SyntaxLexer::syncLineCount()
         m_pending.reset();
         const int delta = lines - edit.linesBefore;
         int frontier = edit.frontier;
-        if (static_cast<int>(m_states.size()) == edit.linesBefore) {
+        if (lineCount() == edit.linesBefore) {
             // The edited line's old end state belongs to the last line the edit leaves there (the
             // old line's tail ends it), so lines are added or removed before it.
             const auto at = static_cast<std::ptrdiff_t>(edit.line);
             if (delta > 0) {
-                m_states.insert(m_states.begin() + at, static_cast<size_t>(delta), KSyntaxHighlighting::State());
+                if (!m_lineLocal)
+                    m_states.insert(m_states.begin() + at, static_cast<size_t>(delta), KSyntaxHighlighting::State());
                 m_quality.insert(m_quality.begin() + at, static_cast<size_t>(delta), 0);
                 if (frontier > edit.line)
                     frontier += delta;
             } else if (delta < 0) {
-                m_states.erase(m_states.begin() + at, m_states.begin() + at - delta);
+                if (!m_lineLocal)
+                    m_states.erase(m_states.begin() + at, m_states.begin() + at - delta);
                 m_quality.erase(m_quality.begin() + at, m_quality.begin() + at - delta);
                 if (frontier > edit.line - delta)
                     frontier += delta;
@@ -249,10 +251,11 @@ void SyntaxLexer::syncLineCount()
             m_staleUntil = std::max(frontier, m_exact);
         }
     }
-    if (static_cast<int>(m_states.size()) != lines) {
+    if (lineCount() != lines) {
         // Out of step (a lexer attached to a changed document): keep only what is certainly right.
-        const int keep = std::min(static_cast<int>(m_states.size()), lines) - 1;
-        m_states.resize(static_cast<size_t>(lines));
+        const int keep = std::min(lineCount(), lines) - 1;
+        if (!m_lineLocal)
+            m_states.resize(static_cast<size_t>(lines));
         m_quality.resize(static_cast<size_t>(lines), 0);
         m_exact = std::clamp(std::min(m_exact, keep), 0, lines);
         m_staleUntil = m_exact;
@@ -263,7 +266,8 @@ void SyntaxLexer::syncLineCount()
 
 KSyntaxHighlighting::State SyntaxLexer::stateBefore(int line) const
 {
-    return line <= 0 ? KSyntaxHighlighting::State() : m_states[static_cast<size_t>(line) - 1];
+    // Lines of a line-local definition all start from the initial state; none is kept.
+    return line <= 0 || m_lineLocal ? KSyntaxHighlighting::State() : m_states[static_cast<size_t>(line) - 1];
 }
 
 bool SyntaxLexer::isCodeAt(long position) const
@@ -272,7 +276,7 @@ bool SyntaxLexer::isCodeAt(long position) const
         return false;
     const int line
         = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
-    if (line >= static_cast<int>(m_states.size()) + 1)
+    if (line >= lineCount() + 1)
         return false;
     const long lineBytes = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line))
         - send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
@@ -332,7 +336,7 @@ void SyntaxLexer::styleText(int start, int end)
 
 void SyntaxLexer::styleLines(int first, int last)
 {
-    const int lines = static_cast<int>(m_states.size());
+    const int lines = lineCount();
     first = std::max(first, 0);
     last = std::min(last, lines - 1);
     if (first > last)
@@ -342,7 +346,7 @@ void SyntaxLexer::styleLines(int first, int last)
     bool exact = true;
     if (first > m_exact && first - m_exact <= kCatchUp) {
         while (m_exact < first)
-            settleLine(traceLine(m_exact, stateBefore(m_exact)));
+            settleLine(m_exact, traceLine(m_exact, stateBefore(m_exact)));
     }
     if (first <= m_exact) {
         state = stateBefore(first);
@@ -387,11 +391,8 @@ void SyntaxLexer::styleLines(int first, int last)
                 = m_quality[static_cast<size_t>(l)] & kPlainLong ? std::max(lineStart, endStyled) : lineStart;
             if (from < nextStart)
                 stylePlainLong(from, nextStart);
-            if (exact && l >= m_exact) {
-                const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == state;
-                m_states[static_cast<size_t>(l)] = state;
-                m_exact = same ? m_staleUntil : l + 1;
-            }
+            if (exact && l >= m_exact)
+                settleLine(l, state);
             m_quality[static_cast<size_t>(l)] = quality | kPlainLong;
             continue;
         }
@@ -416,11 +417,8 @@ void SyntaxLexer::styleLines(int first, int last)
             if (from < to)
                 std::fill(out + from, out + to, static_cast<char>(style));
         }
-        if (exact && l >= m_exact) {
-            const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == next;
-            m_states[static_cast<size_t>(l)] = next;
-            m_exact = same ? m_staleUntil : l + 1;
-        }
+        if (exact && l >= m_exact)
+            settleLine(l, next);
         m_quality[static_cast<size_t>(l)] = quality;
         state = next;
     }
@@ -456,7 +454,7 @@ void SyntaxLexer::refreshShownLines()
     if (!editor())
         return;
     syncLineCount();
-    const int lines = static_cast<int>(m_states.size());
+    const int lines = lineCount();
     const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     const int top
         = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
@@ -482,7 +480,7 @@ void SyntaxLexer::runBackgroundSlice()
         return;
     }
     syncLineCount();
-    const int lines = static_cast<int>(m_states.size());
+    const int lines = lineCount();
     if (m_pass
         && (m_pass->failed() || m_exact < m_pass->firstLine() || m_pass->firstLine() + m_pass->lineCount() != lines
             || send(QsciScintillaBase::SCI_GETDOCPOINTER) != m_passDocument))
@@ -509,14 +507,14 @@ void SyntaxLexer::runBackgroundSlice()
                 if (!trusted)
                     ends = StatePass::kUntracked;
                 else if (ends >= 0 && m_passStates[static_cast<size_t>(ends)]) {
-                    settleLine(*m_passStates[static_cast<size_t>(ends)]);
+                    settleLine(l, *m_passStates[static_cast<size_t>(ends)]);
                     continue;
                 }
             }
             const KSyntaxHighlighting::State next = traceLine(l, stateBefore(l));
             if (ends >= 0)
                 m_passStates[static_cast<size_t>(ends)] = next;
-            settleLine(next);
+            settleLine(l, next);
         }
     }
     if (m_exact >= lines) {
@@ -531,18 +529,18 @@ void SyntaxLexer::runBackgroundSlice()
         refreshShownLines();
 }
 
-void SyntaxLexer::settleLine(const KSyntaxHighlighting::State& next)
+void SyntaxLexer::settleLine(int l, const KSyntaxHighlighting::State& next)
 {
-    const int l = m_exact;
-    const bool same = l < m_staleUntil && m_states[static_cast<size_t>(l)] == next;
-    m_states[static_cast<size_t>(l)] = next;
+    const bool same = m_lineLocal || (l < m_staleUntil && m_states[static_cast<size_t>(l)] == next);
+    if (!m_lineLocal)
+        m_states[static_cast<size_t>(l)] = next;
     m_exact = same ? m_staleUntil : l + 1;
 }
 
 void SyntaxLexer::startPass()
 {
     const KSyntaxHighlighting::Definition& definition = m_styles.definition();
-    const int lines = static_cast<int>(m_states.size());
+    const int lines = lineCount();
     const int pieces = StatePass::pieceCount();
     if (pieces < 2 || !definition.isValid())
         return;
@@ -577,7 +575,7 @@ void SyntaxLexer::stopPass()
 
 bool SyntaxLexer::backgroundDone() const
 {
-    return !m_background->isActive() && m_exact >= static_cast<int>(m_states.size());
+    return !m_background->isActive() && m_exact >= lineCount();
 }
 
 } // namespace kalmo::syntax

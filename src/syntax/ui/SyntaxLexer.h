@@ -75,8 +75,9 @@ private:
     void runBackgroundSlice();
     void startPass();
     void stopPass();
-    /// Sets the exact end state of line m_exact and moves the frontier on.
-    void settleLine(const KSyntaxHighlighting::State& next);
+    /// Sets the exact end state of line `l`, the frontier, and moves the frontier on.
+    void settleLine(int l, const KSyntaxHighlighting::State& next);
+    int lineCount() const { return static_cast<int>(m_quality.size()); }
     KSyntaxHighlighting::State stateBefore(int line) const;
     QString lineText(int line, QByteArray* bytes) const;
     /// The end state of a line from the state before it, without its runs.
@@ -93,8 +94,8 @@ private:
     std::vector<QColor> m_styleText, m_stylePaper;
     int m_plainTwin = 0; // looks like style 0; marks the gaps between words of very long lines
     std::unique_ptr<LineStyler> m_styler;
-    std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line
-    std::vector<quint8> m_quality; // 0 unstyled, 1 approximate, 2 exact; kPlainLong bit
+    std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line; none when line-local
+    std::vector<quint8> m_quality; // per line: 0 unstyled, 1 approximate, 2 exact; kPlainLong bit
     int m_exact = 0; // lines [0, m_exact) have exact end states
     int m_staleUntil = 0; // lines [m_exact, m_staleUntil) keep states from before the last edit
     struct PendingEdit {
