@@ -85,36 +85,6 @@ private:
 
 bool g_columnMode = false;
 
-// UTF-16 units of UTF-8 text: one per character, two for those beyond the 16-bit range.
-long utf16Units(const char* text, long size)
-{
-    // Eight bytes at a time: continuation bytes (10xxxxxx) add nothing, lead bytes of four-byte
-    // sequences (11110xxx) add a second unit.
-    constexpr quint64 kHigh = 0x8080808080808080ULL;
-    long units = 0;
-    long i = 0;
-    while (size - i >= 8) {
-        // Per-byte counts (at most two a byte) gather in the byte lanes of one word, 127 words at a time.
-        quint64 lanes = 0;
-        const long words = qMin<long>((size - i) / 8, 127);
-        for (long k = 0; k < words; ++k, i += 8) {
-            quint64 w;
-            std::memcpy(&w, text + i, 8);
-            const quint64 continuation = (w & ~(w << 1) & kHigh) >> 7;
-            const quint64 four = (w & (w << 1) & (w << 2) & (w << 3) & kHigh) >> 7;
-            lanes += (0x0101010101010101ULL - continuation) + four;
-        }
-        const quint64 pairs = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
-        units += static_cast<long>((pairs * 0x0001000100010001ULL) >> 48);
-    }
-    for (; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        units += (c & 0xC0) != 0x80;
-        units += c >= 0xF0;
-    }
-    return units;
-}
-
 bool tracing()
 {
     static const bool on = qEnvironmentVariableIsSet("KALMO_TRACE_IDLE");
@@ -288,7 +258,9 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 settleLength();
-                if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
+                if (m_loading) {
+                    // A load counts its pieces as it reads them.
+                } else if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
                     m_pendingInsert = {position, length};
                 } else if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) {
                     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
@@ -358,7 +330,7 @@ void Editor::beginLoad(qint64 size)
     // Room for the whole text up front: growing the buffer piece by piece copies it each time.
     // Some room to spare as well, or the first key after a load copies the whole text and its
     // styles into buffers grown by a sixth.
-    const qint64 spare = qBound<qint64>(qint64(64) << 10, size / 64, qint64(8) << 20);
+    const qint64 spare = qBound<qint64>(qint64(64) << 10, size / 256, qint64(8) << 20);
     send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size + spare));
 }
 
@@ -388,8 +360,11 @@ std::optional<TextFormat> Editor::loadFile(QIODevice& file, EncodingChoice choic
     const bool ro = isReadOnly();
     EditorTextSink sink;
     sink.begin = [this](qint64 size) { beginLoad(size); };
-    sink.append = [this](const char* data, qsizetype size) {
+    sink.append = [this](const char* data, qsizetype size, qint64 units) {
+        m_loading = true;
         m_sci->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(size), data);
+        m_loading = false;
+        m_units += units;
     };
     const std::optional<TextFormat> format = readEditorText(file, choice, sink);
     if (!format) {
@@ -449,7 +424,7 @@ long Editor::unitsBetween(long from, long to) const
         return 0;
     const auto* data = reinterpret_cast<const char*>(
         send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-    return utf16Units(data, to - from);
+    return editorTextUnits(data, to - from);
 }
 
 void Editor::settleLength() const

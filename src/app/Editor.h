@@ -170,6 +170,7 @@ private:
     long unitsBetween(long from, long to) const;
     void settleLength() const;
     mutable long m_units = 0;  // the document's length in UTF-16 units
+    bool m_loading = false;    // a loaded piece is going in, already counted
     struct PendingInsert {
         long position = 0;
         long length = 0;

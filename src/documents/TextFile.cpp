@@ -6,8 +6,11 @@
 #include <QIODevice>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -728,6 +731,138 @@ private:
     bool m_heldCr = false;
 };
 
+// Converted pieces on their way from the thread that reads and converts a file to the thread that
+// hands them to the sink. At most `capacity` wait; their buffers go back to the reader, so the
+// same few are filled again instead of new memory being touched for every piece.
+class PieceChannel {
+public:
+    struct Piece {
+        QByteArray bytes;
+        qint64 units = 0;
+    };
+
+    explicit PieceChannel(size_t capacity) : m_capacity(capacity) {}
+
+    /// Reader: an empty buffer to fill once there is room; false when the receiver has stopped.
+    bool room(Piece& piece)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopped || m_ready.size() < m_capacity; });
+        if (m_stopped)
+            return false;
+        if (!m_spare.empty()) {
+            piece = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        piece.bytes.resize(0);
+        piece.units = 0;
+        return true;
+    }
+    void send(Piece&& piece)
+    {
+        std::lock_guard lock(m_mutex);
+        m_ready.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+    /// Reader: no more pieces; `ok` is false after a read error.
+    void close(bool ok)
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_ok = ok;
+        m_changed.notify_all();
+    }
+
+    /// Receiver: the next piece, or false once the reader has closed and all are taken.
+    bool receive(Piece& piece)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || !m_ready.empty(); });
+        if (m_ready.empty())
+            return false;
+        piece = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void giveBack(Piece&& piece)
+    {
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(piece));
+    }
+    /// Receiver: wants no more pieces (also when it leaves early).
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+    bool ok() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ok;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Piece> m_ready;
+    std::vector<Piece> m_spare;
+    size_t m_capacity;
+    bool m_closed = false;
+    bool m_ok = true;
+    bool m_stopped = false;
+};
+
+// The second pass of a file: pieces read with pread and converted on a thread of their own, one
+// step ahead of the sink, which takes them on the calling thread. For a big file the conversion
+// then costs no time beside the editor taking in the text.
+bool convertFileAhead(int fd, qint64 from, qint64 piece, EditorTextConverter& converter, const EditorTextSink& sink)
+{
+    PieceChannel channel(4);
+    std::thread reader([&channel, &converter, fd, from, piece] {
+        const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(piece)]);
+        PieceChannel::Piece out;
+        for (qint64 at = from;;) {
+            if (!channel.room(out))
+                return;
+            out.bytes.reserve(static_cast<int>(3 * piece + 8));
+            const ssize_t n = readAt(fd, buffer.get(), piece, at);
+            if (n < 0) {
+                channel.close(false);
+                return;
+            }
+            if (n == 0)
+                converter.finish(out.bytes);
+            else
+                converter.convert(buffer.get(), n, out.bytes);
+            out.units = editorTextUnits(out.bytes.constData(), out.bytes.size());
+            channel.send(std::move(out));
+            if (n == 0)
+                break;
+            at += n;
+        }
+        channel.close(true);
+    });
+    // Stops and waits for the reader however this thread leaves, a throwing sink included.
+    struct Join {
+        PieceChannel& channel;
+        std::thread& reader;
+        ~Join()
+        {
+            channel.stop();
+            reader.join();
+        }
+    } join{channel, reader};
+    PieceChannel::Piece in;
+    while (channel.receive(in)) {
+        if (!in.bytes.isEmpty())
+            sink.append(in.bytes.constData(), in.bytes.size(), in.units);
+        channel.giveBack(std::move(in));
+    }
+    return channel.ok();
+}
+
 DecodedEditorText decodeWholeText(const QByteArray& bytes, EncodingChoice choice)
 {
     DecodedEditorText result;
@@ -738,6 +873,34 @@ DecodedEditorText decodeWholeText(const QByteArray& bytes, EncodingChoice choice
 }
 
 }  // namespace
+
+qint64 editorTextUnits(const char* data, qint64 size)
+{
+    // Eight bytes at a time: continuation bytes (10xxxxxx) add nothing, lead bytes of four-byte
+    // sequences (11110xxx) add a second unit.
+    qint64 units = 0;
+    qint64 i = 0;
+    while (size - i >= 8) {
+        // Per-byte counts (at most two a byte) gather in the byte lanes of one word, 127 words at a time.
+        quint64 lanes = 0;
+        const qint64 words = qMin<qint64>((size - i) / 8, 127);
+        for (qint64 k = 0; k < words; ++k, i += 8) {
+            quint64 w;
+            std::memcpy(&w, data + i, 8);
+            const quint64 continuation = (w & ~(w << 1) & kHighBits) >> 7;
+            const quint64 four = (w & (w << 1) & (w << 2) & (w << 3) & kHighBits) >> 7;
+            lanes += (0x0101010101010101ULL - continuation) + four;
+        }
+        const quint64 pairs = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
+        units += static_cast<qint64>((pairs * 0x0001000100010001ULL) >> 48);
+    }
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        units += (c & 0xC0) != 0x80;
+        units += c >= 0xF0;
+    }
+    return units;
+}
 
 QString editorTextFromUtf8(const char* data, qsizetype size)
 {
@@ -813,14 +976,19 @@ std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice,
             return std::nullopt;
         const DecodedEditorBytes decoded = decodeEditorBytes(bytes, choice);
         sink.begin(decoded.utf8.size());
-        sink.append(decoded.utf8.constData(), decoded.utf8.size());
+        sink.append(decoded.utf8.constData(), decoded.utf8.size(),
+                    editorTextUnits(decoded.utf8.constData(), decoded.utf8.size()));
         return decoded.format;
     }
     const TextFormat format = scan.format();
     sink.begin(scan.editorSize(format));
     EditorTextConverter converter(format);
-    QByteArray out;
     qint64 skip = scan.bomSize(format);
+    auto* fileDevice = qobject_cast<QFileDevice*>(&file);
+    const int fd = fileDevice ? fileDevice->handle() : -1;
+    if (fd >= 0 && threadsToUse(scanThreads) > 1 && file.size() >= 4 * kPiece)
+        return convertFileAhead(fd, skip, kPiece, converter, sink) ? std::optional(format) : std::nullopt;
+    QByteArray out;
     for (;;) {
         const qint64 n = file.read(piece.data(), kPiece);
         if (n < 0)
@@ -832,12 +1000,12 @@ std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice,
         out.resize(0);
         converter.convert(piece.constData() + from, n - from, out);
         if (!out.isEmpty())
-            sink.append(out.constData(), out.size());
+            sink.append(out.constData(), out.size(), editorTextUnits(out.constData(), out.size()));
     }
     out.resize(0);
     converter.finish(out);
     if (!out.isEmpty())
-        sink.append(out.constData(), out.size());
+        sink.append(out.constData(), out.size(), editorTextUnits(out.constData(), out.size()));
     return format;
 }
 

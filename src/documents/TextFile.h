@@ -70,18 +70,23 @@ struct ByteFormat {
 };
 std::optional<ByteFormat> detectByteFormat(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
 
+/// UTF-16 units of the editor's UTF-8 text: one per character, two for those beyond U+FFFF.
+qint64 editorTextUnits(const char* data, qint64 size);
+
 /// Where readEditorText puts the converted text: first the exact size of all that follows, then
-/// the pieces in order.
+/// the pieces in order, each with its length in UTF-16 units.
 struct EditorTextSink {
     std::function<void(qint64 size)> begin;
-    std::function<void(const char* data, qsizetype size)> append;
+    std::function<void(const char* data, qsizetype size, qint64 units)> append;
 };
 
 /// Reads a file for the editor without holding it in memory: a first pass over the device finds
 /// the format and the size of the result, a second converts it piece by piece into the sink, as
 /// decodeEditorBytes would, reading `pieceSize` bytes at a time. On a file at least eight pieces
-/// long per thread, the first pass runs in `scanThreads` threads (0: one per processor). The
-/// device must be open and seekable; nullopt on a read error.
+/// long per thread, the first pass runs in `scanThreads` threads (0: one per processor); with more
+/// than one thread, a file's pieces are read and converted on a thread of their own, ahead of the
+/// sink, which is always called on the calling thread. The device must be open and seekable;
+/// nullopt on a read error.
 std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice, const EditorTextSink& sink,
                                          qint64 pieceSize = qint64(1) << 20, int scanThreads = 0);
 

@@ -210,20 +210,40 @@ QList<QByteArray> byteLevelCases()
     return files;
 }
 
+// Collects what readEditorText gives, and checks that each piece's units are those of its text.
+struct CollectingSink {
+    QByteArray text;
+    qint64 announced = -1;
+    qint64 units = 0;
+    bool unitsAgree = true;
+    EditorTextSink sink()
+    {
+        EditorTextSink s;
+        s.begin = [this](qint64 size) { announced = size; };
+        s.append = [this](const char* data, qsizetype size, qint64 pieceUnits) {
+            text.append(data, static_cast<int>(size));
+            units += pieceUnits;
+            unitsAgree = unitsAgree && pieceUnits == editorTextUnits(data, size);
+        };
+        return s;
+    }
+    // The pieces' units add up to the length of the editor's text as a string.
+    bool unitsMatchText() const { return unitsAgree && units == editorTextFromUtf8(text.constData(), text.size()).size(); }
+};
+
 QByteArray readInPieces(const QByteArray& file, qint64 pieceSize, TextFormat* format, qint64* announced)
 {
     QBuffer device;
     device.setData(file);
     device.open(QIODevice::ReadOnly);
-    QByteArray text;
-    EditorTextSink sink;
-    sink.begin = [&](qint64 size) { *announced = size; };
-    sink.append = [&](const char* data, qsizetype size) { text.append(data, static_cast<int>(size)); };
-    const std::optional<TextFormat> f = readEditorText(device, EncodingChoice::Auto, sink, pieceSize);
+    CollectingSink collect;
+    const std::optional<TextFormat> f = readEditorText(device, EncodingChoice::Auto, collect.sink(), pieceSize);
     EXPECT_TRUE(f.has_value());
+    EXPECT_TRUE(collect.unitsMatchText());
     if (f)
         *format = *f;
-    return text;
+    *announced = collect.announced;
+    return collect.text;
 }
 
 TEST(TextFile, ByteLevelDecodingAgreesWithTheCharacterPath)
@@ -265,7 +285,7 @@ TEST(TextFile, ReadingInPiecesGivesTheSameTextWhereverAPieceEnds)
 
 // The first pass over a real file runs in several threads, each over its own range; wherever the
 // ranges meet (inside a CR LF pair, a UTF-8 sequence or the byte-order mark), the result is that
-// of the single pass.
+// of the single pass. The second pass then reads and converts on a thread ahead of the sink.
 TEST(TextFile, ScanningAFileInThreadsGivesTheSameResult)
 {
     QTemporaryDir dir;
@@ -288,17 +308,15 @@ TEST(TextFile, ScanningAFileInThreadsGivesTheSameResult)
             for (qint64 piece : {1, 3, 64}) {
                 QFile in(path);
                 ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-                QByteArray text;
-                qint64 announced = -1;
-                EditorTextSink sink;
-                sink.begin = [&](qint64 size) { announced = size; };
-                sink.append = [&](const char* data, qsizetype size) { text.append(data, static_cast<int>(size)); };
-                const std::optional<TextFormat> format = readEditorText(in, EncodingChoice::Auto, sink, piece, threads);
+                CollectingSink collect;
+                const std::optional<TextFormat> format =
+                    readEditorText(in, EncodingChoice::Auto, collect.sink(), piece, threads);
                 const std::string name = file.left(24).toHex().toStdString() + " threads " + std::to_string(threads) +
                                          " piece " + std::to_string(piece);
                 ASSERT_TRUE(format.has_value()) << name;
-                EXPECT_EQ(text, whole.utf8) << name;
-                EXPECT_EQ(announced, text.size()) << name;
+                EXPECT_EQ(collect.text, whole.utf8) << name;
+                EXPECT_EQ(collect.announced, collect.text.size()) << name;
+                EXPECT_TRUE(collect.unitsMatchText()) << name;
                 EXPECT_EQ(format->encoding, whole.format.encoding) << name;
                 EXPECT_EQ(format->lineBreak, whole.format.lineBreak) << name;
                 EXPECT_EQ(format->finalLineBreak, whole.format.finalLineBreak) << name;

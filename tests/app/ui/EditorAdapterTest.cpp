@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,34 @@ TEST_F(EditorAdapterTest, LengthOfLongRunsOfWideCharacters)
         EXPECT_EQ(editor.length(), text.size());
         editor.setCaretOffset(editor.length());
         EXPECT_EQ(editor.caretOffset(), text.size());
+    }
+}
+
+TEST_F(EditorAdapterTest, ABigFileReadAheadOnAThreadArrivesWholeAndCounted)
+{
+    // Several megabytes of a real file: its pieces are read and converted ahead on another thread,
+    // and counted there. Windows-1250 and UTF-8 with characters beyond the 16-bit range.
+    const QString line = QStringLiteral("zażółć 😀 gęślą\r\n");
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray("za\xBF\xF3\xB3\xE6 ja\x9F\xF1\n").repeated(600000), QStringLiteral("zażółć jaźń\r\n").repeated(600000)},
+        {line.toUtf8().repeated(300000) + "koniec", line.repeated(300000) + QStringLiteral("koniec")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        ASSERT_TRUE(file.seek(0));
+        const QString expected = c.text.endsWith(QLatin1String("\r\n")) ? c.text.chopped(2) : c.text;
+        ASSERT_TRUE(editor.loadFile(file).has_value());
+        EXPECT_TRUE(editor.text() == expected);
+        EXPECT_EQ(editor.length(), expected.size());
+        editor.setCaretOffset(editor.length());
+        editor.replaceSelection(QStringLiteral("😀"));
+        EXPECT_EQ(editor.length(), expected.size() + 2);
+        EXPECT_EQ(editor.caretOffset(), expected.size() + 2);
     }
 }
 
