@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace kalmo::syntax
 {
@@ -60,6 +62,41 @@ void decodeInto(QString& out, const char* data, qsizetype size)
         to[i] = QChar(c);
     }
 }
+
+// End states of lines already highlighted, by their text and the number of the state before them.
+// Highlighting depends on nothing else, and programs repeat many lines (braces, blank lines,
+// licence headers, generated code): a lookup costs far less than highlighting the line again.
+class SeenLines
+{
+public:
+    static constexpr qsizetype kLongest = 256;
+    static constexpr size_t kMostLines = size_t(1) << 16;
+
+    /// The end state's number, or -1 when the line has not been seen in that state.
+    int find(std::string_view text, int state) const
+    {
+        if (text.size() > kLongest)
+            return -1;
+        const auto found = m_ends.find(Key { text, state });
+        return found == m_ends.end() ? -1 : found->second;
+    }
+    void add(std::string_view text, int state, int end)
+    {
+        if (text.size() <= kLongest && m_ends.size() < kMostLines)
+            m_ends.emplace(Key { text, state }, end);
+    }
+
+private:
+    struct Key {
+        std::string_view text; // in the pass's copy of the document, which outlives this
+        int state;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const { return std::hash<std::string_view>()(k.text) * 31 + size_t(k.state); }
+    };
+    std::unordered_map<Key, int, Hash> m_ends;
+};
 
 } // namespace
 
@@ -116,6 +153,8 @@ void StatePass::run(size_t index, const QString& searchPath)
     // Distinct states in order of appearance; the index is the number reported.
     std::vector<KSyntaxHighlighting::State> known { state };
     size_t last = 0;
+    bool numbered = true; // whether `state` is known[last]
+    SeenLines seen;
     const char* data = m_text.constData();
     const qsizetype size = m_text.size();
     qsizetype at = piece.byte;
@@ -127,17 +166,26 @@ void StatePass::run(size_t index, const QString& searchPath)
         qsizetype end = at;
         while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
-        if (!isLongLineBytes(end - at)) {
+        const std::string_view text(data + at, static_cast<size_t>(end - at));
+        const int before = numbered ? static_cast<int>(last) : -1;
+        const int seenEnd = numbered ? seen.find(text, before) : -1;
+        if (seenEnd >= 0) {
+            last = static_cast<size_t>(seenEnd);
+            state = known[last];
+        } else if (!isLongLineBytes(end - at)) {
             decodeInto(line, data + at, end - at);
             state = tracer.next(line, state);
         }
-        if (!(state == known[last])) {
+        if (seenEnd < 0 && !(state == known[last])) {
             last = 0;
             while (last < known.size() && !(state == known[last]))
                 ++last;
             if (last == known.size() && known.size() < kStates)
                 known.push_back(state);
         }
+        numbered = last < known.size();
+        if (seenEnd < 0 && before >= 0 && numbered)
+            seen.add(text, before, static_cast<int>(last));
         // kStates itself stands for a state not numbered.
         out[i] = static_cast<quint8>(std::min(last, static_cast<size_t>(kStates)));
         if (last >= known.size())

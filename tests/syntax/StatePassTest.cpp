@@ -48,6 +48,9 @@ TEST(StatePass, EqualNumbersStandForEqualStatesWithinAPiece)
         // Block comments and strings across lines, LF and CR LF mixed.
         { "SynCppSyn1",
             QByteArray("/* open\r\n  still */ int a;\n#if 0\nhidden\n#endif\rR\"x(raw\n)x\";\n").repeated(400) },
+        // The same lines in different states, again and again: each must end in the state its
+        // own start state leads to, never in one remembered from another start.
+        { "SynCppSyn1", QByteArray("/* open\nword\nclose */\nword\n#if 0\nword\n#endif\n\"\\\nword\n\";\n").repeated(300) },
         // A here-document per marker: more distinct states than a piece numbers, so later ones
         // are reported as not numbered.
         { "SynUNIXShellScriptSyn1",
