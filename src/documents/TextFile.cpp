@@ -408,9 +408,12 @@ public:
                     utf8.step(c);
                 }
             } else if (m_sizes) {
-                // Not UTF-8: only the high bytes count, for the Windows-1250 size.
-                for (quint64 m = wordHigh; m; m &= m - 1)
-                    extra += kCp1250Extra.bytes[q[lowestMarkedByte(m)]];
+                // Not UTF-8: only the high bytes count, for the Windows-1250 size. Every one
+                // grows by a byte at least; only some of 0x80-0x9F (quotes, dashes, the euro)
+                // grow by two and are looked up.
+                extra += std::popcount(wordHigh);
+                for (quint64 m = wordHigh & ~(word << 1) & ~(word << 2); m; m &= m - 1)
+                    extra += kCp1250Extra.bytes[q[lowestMarkedByte(m)]] - 1;
             }
         }
         lf += laneSum(lfLanes);
