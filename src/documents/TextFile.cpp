@@ -29,7 +29,7 @@ bool hasMultibyte(const QByteArray& bytes)
 
 // Strict UTF-8 (RFC 3629: no overlong forms, surrogates or code points past U+10FFFF), fed piece
 // by piece. NUL is a character like any other. The state lives in a small value that the scanning
-// loops keep in registers. It is an automaton over a table, one lookup per byte and no branches:
+// loops keep in registers. It is an automaton over a table, one step per byte and no branches:
 // the first pass over a big file spends most of its time here on text with many non-ASCII letters.
 namespace utf8 {
 enum : unsigned char { Accept, Reject, Need1, Need2, Need2AfterE0, Need2AfterED, Need3, Need3AfterF0, Need3AfterF4, Count };
@@ -72,21 +72,37 @@ struct Table {
         }
     }
 };
-constexpr Table kTable{};
+// The same automaton with the whole column of a byte in one word: each state's next state sits
+// in six bits at the state's own offset, and a state is kept as that offset. A step is then a
+// shift of a word loaded independently of the state, so the bytes' chain of dependent work is a
+// single shift each instead of a table lookup.
+struct ShiftRows {
+    quint64 row[256];
+    constexpr ShiftRows() : row()
+    {
+        constexpr Table table{};
+        for (int c = 0; c < 256; ++c)
+            for (int s = 0; s < Count; ++s)
+                row[c] |= quint64(6 * table.next[s][c]) << (6 * s);
+    }
+};
+constexpr ShiftRows kRows{};
+constexpr unsigned char kAccepted = 6 * Accept;
+constexpr unsigned char kRejected = 6 * Reject;
 }  // namespace utf8
 
 struct Utf8State {
-    unsigned char state = utf8::Accept;
+    unsigned char state = utf8::kAccepted;
 
     // One byte; false once the text cannot be UTF-8.
     inline bool step(unsigned char c)
     {
-        state = utf8::kTable.next[state][c];
-        return state != utf8::Reject;
+        state = static_cast<unsigned char>((utf8::kRows.row[c] >> state) & 63);
+        return state != utf8::kRejected;
     }
-    bool ok() const { return state != utf8::Reject; }
+    bool ok() const { return state != utf8::kRejected; }
     // Not inside a sequence: the next byte starts a character.
-    bool between() const { return state == utf8::Accept; }
+    bool between() const { return state == utf8::kAccepted; }
 };
 
 constexpr quint64 kHighBits = 0x8080808080808080ULL;
@@ -399,13 +415,16 @@ public:
                 continue;
             high |= wordHigh;
             if (utf8.ok()) {
-                // Bytes before the word's first high one are ASCII, nothing to check, when no
-                // character is open.
-                int k = utf8.between() ? lowestMarkedByte(wordHigh) : 0;
-                for (; k < 8; ++k) {
-                    const unsigned char c = q[k];
-                    extra += kCp1250Extra.bytes[c];
-                    utf8.step(c);
+                // All eight bytes, unrolled: ASCII leaves the state as it is between characters,
+                // and the size lookups do not wait on the automaton.
+                if (m_sizes) {
+                    for (int k = 0; k < 8; ++k) {
+                        extra += kCp1250Extra.bytes[q[k]];
+                        utf8.step(q[k]);
+                    }
+                } else {
+                    for (int k = 0; k < 8; ++k)
+                        utf8.step(q[k]);
                 }
             } else if (m_sizes) {
                 // Not UTF-8: only the high bytes count, for the Windows-1250 size. Every one
@@ -484,7 +503,7 @@ public:
         if (m_total == 0)
             m_first = later.m_first;
         // A character cut at the border cannot continue: the later part starts on a lead byte.
-        m_utf8.state = m_utf8.between() ? later.m_utf8.state : static_cast<unsigned char>(utf8::Reject);
+        m_utf8.state = m_utf8.between() ? later.m_utf8.state : utf8::kRejected;
         m_multibyte = m_multibyte || later.m_multibyte;
         m_beforeLast = later.m_total >= 2 ? later.m_beforeLast : m_last;
         m_last = later.m_last;
