@@ -92,17 +92,19 @@ constexpr unsigned char kRejected = 6 * Reject;
 }  // namespace utf8
 
 struct Utf8State {
-    unsigned char state = utf8::kAccepted;
+    // The state is the low six bits; the rest is left over from the last row. A 64-bit shift
+    // uses only the low six bits of its count, so no masking is needed on the chain.
+    quint64 state = utf8::kAccepted;
 
     // One byte; false once the text cannot be UTF-8.
     inline bool step(unsigned char c)
     {
-        state = static_cast<unsigned char>((utf8::kRows.row[c] >> state) & 63);
-        return state != utf8::kRejected;
+        state = utf8::kRows.row[c] >> (state & 63);
+        return ok();
     }
-    bool ok() const { return state != utf8::kRejected; }
+    bool ok() const { return (state & 63) != utf8::kRejected; }
     // Not inside a sequence: the next byte starts a character.
-    bool between() const { return state == utf8::kAccepted; }
+    bool between() const { return (state & 63) == utf8::kAccepted; }
 };
 
 constexpr quint64 kHighBits = 0x8080808080808080ULL;
@@ -418,11 +420,13 @@ public:
                 // All eight bytes, unrolled: ASCII leaves the state as it is between characters,
                 // and the size lookups do not wait on the automaton.
                 if (m_sizes) {
+#pragma GCC unroll 8
                     for (int k = 0; k < 8; ++k) {
                         extra += kCp1250Extra.bytes[q[k]];
                         utf8.step(q[k]);
                     }
                 } else {
+#pragma GCC unroll 8
                     for (int k = 0; k < 8; ++k)
                         utf8.step(q[k]);
                 }
