@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         qint64 bytes = 0;
         EditorTextSink sink;
         sink.begin = [](qint64) {};
-        sink.append = [&bytes](const char*, qsizetype n) { bytes += n; };
+        sink.append = [&bytes](const char*, qsizetype n, qint64) { bytes += n; };
         readEditorText(file, EncodingChoice::Auto, sink);
         const qint64 convert = t.elapsed();
 
