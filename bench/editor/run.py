@@ -359,15 +359,16 @@ def fmt(v, unit=""):
 
 def print_replaces(names, editors, replaces):
     """The best of the rounds: replace-all key -> idle, for kalmo also Enter -> first match asked and the two
-    together, and kalmo's ratios against each peer."""
+    together (the best round's sum), and kalmo's ratios against each peer."""
 
     def best(name, editor, key):
         vals = [r[key] for r in replaces.get((name, editor), []) if r.get(key) is not None]
         return min(vals) if vals else None
 
     def total(name, editor):
-        rest, first = best(name, editor, "replace"), best(name, editor, "first")
-        return None if rest is None else rest + (first or 0)
+        vals = [r["replace"] + r.get("first", 0) for r in replaces.get((name, editor), [])
+                if r.get("replace") is not None]
+        return min(vals) if vals else None
 
     print()
     print('replace all "a" -> "b", case-sensitive, plain, whole document; best of the rounds, checked against sed')
