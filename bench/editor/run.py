@@ -9,7 +9,12 @@ with the file's name in the title and "idle" the last moment their CPU time grew
 is printed for kalmo too. After the open, Ctrl+End and one key are sent: kalmo reports the first
 paint after each key and its idle point; the peers their idle point.
 
+Replace all: a copy of the file is opened, each editor's replace dialog is filled by its keys with "a" and
+"b" (case-sensitive, plain text, whole document), and the time from the replace-all key to idle is
+measured; the result is saved and its "a" and "b" bytes compared with `sed s/a/b/g` of the original.
+
 usage: run.py KALMO [--work DIR] [--rounds N] [--only NAME ...] [--editors kalmo,kate,geany]
+              [--measure open,replace] [--display :N]
 """
 import argparse
 import os
@@ -25,14 +30,17 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 MB = 1000 * 1000
 # name -> generate.py arguments, and what is measured on it
+# ("open": launch to idle and peak memory, "keys": Ctrl+End and one key after it, "replace": replace all
+# "a" -> "b" in a copy of the file, checked against sed)
 FILES = {
-    "text50-lf.txt": (["text", 50 * MB, "utf-8", "lf"], {"keys"}),
-    "text200-lf.txt": (["text", 200 * MB, "utf-8", "lf"], set()),
-    "text200-crlf.txt": (["text", 200 * MB, "utf-8", "crlf"], set()),
-    "text200-cp1250-lf.txt": (["text", 200 * MB, "cp1250", "lf"], set()),
-    "text200-cp1250-crlf.txt": (["text", 200 * MB, "cp1250", "crlf"], set()),
-    "code20.cpp": (["cpp", 20 * MB], {"keys"}),
-    "oneline5.txt": (["oneline", 5 * MB], {"keys"}),
+    "text10-lf.txt": (["text", 10 * MB, "utf-8", "lf"], {"replace"}),
+    "text50-lf.txt": (["text", 50 * MB, "utf-8", "lf"], {"open", "keys", "replace"}),
+    "text200-lf.txt": (["text", 200 * MB, "utf-8", "lf"], {"open"}),
+    "text200-crlf.txt": (["text", 200 * MB, "utf-8", "crlf"], {"open"}),
+    "text200-cp1250-lf.txt": (["text", 200 * MB, "cp1250", "lf"], {"open"}),
+    "text200-cp1250-crlf.txt": (["text", 200 * MB, "cp1250", "crlf"], {"open"}),
+    "code20.cpp": (["cpp", 20 * MB], {"open", "keys"}),
+    "oneline5.txt": (["oneline", 5 * MB], {"open", "keys"}),
 }
 QUIET = 1.5  # seconds without CPU growth that count as idle
 TIMEOUT = 120
@@ -231,8 +239,110 @@ def measure(editor, kalmo, path, what):
     return r
 
 
-def start_display():
-    display = ":47"
+def send(*steps):
+    """Keys and text to whatever has the focus now (a dialog the editor opened), with a pause after each."""
+    for kind, value, pause in steps:
+        if kind == "key":
+            subprocess.run(["xdotool", "key", value], capture_output=True)
+        else:
+            subprocess.run(["xdotool", "type", "--delay", "20", value], capture_output=True)
+        time.sleep(pause)
+
+
+# Per editor: the keys that open its replace dialog and fill it with "a" and "b" as a case-sensitive plain
+# search of the whole document, and the key that starts replace all (timed from there to idle). The
+# defaults of a fresh profile are assumed (kalmo and geany: case-insensitive, kate: match case on); the
+# check against sed afterwards tells if one of them changed. The timed keys are accelerators, which both
+# toolkits answer with a short press animation before the click (Qt 100 ms, GTK 250 ms).
+FILL = ("key", "ctrl+a", 0.1), ("type", "a", 0.2), ("key", "Tab", 0.2), ("key", "ctrl+a", 0.1), ("type", "b", 0.3)
+REPLACE_KEYS = {
+    # Ctrl+H; "Uwzględnij wielkość liter" (Alt+U); Enter is OK: the search stops at the first match and
+    # asks, "Tak na wszystkie" (Alt+W) replaces the rest.
+    "kalmo": ((("key", "ctrl+h", 1.0),) + FILL + (("key", "alt+u", 0.5),), "alt+w"),
+    # Ctrl+R opens the search-and-replace bar, mode "Plain text", Match case on; "Replace All" (Alt+A).
+    "kate": ((("key", "ctrl+r", 1.0),) + FILL, "alt+a"),
+    # Ctrl+H; "Case sensitive" (Alt+A); the "Replace All" expander (Alt+P); "In Document" (Alt+I).
+    "geany": ((("key", "ctrl+h", 1.0),) + FILL + (("key", "alt+a", 0.5), ("key", "alt+p", 0.7)), "alt+i"),
+}
+
+_expected = {}
+
+
+def expected_counts(path):
+    """The number of "a" and "b" bytes in `sed s/a/b/g` of the file."""
+    if path not in _expected:
+        out = subprocess.run(["sed", "s/a/b/g", path], capture_output=True, check=True).stdout
+        _expected[path] = (out.count(b"a"), out.count(b"b"))
+    return _expected[path]
+
+
+def byte_counts(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.count(b"a"), data.count(b"b")
+
+
+def measure_replace(editor, kalmo, source):
+    """Replace all "a" -> "b" in a copy of `source`: seconds from the replace-all key to idle, then saved and
+    checked against sed. kalmo finds the first match before it asks; that part is timed from Enter to the
+    question on the screen ("first")."""
+    home = tempfile.mkdtemp(prefix=f"bench-{editor}-")
+    trace = Trace(os.path.join(home, "trace.txt"))
+    if editor == "kalmo":
+        answer_first_run(kalmo, home, trace.path)
+    path = os.path.join(home, os.path.basename(source))
+    shutil.copyfile(source, path)
+    name = os.path.basename(path)
+    r = {}
+    t0 = now()
+    proc = launch(editor, kalmo, path, home, trace.path)
+    sampler = CpuSampler(proc.pid)
+    try:
+        window = None
+        while now() < t0 + TIMEOUT and window is None:
+            window = window_with(name)
+            if window is None:
+                time.sleep(0.01)
+        if window is None:
+            r["error"] = "no window"
+            return r
+        sampler.wait_idle(t0)
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
+        steps, go = REPLACE_KEYS[editor]
+        send(*steps)
+        if editor == "kalmo":
+            tf = now()
+            send(("key", "Return", 0))
+            while now() < tf + TIMEOUT and window_with("Zastąpić") is None:
+                time.sleep(0.005)
+            r["first"] = now() - tf
+            sampler.wait_idle(tf)
+        tk = now()
+        send(("key", go, 0))
+        end = sampler.wait_idle(tk)
+        r["cpu_replace"] = end - tk
+        if editor == "kalmo":
+            idle = trace.idle(tk)
+            r["replace"] = idle - tk if idle else None
+        else:
+            r["replace"] = r["cpu_replace"]
+        before = os.stat(path).st_mtime_ns
+        ts = now()
+        key(window, "ctrl+s")
+        while now() < ts + TIMEOUT and os.stat(path).st_mtime_ns == before:
+            time.sleep(0.05)
+        sampler.wait_idle(ts)
+        got, want = byte_counts(path), expected_counts(source)
+        if got != want:
+            r["error"] = f"saved file has a={got[0]} b={got[1]}, sed gives a={want[0]} b={want[1]}"
+    finally:
+        sampler.running = False
+        stop(proc)
+        shutil.rmtree(home, ignore_errors=True)
+    return r
+
+
+def start_display(display):
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.environ["DISPLAY"] = display
@@ -247,6 +357,40 @@ def fmt(v, unit=""):
     return "-" if v is None else f"{v:.2f}{unit}" if unit == " s" else f"{v:.0f}{unit}"
 
 
+def print_replaces(names, editors, replaces):
+    """The best of the rounds: replace-all key -> idle, for kalmo also Enter -> first match asked and the two
+    together (the best round's sum), and kalmo's ratios against each peer."""
+
+    def best(name, editor, key):
+        vals = [r[key] for r in replaces.get((name, editor), []) if r.get(key) is not None]
+        return min(vals) if vals else None
+
+    def total(name, editor):
+        vals = [r["replace"] + r.get("first", 0) for r in replaces.get((name, editor), [])
+                if r.get("replace") is not None]
+        return min(vals) if vals else None
+
+    print()
+    print('replace all "a" -> "b", case-sensitive, plain, whole document; best of the rounds, checked against sed')
+    print("| file | editor | first match s | replace all s | CPU idle s | together s |")
+    print("|---|---|---|---|---|---|")
+    for name in names:
+        for editor in editors:
+            m = lambda k: best(name, editor, k)
+            print(f"| {name} | {editor} | {fmt(m('first'), ' s')} | {fmt(m('replace'), ' s')} | "
+                  f"{fmt(m('cpu_replace'), ' s')} | {fmt(total(name, editor), ' s')} |")
+    print()
+    print("kalmo / peer, replace all (below 1 is faster):")
+    for name in names:
+        for peer in [e for e in editors if e != "kalmo"]:
+            parts = []
+            for label, a, b in (("replace all", best(name, "kalmo", "replace"), best(name, peer, "replace")),
+                                ("with first match", total(name, "kalmo"), total(name, peer))):
+                if a is not None and b:
+                    parts.append(f"{label} {a / b:.2f}")
+            print(f"  {name} vs {peer}: " + ", ".join(parts))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("kalmo")
@@ -254,26 +398,41 @@ def main():
     ap.add_argument("--rounds", type=int, default=2)
     ap.add_argument("--only", nargs="*")
     ap.add_argument("--editors", default="kalmo,kate,geany")
+    ap.add_argument("--measure", default="open,replace", help="open (with its keys) and/or replace")
+    ap.add_argument("--display", default=os.environ.get("KALMO_BENCH_DISPLAY", ":47"),
+                    help="the virtual X server's display (default $KALMO_BENCH_DISPLAY or :47)")
     args = ap.parse_args()
     editors = args.editors.split(",")
+    measures = set(args.measure.split(","))
     os.makedirs(args.work, exist_ok=True)
-    names = args.only or list(FILES)
+    names = [n for n in args.only or list(FILES) if FILES[n][1] & measures]
+    opened = [n for n in names if "open" in measures and "open" in FILES[n][1]]
+    replaced = [n for n in names if "replace" in measures and "replace" in FILES[n][1]]
     for name in names:
         path = os.path.join(args.work, name)
         if not os.path.exists(path):
             gen = [str(a) for a in FILES[name][0]]
             subprocess.run([sys.executable, os.path.join(HERE, "generate.py"), gen[0], path] + gen[1:], check=True)
-    procs = start_display()
-    results = {}
+    procs = start_display(args.display)
+    results, replaces = {}, {}
     try:
         for rnd in range(args.rounds):
-            for name in names:
+            for name in opened:
                 for editor in editors:
                     r = measure(editor, os.path.abspath(args.kalmo), os.path.join(args.work, name), FILES[name][1])
                     results.setdefault((name, editor), []).append(r)
                     print(f"round {rnd + 1} {name} {editor}: " +
                           ", ".join(f"{k}={fmt(v)}" if k.endswith(("_paint", "_idle")) or k == "peak_mb"
                                     else f"{k}={fmt(v, ' s')}" for k, v in r.items()), flush=True)
+            for name in replaced:
+                for editor in editors:
+                    r = measure_replace(editor, os.path.abspath(args.kalmo), os.path.join(args.work, name))
+                    if "error" in r:
+                        print(f"round {rnd + 1} replace {name} {editor}: FAILED: {r['error']}", flush=True)
+                        continue
+                    replaces.setdefault((name, editor), []).append(r)
+                    print(f"round {rnd + 1} replace {name} {editor}: " +
+                          ", ".join(f"{k}={fmt(v, ' s')}" for k, v in r.items()), flush=True)
     finally:
         for p in procs:
             p.terminate()
@@ -283,30 +442,34 @@ def main():
         vals = [r[key] for r in results.get((name, editor), []) if r.get(key) is not None]
         return statistics.median(vals) if vals else None
 
-    print()
-    print("| file | editor | shown s | idle s | CPU idle s | peak MB | Ctrl+End paint/idle ms | key paint/idle ms |")
-    print("|---|---|---|---|---|---|---|---|")
-    for name in names:
-        for editor in editors:
-            m = lambda k: med(name, editor, k)
-            print(f"| {name} | {editor} | {fmt(m('shown'), ' s')} | {fmt(m('idle'), ' s')} | "
-                  f"{fmt(m('cpu_idle'), ' s')} | {fmt(m('peak_mb'))} | {fmt(m('ctrl_end_paint'))} / "
-                  f"{fmt(m('ctrl_end_idle'))} | {fmt(m('key_paint'))} / {fmt(m('key_idle'))} |")
-    print()
-    print("kalmo / peer (below 1 is faster or smaller):")
-    for name in names:
-        for peer in [e for e in editors if e != "kalmo"]:
-            parts = []
-            for key, label in (("idle", "idle"), ("cpu_idle", "CPU idle"), ("peak_mb", "peak memory"),
-                               ("key_idle", "key idle")):
-                a, b = med(name, "kalmo", key), med(name, peer, key)
-                if a is not None and b:
-                    parts.append(f"{label} {a / b:.2f}")
-            print(f"  {name} vs {peer}: " + ", ".join(parts))
-    if "kalmo" in editors and all(n in names for n in ("text50-lf.txt", "text200-lf.txt")):
-        a, b = med("text50-lf.txt", "kalmo", "idle"), med("text200-lf.txt", "kalmo", "idle")
-        if a and b:
-            print(f"  kalmo 200 MB / 50 MB idle time: {b / a:.2f}")
+    if opened:
+        print()
+        print("| file | editor | shown s | idle s | CPU idle s | peak MB | Ctrl+End paint/idle ms | key paint/idle ms |")
+        print("|---|---|---|---|---|---|---|---|")
+        for name in opened:
+            for editor in editors:
+                m = lambda k: med(name, editor, k)
+                print(f"| {name} | {editor} | {fmt(m('shown'), ' s')} | {fmt(m('idle'), ' s')} | "
+                      f"{fmt(m('cpu_idle'), ' s')} | {fmt(m('peak_mb'))} | {fmt(m('ctrl_end_paint'))} / "
+                      f"{fmt(m('ctrl_end_idle'))} | {fmt(m('key_paint'))} / {fmt(m('key_idle'))} |")
+        print()
+        print("kalmo / peer (below 1 is faster or smaller):")
+        for name in opened:
+            for peer in [e for e in editors if e != "kalmo"]:
+                parts = []
+                for key, label in (("idle", "idle"), ("cpu_idle", "CPU idle"), ("peak_mb", "peak memory"),
+                                   ("key_idle", "key idle")):
+                    a, b = med(name, "kalmo", key), med(name, peer, key)
+                    if a is not None and b:
+                        parts.append(f"{label} {a / b:.2f}")
+                print(f"  {name} vs {peer}: " + ", ".join(parts))
+        if "kalmo" in editors and all(n in opened for n in ("text50-lf.txt", "text200-lf.txt")):
+            a, b = med("text50-lf.txt", "kalmo", "idle"), med("text200-lf.txt", "kalmo", "idle")
+            if a and b:
+                print(f"  kalmo 200 MB / 50 MB idle time: {b / a:.2f}")
+
+    if replaced:
+        print_replaces(replaced, editors, replaces)
 
 
 if __name__ == "__main__":
