@@ -209,7 +209,7 @@ def measure(editor, kalmo, path, what):
         shown_title = now() - t0
         cpu_idle = sampler.wait_idle(t0) - t0
         r["cpu_idle"] = cpu_idle
-        r["peak_mb"] = (peak_kb(proc.pid) or 0) / 1024
+        r["peak_mb"] = (peak_kb(proc.pid) or 0) / 1024  # MiB, as the kernel counts
         if editor == "kalmo":
             loaded = trace.first("loaded", t0)
             paint = trace.first("paint", loaded) if loaded else None
@@ -444,13 +444,17 @@ def main():
 
     if opened:
         print()
-        print("| file | editor | shown s | idle s | CPU idle s | peak MB | Ctrl+End paint/idle ms | key paint/idle ms |")
-        print("|---|---|---|---|---|---|---|---|")
+        print("| file | editor | shown s | idle s | CPU idle s | peak MiB | peak x file | Ctrl+End paint/idle ms "
+              "| key paint/idle ms |")
+        print("|---|---|---|---|---|---|---|---|---|")
         for name in opened:
+            file_bytes = os.path.getsize(os.path.join(args.work, name))
             for editor in editors:
                 m = lambda k: med(name, editor, k)
+                peak = m("peak_mb")
+                times = f"{peak * 1024 * 1024 / file_bytes:.2f}" if peak else "-"
                 print(f"| {name} | {editor} | {fmt(m('shown'), ' s')} | {fmt(m('idle'), ' s')} | "
-                      f"{fmt(m('cpu_idle'), ' s')} | {fmt(m('peak_mb'))} | {fmt(m('ctrl_end_paint'))} / "
+                      f"{fmt(m('cpu_idle'), ' s')} | {fmt(peak)} | {times} | {fmt(m('ctrl_end_paint'))} / "
                       f"{fmt(m('ctrl_end_idle'))} | {fmt(m('key_paint'))} / {fmt(m('key_idle'))} |")
         print()
         print("kalmo / peer (below 1 is faster or smaller):")
