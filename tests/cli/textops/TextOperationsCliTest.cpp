@@ -251,6 +251,26 @@ TEST(KalmoTextOperations, WholeTextOperationsGiveTheEditorsBytesOnBigFiles)
     }
 }
 
+// "Sortuj linie" follows the user's locale as the editor does: Polish letters among their
+// plain ones under a Polish locale, by code point under C; every encoding and line break.
+TEST(KalmoTextOperations, SortLinesFollowsTheLocale)
+{
+    const QString words = QString::fromUtf8("żaba\nzebra\nłąka\nLis\nźdźbło\n\nAla\nćma\ncel\nŁódź\nlody\n");
+    const std::pair<const char*, QLocale> locales[] = {{"LC_ALL=pl_PL.UTF-8", QLocale(QLocale::Polish, QLocale::Poland)},
+                                                       {"LC_ALL=C", QLocale::c()}};
+    for (const QByteArray& input : {words.toUtf8(), Cp1250::encode(words).value(),
+                                    words.toUtf8().replace("\n", "\r\n"), Cp1250::encode(words).value().replace("\n", "\r\n")}) {
+        const DecodedEditorText decoded = decodeEditorText(input);
+        for (const auto& [environment, locale] : locales) {
+            SCOPED_TRACE(std::string(environment) + " on " + input.toHex().toStdString());
+            const EncodeResult expected = encodeEditorText(textops::sortLines(decoded.text, locale), decoded.format);
+            const test::CliResult r = runKalmoText({"sort-lines"}, input, {QString::fromLatin1(environment)});
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out, expected.bytes);
+        }
+    }
+}
+
 TEST(KalmoTextOperations, ListNamesEveryOperationWithItsMenuCaption)
 {
     const test::CliResult r = runKalmoText({QStringLiteral("--list")});
