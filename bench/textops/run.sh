@@ -2,9 +2,9 @@
 # Times kalmo-text beside the coreutils tool doing the nearest job, on the same 200 MB
 # Windows-1250 file with CR LF and with LF line breaks (and a UTF-8 file for the operations whose
 # byte path differs there): best elapsed time of a few runs, the ratio, and the peak memory (the
-# kernel's maximum resident set, from GNU time) against the file size. Then the peak memory of
-# operations that need the characters, and the cost as the file grows (LF, and CR-only breaks),
-# which must stay linear.
+# kernel's maximum resident set, from GNU time) against the file size; sort-lines also in a Polish
+# locale. Then the peak memory of operations that need the characters, and the cost as the file
+# grows (LF, and CR-only breaks), which must stay linear.
 # Usage: run.sh KALMO_TEXT WORK_DIR [SIZE_BYTES] [RUNS]
 set -euo pipefail
 default_size=200000000
@@ -66,6 +66,28 @@ for style in crlf lf; do
   row "replace (any case) UTF-8" "sed s/a/b/gI" "$input" "$tool" replace --find a --with b "$input" -- \
     sed s/a/b/gI "$input"
 done
+
+# sort-lines in a Polish locale against sort -f in the same locale. No system-wide Polish locale
+# is needed: it is built into WORK_DIR when localedef can.
+locales=$work/locale
+if [[ ! -d $locales/pl_PL.UTF-8 ]] && command -v localedef >/dev/null; then
+  mkdir -p "$locales"
+  localedef -i pl_PL -f UTF-8 "$locales/pl_PL.UTF-8" >/dev/null 2>&1 || rm -rf "$locales/pl_PL.UTF-8"
+fi
+if [[ -d $locales/pl_PL.UTF-8 ]]; then
+  # Only the timed commands run in the locale: the timer and awk keep the C locale's numbers.
+  polish=(env "LOCPATH=$locales" LC_ALL=pl_PL.UTF-8)
+  echo "== sort-lines, LC_ALL=pl_PL.UTF-8; best of $runs runs"
+  for style in crlf lf; do
+    for encoding in cp1250 utf-8; do
+      input=$(input_for "$style" "$encoding")
+      row "sort-lines $encoding ${style^^}" "sort -f" "$input" "${polish[@]}" "$tool" sort-lines "$input" -- \
+        "${polish[@]}" sort -f "$input"
+    done
+  done
+else
+  echo "== sort-lines in a Polish locale: skipped, localedef cannot build pl_PL.UTF-8"
+fi
 
 # Operations without a coreutils peer: time and peak memory against the file.
 alone() {

@@ -73,6 +73,12 @@ bool anyOptions(const CliArgs&)
     return true;
 }
 
+CliError unencodable(TextEncoding encoding)
+{
+    return CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
+                        .arg(encodingName(encoding)));
+}
+
 std::vector<ByteOperation>& byteOperations()
 {
     static std::vector<ByteOperation> list;

@@ -111,7 +111,15 @@ struct CliOperation {
     /// lines joined by its result for CR LF (no state crosses a line break): main then runs it
     /// block by block over Windows-1250 and UTF-8 input, never holding the whole text.
     std::function<bool(const CliArgs& args)> byLineBlocks;
+    /// Set for a Transform whose result for a block of whole lines depends only on the block and
+    /// on how many characters (code points) come before it in the whole text, and whose result
+    /// for CR LF is CR LF wherever it stands, giving a character for a character: main runs it
+    /// block by block as for byLineBlocks, giving each block that count.
+    std::function<QString(const QString& block, qint64 charactersBefore, const CliArgs& args)> byCountedLineBlocks;
 };
+
+/// The error of a result with a character the encoding cannot hold.
+CliError unencodable(TextEncoding encoding);
 
 /// For byLineBlocks: with any options.
 bool anyOptions(const CliArgs& args);

@@ -37,6 +37,19 @@ CliOperation lineLocal(CliOperation op)
     return op;
 }
 
+// The alternating cases: a character's case follows the parity of its place in the whole text, so
+// a block whose first character has an even place swaps which places go up.
+CliOperation alternating(const char* name, const char* caption, bool oddUpper)
+{
+    CliOperation op = withArgs(name, caption, [oddUpper](const QString& t, const CliArgs&) {
+        return alternateCase(t, oddUpper);
+    });
+    op.byCountedLineBlocks = [oddUpper](const QString& block, qint64 before, const CliArgs&) {
+        return alternateCase(block, oddUpper != (before % 2 != 0));
+    };
+    return op;
+}
+
 // The every-line commands that take the user's text; an empty text inserts or changes nothing.
 CliOperation everyLine(const char* name, const char* caption,
                        QString (*f)(const QString&, const QString&, const Progress&))
@@ -112,6 +125,24 @@ bool numberLineBytes(const ByteDocument& doc, ByteSink& sink, const CliArgs&)
     return true;
 }
 
+// "Odwróć tekst" from the end of the file: each block of lines reversed, the blocks in the
+// opposite order, joined by a reversed CR LF.
+bool reverseBytes(const ByteDocument& doc, ByteSink& sink, const CliArgs&)
+{
+    const std::vector<LineBlock> blocks = lineBlocks(doc, size_t(1) << 20);
+    EditorTextWriter writer(doc.format, sink);
+    bool ok = true;
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+        if (block != blocks.rbegin())
+            ok = ok && writer.write(QStringLiteral("\n\r"));
+        ok = ok && writer.write(reverseText(lineBlockText(doc, *block)));
+    }
+    // The result has the text's own characters, which its encoding holds.
+    if (!ok || !writer.finish())
+        throw unencodable(doc.format.encoding);
+    return true;
+}
+
 const ByteRegistrar bytePaths({
     byTable("upper"),
     byTable("lower"),
@@ -134,6 +165,7 @@ const ByteRegistrar bytePaths({
     {QStringLiteral("sort-lines"),
      [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); }},
     {QStringLiteral("number-lines"), numberLineBytes},
+    {QStringLiteral("reverse"), reverseBytes},
     everyLineBytes("prefix-lines",
                    [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
                        sink.write(text);
@@ -160,10 +192,8 @@ const CliRegistrar reg({
     simple("upper", "DUŻE LITERY", toUpper),
     simple("lower", "małe litery", toLower),
     simple("invert-case", "oDWROTNIE", invertCase),
-    withArgs("alternate-odd", "PrZeMiEnNiE   1",
-             [](const QString& t, const CliArgs&) { return alternateCase(t, true); }),
-    withArgs("alternate-even", "pRzEmIeNnIe 2",
-             [](const QString& t, const CliArgs&) { return alternateCase(t, false); }),
+    alternating("alternate-odd", "PrZeMiEnNiE   1", true),
+    alternating("alternate-even", "pRzEmIeNnIe 2", false),
     lineLocal(simple("capitalize-words", "Pierwsze Litery Duże", capitalizeWords)),
     lineLocal(simple("sentence-case", "Jak w zdaniu", sentenceCase)),
     lineLocal(simple("spaced", "W   o d s t ę p a c h", spaced)),

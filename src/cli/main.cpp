@@ -86,12 +86,6 @@ std::optional<int> writeBytes(const QString& target, qsizetype expectedSize,
     return 0;
 }
 
-CliError unencodable(TextEncoding encoding)
-{
-    return CliError(QStringLiteral("Wynik zawiera znak, którego nie można zapisać w kodowaniu %1.")
-                        .arg(encodingName(encoding)));
-}
-
 // Runs the operation's byte path when it has one that takes this input; gives the exit status.
 // Output goes to standard output in chunks, or to `target` in one atomic save.
 std::optional<int> runBytePath(const QString& name, const CliArgs& args, EncodingChoice choice,
@@ -107,13 +101,29 @@ std::optional<int> runBytePath(const QString& name, const CliArgs& args, Encodin
     return writeBytes(target, input().size(), [&](textops::ByteSink& sink) { return found->run(*doc, sink, args); });
 }
 
-// Runs a line-local Transform block by block over a Windows-1250 or UTF-8 input. On standard
-// output, a result the code page cannot hold is found in a first pass that writes nothing, so a
-// failure leaves no partial output; a file is written only once the whole result is there.
+// The surrogate pairs of a text: its code points are its units less these.
+qsizetype characterPairs(const QString& text)
+{
+    const QChar* units = text.constData();
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (units[i].isHighSurrogate() && units[i + 1].isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return pairs;
+}
+
+// Runs a line-local or counted Transform block by block over a Windows-1250 or UTF-8 input. On
+// standard output, a result the code page cannot hold is found before anything is written (in a
+// first pass that writes nothing, or for a counted one by gathering the result), so a failure
+// leaves no partial output; a file is written only once the whole result is there.
 std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, EncodingChoice choice,
                                    const InputBytes& input, const QString& target)
 {
-    if (!op.byLineBlocks || !op.byLineBlocks(args))
+    const bool counted = static_cast<bool>(op.byCountedLineBlocks);
+    if (!counted && (!op.byLineBlocks || !op.byLineBlocks(args)))
         return std::nullopt;
     const auto doc = textops::byteDocument(input(), choice);
     if (!doc)
@@ -125,12 +135,31 @@ std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, 
         textops::EditorTextWriter writer(doc->format, sink);
         bool ok = true;
         bool first = true;
+        qint64 before = 0;  // characters of the blocks and breaks so far
         textops::forEachLineBlock(*doc, size_t(1) << 20, [&](const QString& block) {
-            ok = ok && (first || writer.write(joint)) && writer.write(op.transform(block, blockArgs));
+            if (!first)
+                before += 2;
+            const QString result = counted ? op.byCountedLineBlocks(block, before, blockArgs)
+                                           : op.transform(block, blockArgs);
+            ok = ok && (first || writer.write(joint)) && writer.write(result);
+            before += block.size() - characterPairs(block);
             first = false;
         });
         return ok && writer.finish();
     };
+    if (!doc->isUtf8() && target.isEmpty() && counted) {
+        // A counted operation gives a character for a character: its result, gathered whole, is
+        // the input's size again, which costs less than a first pass.
+        QByteArray result;
+        result.reserve(input().size());
+        textops::ByteSink gather([&](const char* data, qsizetype size) { result.append(data, static_cast<int>(size)); });
+        if (!pass(gather))
+            throw unencodable(doc->format.encoding);
+        gather.flush();
+        std::fwrite(result.constData(), 1, static_cast<size_t>(result.size()), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
     if (!doc->isUtf8() && target.isEmpty()) {
         textops::ByteSink nowhere([](const char*, qsizetype) {});
         if (!pass(nowhere))

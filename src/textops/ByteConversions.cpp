@@ -251,6 +251,37 @@ void CharacterTable::fillDirect(int count)
         m_direct[static_cast<size_t>(b)] = static_cast<unsigned char>(m_bytes[e.offset]);
         m_allDirect = m_allDirect && e.length == 1;
     }
+    if (m_utf8) {
+        m_asciiDirect = std::all_of(m_isDirect.begin(), m_isDirect.begin() + 128, [](bool direct) { return direct; });
+        m_twoBytes.assign(0x800, 0);
+        for (size_t c = 0x80; c < 0x800; ++c) {
+            const Entry& e = m_entries[c];
+            if (e.length == 2)
+                std::memcpy(&m_twoBytes[c], m_bytes.data() + e.offset, 2);
+        }
+        if (m_asciiDirect) {
+            m_fromNext.assign(0x10000, kNotInRun);
+            m_fromPrevious.assign(0x10000, kNotInRun);
+            for (unsigned a = 0; a < 256; ++a) {
+                for (unsigned b = 0; b < 256; ++b) {
+                    const unsigned pair = a | (b << 8);
+                    const bool continuation = (b & 0xC0) == 0x80;
+                    if (a < 0x80) {
+                        m_fromNext[pair] = m_direct[a];
+                    } else if (a >= 0xC2 && a < 0xE0 && continuation) {
+                        const quint16 two = m_twoBytes[((a & 0x1Fu) << 6) | (b & 0x3Fu)];
+                        if (two != 0) {
+                            const auto* out = reinterpret_cast<const unsigned char*>(&two);
+                            m_fromNext[pair] = out[0];
+                            m_fromPrevious[pair] = out[1];
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Every entry may then be copied as a whole kCopyWidth bytes, the rest ignored.
+    m_bytes.append(kCopyWidth, '\0');
 }
 
 std::string_view CharacterTable::supplementary(char32_t c) const
@@ -261,6 +292,28 @@ std::string_view CharacterTable::supplementary(char32_t c) const
     return found->second;
 }
 
+bool CharacterTable::outputRun(const unsigned char* from, const unsigned char* to, char* out) const
+{
+    // Both lookups for every byte, then a choice by the byte's kind: no branch depends on the
+    // text, and no byte waits for the length of the character before it. The first byte is
+    // read by its next alone, which marks a continuation byte there as out of place; the
+    // caller never ends a run between a lead byte and its continuation.
+    const quint16* fromNext = m_fromNext.data();
+    const quint16* fromPrevious = m_fromPrevious.data();
+    unsigned misfit = fromNext[pairAt(from)];
+    *out++ = static_cast<char>(misfit);
+    for (const unsigned char* p = from + 1; p < to; ++p) {
+        // All ones for a continuation byte: a mask, since a branch here would be mispredicted
+        // at nearly every character of a Polish text.
+        const unsigned continuation = 0u - static_cast<unsigned>((*p & 0xC0) == 0x80);
+        const unsigned value
+            = (fromPrevious[pairAt(p - 1)] & continuation) | (fromNext[pairAt(p)] & ~continuation);
+        misfit |= value;
+        *out++ = static_cast<char>(value);
+    }
+    return (misfit & kNotInRun) == 0;
+}
+
 void CharacterTable::apply(const ByteDocument& doc, ByteSink& sink) const
 {
     writeDocument(doc, sink, [&] {
@@ -268,40 +321,91 @@ void CharacterTable::apply(const ByteDocument& doc, ByteSink& sink) const
         const auto* end = p + doc.body.size();
         const char* bytes = m_bytes.data();
         const Entry* entries = m_entries.data();
+        const unsigned char* direct = m_direct.data();
+        const quint16* twoBytes = m_twoBytes.data();
+        // An entry's output, copied as a fixed-size block when it fits one (the table has
+        // kCopyWidth spare bytes after its last entry, and every request for room in the sink
+        // has as many after the most the block can give).
+        auto copyEntry = [bytes](const Entry& e, char* d) {
+            if (e.length <= kCopyWidth)
+                std::memcpy(d, bytes + e.offset, kCopyWidth);
+            else
+                std::memcpy(d, bytes + e.offset, e.length);
+            return d + e.length;
+        };
         // Blocks of input whose output fits one request for room in the sink.
         const size_t block = std::max<size_t>(1, (size_t(1) << 18) / std::max<size_t>(1, m_maxLength));
         while (p < end) {
             const auto* blockEnd = p + std::min(block, static_cast<size_t>(end - p));
-            char* const start = sink.space(block * m_maxLength);
+            char* const start = sink.space(block * m_maxLength + kCopyWidth);
             char* d = start;
             char32_t beyondPlane = 0;
+            constexpr ptrdiff_t kRun = 64;
             if (m_allDirect) {
                 // One byte for one byte: a plain table lookup.
                 for (; p < blockEnd; ++p)
-                    *d++ = static_cast<char>(m_direct[*p]);
+                    *d++ = static_cast<char>(direct[*p]);
             }
-            while (p < blockEnd) {
-                if (m_isDirect[*p] && (*p < 0x80 || !m_utf8)) {
-                    *d++ = static_cast<char>(m_direct[*p++]);
-                    continue;
+            while (p < blockEnd && beyondPlane == 0) {
+                // Runs that need no character-by-character work first; a run that holds
+                // anything else goes character by character.
+                const unsigned char* limit = blockEnd;
+                if (!m_fromNext.empty() && blockEnd - p >= kRun && end - p > kRun) {
+                    // A run never ends between a lead byte and its continuation.
+                    const unsigned char* runEnd = p + kRun - (p[kRun - 1] >= 0xC0 ? 1 : 0);
+                    if (outputRun(p, runEnd, d)) {
+                        d += runEnd - p;
+                        p = runEnd;
+                        continue;
+                    }
+                    limit = runEnd;
                 }
-                if (*p < 0x80 || !m_utf8) {
-                    const Entry& e = entries[*p++];
-                    if (e.length == 1)
-                        *d++ = bytes[e.offset];
-                    else
-                        d = std::copy_n(bytes + e.offset, e.length, d);
-                    continue;
+                while (p < limit) {
+                    if (m_utf8 && m_asciiDirect && *p < 0x80) {
+                        // ASCII runs a word at a time: eight lookups, no test per byte.
+                        while (limit - p >= 8) {
+                            quint64 word;
+                            std::memcpy(&word, p, 8);
+                            if ((word & 0x8080808080808080u) != 0)
+                                break;
+                            for (int k = 0; k < 8; ++k)
+                                d[k] = static_cast<char>(direct[p[k]]);
+                            p += 8;
+                            d += 8;
+                        }
+                        while (p < limit && *p < 0x80)
+                            *d++ = static_cast<char>(direct[*p++]);
+                        continue;
+                    }
+                    if (!m_utf8 || *p < 0x80) {
+                        if (m_isDirect[*p])
+                            *d++ = static_cast<char>(direct[*p]);
+                        else
+                            d = copyEntry(entries[*p], d);
+                        ++p;
+                        continue;
+                    }
+                    const unsigned char lead = *p;
+                    // A well-formed two-byte character with a two-byte output: one 16-bit store.
+                    if (lead >= 0xC2 && lead < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                        const quint16 out = twoBytes[((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)];
+                        if (out != 0) {
+                            std::memcpy(d, &out, 2);
+                            d += 2;
+                            p += 2;
+                            continue;
+                        }
+                    }
+                    // Never past the body, even for a sequence cut short at its end.
+                    const int length = static_cast<int>(std::min<ptrdiff_t>(sequenceLength(lead), end - p));
+                    const char32_t c = decodeSequence(p, length);
+                    p += length;
+                    if (c >= 0x10000) {
+                        beyondPlane = c;
+                        break;
+                    }
+                    d = copyEntry(entries[c], d);
                 }
-                const int length = sequenceLength(*p);
-                const char32_t c = decodeSequence(p, length);
-                p += length;
-                if (c >= 0x10000) {
-                    beyondPlane = c;
-                    break;
-                }
-                const Entry& e = entries[c];
-                d = std::copy_n(bytes + e.offset, e.length, d);
             }
             sink.advance(static_cast<size_t>(d - start));
             if (beyondPlane != 0)

@@ -42,6 +42,8 @@ private:
         quint32 offset = 0;
         quint32 length = 0;
     };
+    // The width of the fixed-size copy of an entry's output.
+    static constexpr size_t kCopyWidth = 16;
     std::string_view output(const Entry& e) const { return { m_bytes.data() + e.offset, e.length }; }
     std::string_view supplementary(char32_t c) const;
     void fillDirect(int count);
@@ -56,6 +58,24 @@ private:
     std::array<unsigned char, 256> m_direct {};
     std::array<bool, 256> m_isDirect {};
     bool m_allDirect = false;
+    // UTF-8: every ASCII byte gives one byte, so runs of ASCII go eight bytes at a time.
+    bool m_asciiDirect = false;
+    // UTF-8: the two output bytes, as they lie in memory, of each two-byte character (by its
+    // code point below U+0800) whose output is two bytes other than two NULs; 0 for the others.
+    std::vector<quint16> m_twoBytes;
+    // UTF-8 runs of ASCII and two-byte characters give as many bytes as they take, each output
+    // byte decided by its input byte and a neighbour: by the byte and the next for ASCII and
+    // lead bytes (m_fromNext), by the previous byte and the byte for continuation bytes
+    // (m_fromPrevious). Indexed by pairAt() of the first of the two bytes; kNotInRun marks a
+    // pair that cannot occur in such a run. Empty unless every ASCII byte gives one byte.
+    static constexpr quint16 kNotInRun = 0x100;
+    static unsigned pairAt(const unsigned char* p) { return p[0] | (unsigned(p[1]) << 8); }
+    std::vector<quint16> m_fromNext;
+    std::vector<quint16> m_fromPrevious;
+    /// Writes the output of the bytes [from, to) (to must not be the body's end: the byte there
+    /// is read) and gives true, or gives false when they are not such a run, having written
+    /// bytes that are not to be used.
+    bool outputRun(const unsigned char* from, const unsigned char* to, char* out) const;
 };
 
 /// "Usuń puste linie" on the bytes, line by line.

@@ -275,34 +275,43 @@ bool writeEditorText(const QString& text, const TextFormat& format, ByteSink& si
     return true;
 }
 
-void forEachLineBlock(const ByteDocument& doc, size_t size, const std::function<void(const QString& block)>& block)
+std::vector<LineBlock> lineBlocks(const ByteDocument& doc, size_t size)
 {
     const std::string_view body = doc.body;
-    const size_t sepSize = doc.separator().size();
-    ByteDocument part = doc;
-    part.prefix = {};
-    part.format.finalLineBreak = false;
-    // A block after the first is decoded with the break before it, dropped again from its text:
-    // the UTF-8 decoder would take a byte-order mark character starting a line for a mark.
-    auto emit = [&](size_t start, size_t end) {
-        const size_t from = start == 0 ? 0 : start - sepSize;
-        part.body = body.substr(from, end - from);
-        QString text = editorText(part);
-        if (start != 0)
-            text.remove(0, 2);
-        block(text);
-    };
+    std::vector<LineBlock> blocks;
     size_t start = 0;
     size_t end = 0;
     forEachLine(doc, [&](std::string_view line) {
         const size_t lineStart = static_cast<size_t>(line.data() - body.data());
         if (lineStart > start && lineStart - start >= size) {
-            emit(start, end);
+            blocks.push_back({ start, end });
             start = lineStart;
         }
         end = lineStart + line.size();
     });
-    emit(start, end);
+    blocks.push_back({ start, end });
+    return blocks;
+}
+
+QString lineBlockText(const ByteDocument& doc, LineBlock block)
+{
+    // A block after the first is decoded with the break before it, dropped again from its text:
+    // the UTF-8 decoder would take a byte-order mark character starting a line for a mark.
+    ByteDocument part = doc;
+    part.prefix = {};
+    part.format.finalLineBreak = false;
+    const size_t from = block.start == 0 ? 0 : block.start - doc.separator().size();
+    part.body = doc.body.substr(from, block.end - from);
+    QString text = editorText(part);
+    if (block.start != 0)
+        text.remove(0, 2);
+    return text;
+}
+
+void forEachLineBlock(const ByteDocument& doc, size_t size, const std::function<void(const QString& block)>& block)
+{
+    for (const LineBlock& b : lineBlocks(doc, size))
+        block(lineBlockText(doc, b));
 }
 
 EditorTextWriter::EditorTextWriter(const TextFormat& format, ByteSink& sink)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalmo::textops
 {
@@ -97,6 +98,19 @@ QString editorText(const ByteDocument& doc);
 /// break, a final one is added when the format has it, and the byte-order mark goes first. Gives
 /// nothing when a character has no byte in the encoding.
 std::optional<QByteArray> editorTextBytes(const QString& text, const TextFormat& format);
+
+/// A block of whole lines of a document's body: the bytes [start, end), without the break after.
+struct LineBlock {
+    size_t start = 0;
+    size_t end = 0;
+};
+
+/// The body in blocks of whole lines of about `size` bytes, in order; the body is the blocks
+/// joined by the document's line break. There is always at least one block.
+std::vector<LineBlock> lineBlocks(const ByteDocument& doc, size_t size);
+
+/// The editor's text of one block.
+QString lineBlockText(const ByteDocument& doc, LineBlock block);
 
 /// The editor's text of the document in blocks of whole lines of about `size` bytes, in order:
 /// the whole text is the blocks joined by CR LF. There is always at least one block.

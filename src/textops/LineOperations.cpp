@@ -63,34 +63,46 @@ QString removeEmptyLines(const QString& text, const Progress& progress)
 
 QString sortLines(const QString& text, const QLocale& locale)
 {
-    QStringList lines = splitEditorText(text);
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    std::vector<int> order(static_cast<size_t>(lines.size()));
+    // The lines stay where they are in the text: each is a view, and a key or the result only
+    // reads it.
+    std::vector<QStringView> lines;
+    for (qsizetype from = 0;;) {
+        const qsizetype hit = text.indexOf(kCrLf, from);
+        lines.push_back(QStringView(text).mid(from, (hit < 0 ? text.size() : hit) - from));
+        if (hit < 0)
+            break;
+        from = hit + 2;
+    }
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.pop_back();
+    const auto asString = [](QStringView line) { return QString::fromRawData(line.data(), static_cast<int>(line.size())); };
+    std::vector<int> order(lines.size());
     std::iota(order.begin(), order.end(), 0);
     if (locale.language() == QLocale::C) {
         // The C locale's collator ignores the case setting in its sort keys: fold case ourselves.
-        QStringList folded;
+        std::vector<QString> folded;
         folded.reserve(lines.size());
-        for (const QString& line : lines)
-            folded << line.toCaseFolded();
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return folded[a] < folded[b]; });
+        for (const QStringView line : lines)
+            folded.push_back(asString(line).toCaseFolded());
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return folded[static_cast<size_t>(a)] < folded[static_cast<size_t>(b)];
+        });
     } else {
         QCollator collator(locale);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         // Sort keys compare as plain bytes: far cheaper than collating every pair of lines.
         std::vector<QCollatorSortKey> keys;
         keys.reserve(order.size());
-        for (const QString& line : lines)
-            keys.push_back(collator.sortKey(line));
+        for (const QStringView line : lines)
+            keys.push_back(collator.sortKey(asString(line)));
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
         });
     }
     QString out;
-    out.reserve(text.size() + 2 * lines.size() + 2);
+    out.reserve(text.size() + 2 * static_cast<qsizetype>(lines.size()) + 2);
     for (int i : order) {
-        out.append(lines[i]);
+        out.append(lines[static_cast<size_t>(i)]);
         out.append(kCrLf);
     }
     return out;

@@ -212,6 +212,65 @@ TEST(KalmoTextOperations, LineLocalOperationsGiveTheEditorsBytesOnBigFiles)
     EXPECT_TRUE(readFile(path) == tail);
 }
 
+// Operations over the whole text that still go in blocks of lines on big files: the alternating
+// cases, whose case follows each character's place in the whole text (a block border after an
+// odd and after an even number of characters, surrogate pairs counted as one), and the reversed
+// text, whose blocks go out from the last (CR LF reversed between them; stray CR and LF beside
+// the borders). The result must be the editor's, or the same refusal when the code page cannot
+// hold it.
+TEST(KalmoTextOperations, WholeTextOperationsGiveTheEditorsBytesOnBigFiles)
+{
+    const QByteArray lines("Zażółć gęślą. jaźń\nala ma kota. \nkoniec.\r\n\r\n😀 x\n\nsłowo a słowo A. \nAla\r\n");
+    const QByteArray big = lines.repeated(1500000 / lines.size());
+    const QByteArray cpLines = cp("Żółw. ala a\n\r\nŁÓDŹ µß x\r\r\n");
+    const QByteArray cpBig = cpLines.repeated(1500000 / cpLines.size());
+    const std::vector<QByteArray> inputs = {big, "x" + big, QByteArray(big).replace('\n', "\r\n"),
+                                            QByteArray(big).replace('\n', "\r"), cpBig, "x" + cpBig,
+                                            QByteArray(cpBig).replace('\n', "\r\n")};
+    using Command = std::function<QString(const QString&)>;
+    const std::pair<const char*, Command> commands[] = {
+        {"alternate-odd", [](const QString& t) { return textops::alternateCase(t, true); }},
+        {"alternate-even", [](const QString& t) { return textops::alternateCase(t, false); }},
+        {"reverse", [](const QString& t) { return textops::reverseText(t); }},
+    };
+    for (const QByteArray& input : inputs) {
+        const DecodedEditorText decoded = decodeEditorText(input);
+        const QString path = writeFile(input);
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(std::string(name) + " on " + input.left(12).toHex().toStdString());
+            const EncodeResult expected = encodeEditorText(command(decoded.text), decoded.format);
+            const test::CliResult r = runKalmoText({name, path});
+            if (expected.ok()) {
+                EXPECT_EQ(r.status, 0) << r.err.toStdString();
+                EXPECT_TRUE(r.out == expected.bytes);
+            } else {
+                EXPECT_NE(r.status, 0);
+                EXPECT_TRUE(r.out.isEmpty());
+            }
+        }
+    }
+}
+
+// "Sortuj linie" follows the user's locale as the editor does: Polish letters among their
+// plain ones under a Polish locale, by code point under C; every encoding and line break.
+TEST(KalmoTextOperations, SortLinesFollowsTheLocale)
+{
+    const QString words = QString::fromUtf8("żaba\nzebra\nłąka\nLis\nźdźbło\n\nAla\nćma\ncel\nŁódź\nlody\n");
+    const std::pair<const char*, QLocale> locales[] = {{"LC_ALL=pl_PL.UTF-8", QLocale(QLocale::Polish, QLocale::Poland)},
+                                                       {"LC_ALL=C", QLocale::c()}};
+    for (const QByteArray& input : {words.toUtf8(), Cp1250::encode(words).value(),
+                                    words.toUtf8().replace("\n", "\r\n"), Cp1250::encode(words).value().replace("\n", "\r\n")}) {
+        const DecodedEditorText decoded = decodeEditorText(input);
+        for (const auto& [environment, locale] : locales) {
+            SCOPED_TRACE(std::string(environment) + " on " + input.toHex().toStdString());
+            const EncodeResult expected = encodeEditorText(textops::sortLines(decoded.text, locale), decoded.format);
+            const test::CliResult r = runKalmoText({"sort-lines"}, input, {QString::fromLatin1(environment)});
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out, expected.bytes);
+        }
+    }
+}
+
 TEST(KalmoTextOperations, ListNamesEveryOperationWithItsMenuCaption)
 {
     const test::CliResult r = runKalmoText({QStringLiteral("--list")});
