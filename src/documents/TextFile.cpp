@@ -845,7 +845,7 @@ private:
 // then costs no time beside the editor taking in the text.
 bool convertFileAhead(int fd, qint64 from, qint64 piece, EditorTextConverter& converter, const EditorTextSink& sink)
 {
-    PieceChannel channel(4);
+    PieceChannel channel(2);
     std::thread reader([&channel, &converter, fd, from, piece] {
         const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(piece)]);
         PieceChannel::Piece out;
@@ -1012,8 +1012,11 @@ std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice,
     qint64 skip = scan.bomSize(format);
     auto* fileDevice = qobject_cast<QFileDevice*>(&file);
     const int fd = fileDevice ? fileDevice->handle() : -1;
-    if (fd >= 0 && threadsToUse(scanThreads) > 1 && file.size() >= 4 * kPiece)
-        return convertFileAhead(fd, skip, kPiece, converter, sink) ? std::optional(format) : std::nullopt;
+    if (fd >= 0 && threadsToUse(scanThreads) > 1 && file.size() >= 4 * kPiece) {
+        // Small pieces: the few on their way cost memory on top of the whole text in the editor.
+        const qint64 ahead = qMin<qint64>(kPiece, qint64(256) << 10);
+        return convertFileAhead(fd, skip, ahead, converter, sink) ? std::optional(format) : std::nullopt;
+    }
     QByteArray out;
     for (;;) {
         const qint64 n = file.read(piece.data(), kPiece);
