@@ -190,12 +190,21 @@ def answer_first_run(kalmo, home, trace_path):
         stop(proc)
 
 
+def warm(path):
+    """Reads a file once so that every editor starts with it in the page cache. Cold pages of the
+    cache may be reclaimed between runs; whoever went first would otherwise pay for the disk."""
+    with open(path, "rb") as f:
+        while f.read(1 << 24):
+            pass
+
+
 def measure(editor, kalmo, path, what):
     home = tempfile.mkdtemp(prefix=f"bench-{editor}-")
     trace = Trace(os.path.join(home, "trace.txt"))
     if editor == "kalmo":
         answer_first_run(kalmo, home, trace.path)
     name = os.path.basename(path)
+    warm(path)
     r = {}
     t0 = now()
     proc = launch(editor, kalmo, path, home, trace.path)
@@ -293,6 +302,7 @@ def measure_replace(editor, kalmo, source):
     path = os.path.join(home, os.path.basename(source))
     shutil.copyfile(source, path)
     name = os.path.basename(path)
+    warm(path)
     r = {}
     t0 = now()
     proc = launch(editor, kalmo, path, home, trace.path)
