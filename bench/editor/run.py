@@ -198,23 +198,33 @@ def warm(path):
             pass
 
 
-def measure(editor, kalmo, path, what):
-    home = tempfile.mkdtemp(prefix=f"bench-{editor}-")
+def launch_fresh(editor, kalmo, path, home):
+    """Starts an editor on a file with a fresh profile in `home`, its CPU sampled from the launch on."""
     trace = Trace(os.path.join(home, "trace.txt"))
     if editor == "kalmo":
         answer_first_run(kalmo, home, trace.path)
-    name = os.path.basename(path)
     warm(path)
-    r = {}
     t0 = now()
     proc = launch(editor, kalmo, path, home, trace.path)
-    sampler = CpuSampler(proc.pid)
+    return trace, t0, proc, CpuSampler(proc.pid)
+
+
+def wait_window(name, t0):
+    window = None
+    while now() < t0 + TIMEOUT and window is None:
+        window = window_with(name)
+        if window is None:
+            time.sleep(0.01)
+    return window
+
+
+def measure(editor, kalmo, path, what):
+    home = tempfile.mkdtemp(prefix=f"bench-{editor}-")
+    name = os.path.basename(path)
+    r = {}
+    trace, t0, proc, sampler = launch_fresh(editor, kalmo, path, home)
     try:
-        window = None
-        while now() < t0 + TIMEOUT and window is None:
-            window = window_with(name)
-            if window is None:
-                time.sleep(0.01)
+        window = wait_window(name, t0)
         shown_title = now() - t0
         cpu_idle = sampler.wait_idle(t0) - t0
         r["cpu_idle"] = cpu_idle
@@ -296,23 +306,13 @@ def measure_replace(editor, kalmo, source):
     checked against sed. kalmo finds the first match before it asks; that part is timed from Enter to the
     question on the screen ("first")."""
     home = tempfile.mkdtemp(prefix=f"bench-{editor}-")
-    trace = Trace(os.path.join(home, "trace.txt"))
-    if editor == "kalmo":
-        answer_first_run(kalmo, home, trace.path)
     path = os.path.join(home, os.path.basename(source))
     shutil.copyfile(source, path)
     name = os.path.basename(path)
-    warm(path)
     r = {}
-    t0 = now()
-    proc = launch(editor, kalmo, path, home, trace.path)
-    sampler = CpuSampler(proc.pid)
+    trace, t0, proc, sampler = launch_fresh(editor, kalmo, path, home)
     try:
-        window = None
-        while now() < t0 + TIMEOUT and window is None:
-            window = window_with(name)
-            if window is None:
-                time.sleep(0.01)
+        window = wait_window(name, t0)
         if window is None:
             r["error"] = "no window"
             return r
