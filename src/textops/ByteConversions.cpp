@@ -3,7 +3,9 @@
 #include "core/Cp1250.h"
 #include "textops/SearchEngine.h"
 
+#include <QCollator>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -475,10 +477,117 @@ void removeEmptyLines(const ByteDocument& doc, ByteSink& sink)
     });
 }
 
+namespace {
+
+// Decodes lines of a document into UTF-16 in a buffer of its own, grown to the longest line met
+// (UTF-16 units never outnumber the bytes). Sorting decodes two lines for each comparison, so
+// this is the sort's inner loop: a table for Windows-1250, ASCII straight through for UTF-8.
+class LineDecoder {
+public:
+    explicit LineDecoder(const ByteDocument& doc) : m_utf8(doc.isUtf8())
+    {
+        for (int b = 0; b < 256; ++b)
+            m_cp1250[static_cast<size_t>(b)] = Cp1250::toUnicode(static_cast<unsigned char>(b)).unicode();
+    }
+
+    /// The line's characters; valid until the next call.
+    QStringView decode(std::string_view line)
+    {
+        if (m_units.size() < line.size())
+            m_units.resize(line.size());
+        char16_t* w = m_units.data();
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        const auto* end = p + line.size();
+        if (!m_utf8) {
+            for (; p < end; ++p)
+                *w++ = m_cp1250[*p];
+        } else {
+            while (p < end) {
+                if (*p < 0x80) {
+                    *w++ = *p++;
+                    continue;
+                }
+                if (*p < 0xE0 && end - p >= 2) {
+                    // Polish letters: two bytes.
+                    *w++ = static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+                    p += 2;
+                    continue;
+                }
+                const int length = static_cast<int>(std::min<ptrdiff_t>(sequenceLength(*p), end - p));
+                const char32_t c = decodeSequence(p, length);
+                p += length;
+                if (c >= 0x10000) {
+                    *w++ = QChar::highSurrogate(c);
+                    *w++ = QChar::lowSurrogate(c);
+                } else {
+                    *w++ = static_cast<char16_t>(c);
+                }
+            }
+        }
+        return QStringView(m_units.data(), w - m_units.data());
+    }
+
+private:
+    bool m_utf8;
+    std::vector<char16_t> m_units;
+    std::array<char16_t, 256> m_cp1250 {};
+};
+
+// In a real locale the collator decides, ignoring case. Its sort keys would cost several times
+// the text, so lines stay where they are in the file and two are decoded for each comparison;
+// equal lines keep their order in the file.
+void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(doc.body.begin(), doc.body.end(), doc.separator().back())) + 1);
+    forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
+    if (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Two decoded lines are kept: the sort compares its pivot with many lines in a row, and the
+    // pivot is then decoded once.
+    LineDecoder decoders[2] = { LineDecoder(doc), LineDecoder(doc) };
+    const char* held[2] = { nullptr, nullptr };
+    QStringView views[2];
+    // A line is known by where it starts; no two lines start at one place.
+    const auto heldAt = [&](std::string_view line) { return held[0] == line.data() ? 0 : held[1] == line.data() ? 1 : -1; };
+    const auto load = [&](int k, std::string_view line) {
+        views[k] = decoders[k].decode(line);
+        held[k] = line.data();
+    };
+    std::sort(lines.begin(), lines.end(), [&](std::string_view x, std::string_view y) {
+        if (x.data() == y.data())
+            return false;
+        int a = heldAt(x);
+        int b = heldAt(y);
+        if (a < 0) {
+            a = b == 0 ? 1 : 0;
+            load(a, x);
+        }
+        if (b < 0) {
+            b = a == 0 ? 1 : 0;
+            load(b, y);
+        }
+        const int order = collator.compare(views[a], views[b]);
+        return order != 0 ? order < 0 : x.data() < y.data();
+    });
+    writeDocument(doc, sink, [&] {
+        for (const std::string_view line : lines) {
+            sink.write(line);
+            sink.write(doc.separator());
+        }
+    });
+}
+
+} // namespace
+
 bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
 {
-    if (locale.language() != QLocale::C)
-        return false;
+    if (locale.language() != QLocale::C) {
+        sortLinesByCollator(doc, sink, locale);
+        return true;
+    }
     const FoldTable& folds = foldTable();
     if (!doc.isUtf8() && folds.cp1250Single) {
         std::vector<std::string_view> lines;

@@ -255,11 +255,14 @@ TEST(KalmoTextOperations, WholeTextOperationsGiveTheEditorsBytesOnBigFiles)
 // plain ones under a Polish locale, by code point under C; every encoding and line break.
 TEST(KalmoTextOperations, SortLinesFollowsTheLocale)
 {
-    const QString words = QString::fromUtf8("żaba\nzebra\nłąka\nLis\nźdźbło\n\nAla\nćma\ncel\nŁódź\nlody\n");
+    // Lines equal but for case keep their order; a character beyond U+FFFF; no break after the last.
+    const QString words = QString::fromUtf8("żaba\nzebra\nłąka\nLis\nźdźbło\n\nAla\nćma\ncel\nŁódź\nlody\nlis\nala\nLIS\n"
+                                            "żaba 😀\nżaba\nŻABA\nx 😁\nx 😀\nlody");
     const std::pair<const char*, QLocale> locales[] = {{"LC_ALL=pl_PL.UTF-8", QLocale(QLocale::Polish, QLocale::Poland)},
                                                        {"LC_ALL=C", QLocale::c()}};
-    for (const QByteArray& input : {words.toUtf8(), Cp1250::encode(words).value(),
-                                    words.toUtf8().replace("\n", "\r\n"), Cp1250::encode(words).value().replace("\n", "\r\n")}) {
+    const QString plain = QString(words).remove(QString::fromUtf8(" 😀")).remove(QString::fromUtf8(" 😁"));
+    for (const QByteArray& input : {words.toUtf8(), Cp1250::encode(plain).value(), words.toUtf8().replace("\n", "\r\n"),
+                                    Cp1250::encode(plain).value().replace("\n", "\r\n") + "\r\n"}) {
         const DecodedEditorText decoded = decodeEditorText(input);
         for (const auto& [environment, locale] : locales) {
             SCOPED_TRACE(std::string(environment) + " on " + input.toHex().toStdString());
