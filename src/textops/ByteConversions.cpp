@@ -569,7 +569,16 @@ void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale&
             b = a == 0 ? 1 : 0;
             load(b, y);
         }
-        const int order = collator.compare(views[a], views[b]);
+        int order = 0;
+        if (!x.empty() && !y.empty()) {
+            order = collator.compare(views[a], views[b]);
+        } else if (x.empty() != y.empty()) {
+            // The collator puts an empty line before any other, where sort keys find it equal to
+            // a line of characters the collation ignores (NUL, for one). Sort keys decide here.
+            const QStringView other = views[x.empty() ? b : a];
+            const bool ignorable = collator.compare(other.toString() + QLatin1Char('a'), QStringLiteral("a")) == 0;
+            order = ignorable ? 0 : x.empty() ? -1 : 1;
+        }
         return order != 0 ? order < 0 : x.data() < y.data();
     });
     writeDocument(doc, sink, [&] {

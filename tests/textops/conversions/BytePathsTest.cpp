@@ -230,9 +230,12 @@ TEST_P(BytePaths, LineCommandsGiveTheEditorsBytes)
     const ByteDocument doc = document();
     EXPECT_EQ(collect([&](ByteSink& sink) { removeEmptyLines(doc, sink); }),
         editorRoute(GetParam(), [](const QString& t) { return textops::removeEmptyLines(t); }));
-    const QLocale c(QLocale::C);
-    EXPECT_EQ(collect([&](ByteSink& sink) { EXPECT_TRUE(sortLines(doc, sink, c)); }),
-        editorRoute(GetParam(), [&](const QString& t) { return textops::sortLines(t, c); }));
+    // The C locale by folded keys, a real one by its collator over the file's lines.
+    for (const QLocale& locale : { QLocale(QLocale::C), QLocale(QLocale::Polish, QLocale::Poland) }) {
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(collect([&](ByteSink& sink) { EXPECT_TRUE(sortLines(doc, sink, locale)); }),
+            editorRoute(GetParam(), [&](const QString& t) { return textops::sortLines(t, locale); }));
+    }
 }
 
 TEST_P(BytePaths, PlainReplaceGivesTheSearchEnginesBytes)
@@ -291,20 +294,13 @@ TEST_P(BytePaths, StatisticsCountAsTheWindowDoes)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BytePaths, ::testing::ValuesIn(inputs()), nameOf);
 
-TEST(BytePaths, Utf16FilesAndOtherLocalesTakeTheGeneralPath)
+TEST(BytePaths, Utf16FilesAndUnfitTablesTakeTheGeneralPath)
 {
     EXPECT_FALSE(byteDocument(QByteArray("\xFF\xFE"
                                          "a\0\n\0",
                                   6),
         EncodingChoice::Auto)
                      .has_value());
-    const auto doc = byteDocument("b\na\n", EncodingChoice::Auto);
-    ASSERT_TRUE(doc.has_value());
-    bool wrote = false;
-    ByteSink sink([&](const char*, qsizetype) { wrote = true; });
-    EXPECT_FALSE(sortLines(*doc, sink, QLocale(QLocale::Polish, QLocale::Poland)));
-    sink.flush();
-    EXPECT_FALSE(wrote);
     EXPECT_FALSE(CharacterTable::build([](const QString& t) { return spacesToNewlines(t); }, TextEncoding::Cp1250));
     EXPECT_FALSE(PlainReplace::build(QStringLiteral("a\nb"), QStringLiteral("c"), true, TextEncoding::Cp1250));
 }
