@@ -917,8 +917,7 @@ qint64 editorTextUnits(const char* data, qint64 size)
             const quint64 four = (w & (w << 1) & (w << 2) & (w << 3) & kHighBits) >> 7;
             lanes += (0x0101010101010101ULL - continuation) + four;
         }
-        const quint64 pairs = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
-        units += static_cast<qint64>((pairs * 0x0001000100010001ULL) >> 48);
+        units += laneSum(lanes);
     }
     for (; i < size; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
