@@ -74,9 +74,25 @@ int fromCodePoint(char32_t codePoint)
     return -1;
 }
 
+namespace {
+// Every byte's code point in one table: bulk decoding looks each byte up with no branch, which
+// text with many Polish letters would mispredict.
+constexpr std::array<char16_t, 256> kAll = [] {
+    std::array<char16_t, 256> all {};
+    for (int b = 0; b < 256; ++b)
+        all[static_cast<size_t>(b)] = b < 0x80 ? static_cast<char16_t>(b) : kHigh[static_cast<size_t>(b - 0x80)];
+    return all;
+}();
+
+inline QChar characterOf(unsigned char byte)
+{
+    return QChar(kAll[byte]);
+}
+}  // namespace
+
 QChar toUnicode(unsigned char byte)
 {
-    return byte < 0x80 ? QChar(byte) : QChar(kHigh[byte - 0x80]);
+    return characterOf(byte);
 }
 
 std::optional<unsigned char> fromUnicode(QChar c)
@@ -94,12 +110,16 @@ bool canEncode(QChar c)
     return fromUnicode(c).has_value();
 }
 
+void decodeInto(const char* data, qsizetype size, QChar* out)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = characterOf(static_cast<unsigned char>(data[i]));
+}
+
 QString decode(const char* data, int size)
 {
     QString out(size, Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (int i = 0; i < size; ++i)
-        dst[i] = toUnicode(static_cast<unsigned char>(data[i]));
+    decodeInto(data, size, out.data());
     return out;
 }
 

@@ -14,6 +14,8 @@ QChar toUnicode(unsigned char byte);
 std::optional<unsigned char> fromUnicode(QChar c);
 QString decode(const QByteArray& bytes);
 QString decode(const char* data, int size);
+/// Decodes `size` bytes into `out`, which has room for as many characters.
+void decodeInto(const char* data, qsizetype size, QChar* out);
 /// Encodes text; returns nullopt when a character has no byte, and sets *badIndex to its index.
 std::optional<QByteArray> encode(const QString& text, int* badIndex = nullptr);
 bool canEncode(QChar c);

@@ -5,7 +5,6 @@
 
 #include <QCollator>
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -479,16 +478,24 @@ void removeEmptyLines(const ByteDocument& doc, ByteSink& sink)
 
 namespace {
 
+// The lines a sort orders: all but the empty one after a final break.
+std::vector<std::string_view> linesToSort(const ByteDocument& doc)
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(doc.body.begin(), doc.body.end(), doc.separator().back())) + 1);
+    forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
+    if (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
 // Decodes lines of a document into UTF-16 in a buffer of its own, grown to the longest line met
 // (UTF-16 units never outnumber the bytes). Sorting decodes two lines for each comparison, so
-// this is the sort's inner loop: a table for Windows-1250, ASCII straight through for UTF-8.
+// this is the sort's inner loop: the code page's table in one call a line for Windows-1250,
+// ASCII straight through for UTF-8.
 class LineDecoder {
 public:
-    explicit LineDecoder(const ByteDocument& doc) : m_utf8(doc.isUtf8())
-    {
-        for (int b = 0; b < 256; ++b)
-            m_cp1250[static_cast<size_t>(b)] = Cp1250::toUnicode(static_cast<unsigned char>(b)).unicode();
-    }
+    explicit LineDecoder(const ByteDocument& doc) : m_utf8(doc.isUtf8()) {}
 
     /// The line's characters; valid until the next call.
     QStringView decode(std::string_view line)
@@ -499,8 +506,8 @@ public:
         const auto* p = reinterpret_cast<const unsigned char*>(line.data());
         const auto* end = p + line.size();
         if (!m_utf8) {
-            for (; p < end; ++p)
-                *w++ = m_cp1250[*p];
+            Cp1250::decodeInto(line.data(), static_cast<qsizetype>(line.size()), reinterpret_cast<QChar*>(w));
+            w += line.size();
         } else {
             while (p < end) {
                 if (*p < 0x80) {
@@ -530,7 +537,6 @@ public:
 private:
     bool m_utf8;
     std::vector<char16_t> m_units;
-    std::array<char16_t, 256> m_cp1250 {};
 };
 
 // In a real locale the collator decides, ignoring case. Its sort keys would cost several times
@@ -538,11 +544,7 @@ private:
 // equal lines keep their order in the file.
 void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
 {
-    std::vector<std::string_view> lines;
-    lines.reserve(static_cast<size_t>(std::count(doc.body.begin(), doc.body.end(), doc.separator().back())) + 1);
-    forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
-    if (lines.size() > 1 && lines.back().empty())
-        lines.pop_back();
+    std::vector<std::string_view> lines = linesToSort(doc);
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Two decoded lines are kept: the sort compares its pivot with many lines in a row, and the
@@ -599,10 +601,7 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
     }
     const FoldTable& folds = foldTable();
     if (!doc.isUtf8() && folds.cp1250Single) {
-        std::vector<std::string_view> lines;
-        forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
-        if (lines.size() > 1 && lines.back().empty())
-            lines.pop_back();
+        std::vector<std::string_view> lines = linesToSort(doc);
         // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
         // make one integer (0 marks the end of a shorter line), so most comparisons never touch
         // the lines themselves.
