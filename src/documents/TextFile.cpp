@@ -539,6 +539,13 @@ private:
     char m_first = 0, m_last = 0, m_beforeLast = 0;
 };
 
+// The file descriptor behind a device, or -1 when it is not an open file.
+int fileHandle(QIODevice& device)
+{
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    return file ? file->handle() : -1;
+}
+
 ssize_t readAt(int fd, char* data, qint64 size, qint64 offset)
 {
     for (;;) {
@@ -595,11 +602,10 @@ std::optional<FormatScan> scanInParts(qint64 size, qint64 parts, const FormatSca
 // a read fails or ends early (the caller then scans it in one piece).
 std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choice, qint64 piece, int threads)
 {
-    auto* file = qobject_cast<QFileDevice*>(&device);
-    const int fd = file ? file->handle() : -1;
+    const int fd = fileHandle(device);
     if (fd < 0)
         return std::nullopt;
-    const qint64 size = file->size();
+    const qint64 size = device.size();
     const qint64 parts = qMin<qint64>(threadsToUse(threads), size / (8 * piece));
     if (parts < 2)
         return std::nullopt;
@@ -1009,14 +1015,17 @@ std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice,
     sink.begin(scan.editorSize(format));
     EditorTextConverter converter(format);
     qint64 skip = scan.bomSize(format);
-    auto* fileDevice = qobject_cast<QFileDevice*>(&file);
-    const int fd = fileDevice ? fileDevice->handle() : -1;
+    const int fd = fileHandle(file);
     if (fd >= 0 && threadsToUse(scanThreads) > 1 && file.size() >= 4 * kPiece) {
         // Small pieces: the few on their way cost memory on top of the whole text in the editor.
         const qint64 ahead = qMin<qint64>(kPiece, qint64(256) << 10);
         return convertFileAhead(fd, skip, ahead, converter, sink) ? std::optional(format) : std::nullopt;
     }
     QByteArray out;
+    const auto put = [&sink, &out] {
+        if (!out.isEmpty())
+            sink.append(out.constData(), out.size(), editorTextUnits(out.constData(), out.size()));
+    };
     for (;;) {
         const qint64 n = file.read(piece.data(), kPiece);
         if (n < 0)
@@ -1027,13 +1036,11 @@ std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice,
         skip -= from;
         out.resize(0);
         converter.convert(piece.constData() + from, n - from, out);
-        if (!out.isEmpty())
-            sink.append(out.constData(), out.size(), editorTextUnits(out.constData(), out.size()));
+        put();
     }
     out.resize(0);
     converter.finish(out);
-    if (!out.isEmpty())
-        sink.append(out.constData(), out.size(), editorTextUnits(out.constData(), out.size()));
+    put();
     return format;
 }
 
