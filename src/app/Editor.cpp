@@ -258,10 +258,10 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     connect(m_sci, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 settleLength();
-                if (m_loading) {
+                if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
                     // A load counts its pieces as it reads them.
-                } else if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
-                    m_pendingInsert = {position, length};
+                    if (!m_loading)
+                        m_pendingInsert = {position, length};
                 } else if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) {
                     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
                     m_units -= position == 0 && length >= size ? m_units : unitsBetween(position, position + length);
