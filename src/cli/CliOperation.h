@@ -116,6 +116,12 @@ struct CliOperation {
     /// for CR LF is CR LF wherever it stands, giving a character for a character: main runs it
     /// block by block as for byLineBlocks, giving each block that count.
     std::function<QString(const QString& block, qint64 charactersBefore, const CliArgs& args)> byCountedLineBlocks;
+    /// Set for a Transform that can hand its result out in pieces, in order, instead of building
+    /// it whole: main then writes each piece as it comes. It gives false, having handed out
+    /// nothing, when only the whole result can show that it fits the document's encoding; main
+    /// then runs `transform`.
+    std::function<bool(const QString& text, const CliArgs& args, const std::function<void(QStringView piece)>& piece)>
+        streamed;
 };
 
 /// The error of a result with a character the encoding cannot hold.

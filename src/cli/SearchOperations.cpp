@@ -1,27 +1,48 @@
 // kalmo-text operations of search and replace and of the date and time inserts.
 
 #include "cli/CliOperation.h"
+#include "core/Cp1250.h"
 #include "textops/DateFormat.h"
 #include "textops/ByteConversions.h"
 #include "textops/SearchEngine.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace kalmo::cli {
 
 namespace {
 
-QString replaceAll(const QString& text, const CliArgs& args)
+SearchPattern patternOf(const CliArgs& args)
 {
     const QString find = args.required(QStringLiteral("find"));
     if (find.isEmpty())
         throw CliError(QStringLiteral("Nie podano tekstu do zamiany !!!"));
-    const SearchPattern pattern(find, {.matchCase = args.has(QStringLiteral("match-case")),
-                                       .wholeWords = args.has(QStringLiteral("whole-words")),
-                                       .regularExpression = args.has(QStringLiteral("regex"))});
+    SearchPattern pattern(find, {.matchCase = args.has(QStringLiteral("match-case")),
+                                 .wholeWords = args.has(QStringLiteral("whole-words")),
+                                 .regularExpression = args.has(QStringLiteral("regex"))});
     if (!pattern.isValid())
         throw CliError(pattern.errorString());
-    return pattern.replaceAll(text, 0, text.size(), args.value(QStringLiteral("with"))).text;
+    return pattern;
+}
+
+QString replaceAll(const QString& text, const CliArgs& args)
+{
+    return patternOf(args).replaceAll(text, 0, text.size(), args.value(QStringLiteral("with"))).text;
+}
+
+bool replaceAllInPieces(const QString& text, const CliArgs& args, const std::function<void(QStringView piece)>& piece)
+{
+    const SearchPattern pattern = patternOf(args);
+    const QString with = args.value(QStringLiteral("with"));
+    // Every character of the result comes from the text or from the replacement as typed (a
+    // group, an escape and a line break are made of either). Only a replacement the code page
+    // cannot hold can make a result it cannot hold, and then only the whole result tells.
+    if (args.documentEncoding == TextEncoding::Cp1250
+        && !std::all_of(with.begin(), with.end(), Cp1250::canEncode))
+        return false;
+    pattern.replaceAllInto(text, 0, text.size(), with, piece);
+    return true;
 }
 
 // Plain searches without whole words go over the bytes where the bytes alone decide a match.
@@ -70,7 +91,8 @@ const CliRegistrar reg({
          [](const CliArgs& args) {
              return !args.has(QStringLiteral("regex")) && !args.value(QStringLiteral("find")).contains(QLatin1Char('\r'))
                     && !args.value(QStringLiteral("find")).contains(QLatin1Char('\n'));
-         }},
+         },
+     .streamed = replaceAllInPieces},
     {.name = QStringLiteral("date-formats"),
      .caption = QStringLiteral("Data / Godzina"),
      .usage = QStringLiteral("[--at \"RRRR-MM-DD gg:mm:ss\"]"),

@@ -9,9 +9,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QTextDecoder>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 
 using namespace kalmo;
@@ -60,6 +65,41 @@ DecodedEditorText editorTextOf(const QByteArray& bytes, EncodingChoice choice)
         return {textops::editorText(*doc), doc->format};
     const DecodedText lines = decodeText(bytes, choice);
     return {lines.joined(), lines.format};
+}
+
+bool isRegularFile(const QString& path)
+{
+    return !path.isEmpty() && path != QLatin1String("-") && QFileInfo(path).isFile();
+}
+
+// The editor's text of a regular file, read and converted piece by piece, so that its bytes are
+// never held whole beside the text; nullopt when the file cannot be read that way.
+std::optional<DecodedEditorText> readEditorTextOfFile(const QString& path, EncodingChoice choice)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw CliError(QStringLiteral("Nie mogę otworzyć pliku '%1' !!!").arg(path));
+    DecodedEditorText decoded;
+    bool fits = true;
+    // Pieces may end inside a character; the decoder keeps its first bytes for the next. A
+    // byte-order mark in the text is a character, never a header.
+    const std::unique_ptr<QTextDecoder> utf8(QTextCodec::codecForName("UTF-8")->makeDecoder(QTextCodec::IgnoreHeader));
+    const EditorTextSink sink{
+        [&](qint64 size) {
+            // The UTF-8 size bounds the units; the pages never written are never touched.
+            fits = size < std::numeric_limits<int>::max() / 2;
+            if (fits)
+                decoded.text.reserve(static_cast<int>(size));
+        },
+        [&](const char* data, qsizetype size, qint64) {
+            if (fits)
+                decoded.text.append(utf8->toUnicode(data, static_cast<int>(size)));
+        }};
+    const std::optional<TextFormat> format = readEditorText(f, choice, sink, qint64(256) << 10);
+    if (!format || !fits || utf8->hasFailure())
+        return std::nullopt;
+    decoded.format = *format;
+    return decoded;
 }
 
 // Writes what `write` gives to standard output in chunks, or to `target` in one atomic save, when
@@ -168,6 +208,30 @@ std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, 
     if (const auto status = writeBytes(target, input().size(), pass))
         return status;
     throw unencodable(doc->format.encoding);
+}
+
+// Writes a streamed Transform's result as it comes; false when the operation declined.
+bool writeInPieces(const CliOperation& op, const DecodedEditorText& decoded, const CliArgs& args,
+                   textops::ByteSink& sink)
+{
+    constexpr int kGather = 1 << 16;  // units gathered before the writer converts them
+    textops::EditorTextWriter writer(decoded.format, sink);
+    QString gathered;
+    gathered.reserve(2 * kGather);
+    bool written = true;
+    const bool accepted = op.streamed(decoded.text, args, [&](QStringView piece) {
+        gathered.append(piece);
+        if (gathered.size() >= kGather) {
+            written = written && writer.write(gathered);
+            gathered.resize(0);
+        }
+    });
+    if (!accepted)
+        return false;
+    // An operation that accepts has made sure the encoding holds its result.
+    if (!(written && writer.write(gathered) && writer.finish()))
+        throw unencodable(decoded.format.encoding);
+    return true;
 }
 
 // Stored settings are read only when a store exists: the tool must not create one. A stored value
@@ -317,9 +381,24 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
         return *status;
     if (const auto status = runByLineBlocks(op, args, choice, input, target))
         return *status;
-    DecodedEditorText decoded = editorTextOf(input(), choice);
+    // A byte path that declined may have read the input already; a file is read again piece by
+    // piece rather than keeping its bytes beside the decoded text.
+    std::optional<DecodedEditorText> fromFile;
+    if (isRegularFile(inputPath)) {
+        inputBytes.reset();
+        fromFile = readEditorTextOfFile(inputPath, choice);
+    }
+    DecodedEditorText decoded = fromFile ? std::move(*fromFile) : editorTextOf(input(), choice);
+    fromFile.reset();
     inputBytes.reset();
     args.documentEncoding = decoded.format.encoding;
+    if (op.streamed && decoded.format.encoding != TextEncoding::Utf16LE
+        && decoded.format.encoding != TextEncoding::Utf16BE) {
+        if (const auto status = writeBytes(target, decoded.text.size(), [&](textops::ByteSink& sink) {
+                return writeInPieces(op, decoded, args, sink);
+            }))
+            return *status;
+    }
     const QString result = op.transform(decoded.text, args);
     decoded.text = QString();  // one whole text less in memory while encoding
     if (!target.isEmpty()) {

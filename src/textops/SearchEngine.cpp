@@ -77,24 +77,38 @@ QString SearchPattern::replacementFor(const QString& text, const SearchMatch& ma
 ReplaceAllResult SearchPattern::replaceAll(const QString& text, int from, int to, const QString& replacement) const
 {
     ReplaceAllResult result;
+    result.text.reserve(qBound(0, to, text.size()) - qBound(0, from, text.size()));
+    result.count = replaceAllInto(text, from, to, replacement, [&](QStringView piece) { result.text.append(piece); });
+    return result;
+}
+
+int SearchPattern::replaceAllInto(const QString& text, int from, int to, const QString& replacement,
+                                  const std::function<void(QStringView piece)>& piece) const
+{
     from = qBound(0, from, text.size());
     to = qBound(from, to, text.size());
-    if (!isValid())
-        return {text.mid(from, to - from), 0};
-    result.text.reserve(to - from);
+    if (!isValid()) {
+        piece(QStringView(text).mid(from, to - from));
+        return 0;
+    }
+    int count = 0;
     int copied = from;
     QRegularExpressionMatchIterator it = m_regex.globalMatch(text, from);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         if (m.capturedEnd() > to)
             break;
-        result.text.append(QStringView(text).mid(copied, m.capturedStart() - copied));
-        result.text.append(m_regular ? expand(m, replacement) : replacement);
+        if (m.capturedStart() > copied)
+            piece(QStringView(text).mid(copied, m.capturedStart() - copied));
+        if (m_regular)
+            piece(expand(m, replacement));
+        else
+            piece(replacement);
         copied = m.capturedEnd();
-        ++result.count;
+        ++count;
     }
-    result.text.append(QStringView(text).mid(copied, to - copied));
-    return result;
+    piece(QStringView(text).mid(copied, to - copied));
+    return count;
 }
 
 QString SearchPattern::expand(const QRegularExpressionMatch& m, const QString& replacement) const

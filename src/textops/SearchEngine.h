@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace kalmo {
@@ -48,6 +50,10 @@ public:
 
     /// Replaces every match inside [from, to] in one linear pass; returns the new text of the range.
     ReplaceAllResult replaceAll(const QString& text, int from, int to, const QString& replacement) const;
+    /// The same pass handing the new text of the range to `piece` in order, a piece at a time,
+    /// so that no second whole text is built; returns the number of replacements.
+    int replaceAllInto(const QString& text, int from, int to, const QString& replacement,
+                       const std::function<void(QStringView piece)>& piece) const;
 
 private:
     QString expand(const QRegularExpressionMatch& m, const QString& replacement) const;

@@ -251,6 +251,70 @@ TEST(KalmoTextOperations, WholeTextOperationsGiveTheEditorsBytesOnBigFiles)
     }
 }
 
+// Operations that need the whole text (a regular expression may match across lines) read a file
+// in pieces and write their result as it comes. Pieces of the file end anywhere: inside a
+// four-byte character, and just before a U+FEFF inside the text, which stays a character. The
+// result must be the editor's, from a file and from standard input, on standard output and in a
+// file; a replacement the code page cannot hold is refused only when it is used.
+TEST(KalmoTextOperations, WholeTextReplaceReadsFilesInPiecesAndGivesTheEditorsBytes)
+{
+    // ASCII up to the marks, so that they fall exactly at the borders of pieces of 256 KB.
+    const QByteArray ascii = QByteArray("ala ma kota, aa\nb. aaa.\n\n").repeated(11000);
+    const QByteArray feff("\xEF\xBB\xBF");
+    const QByteArray utf8Big = ascii.left(262144) + feff + ascii.left(262144 - 2 - 3) + "\xF0\x9F\x98\x80"
+                               + ascii.left(262144 - 2) + feff + QByteArray("Zażółć, aa\ngęślą. jaźń\n").repeated(20000);
+    const QByteArray cpBig = cp("Żółw. ala a aa\r\nŁÓDŹ µ x\n").repeated(1200000 / 26);
+    const std::vector<QByteArray> inputs = {utf8Big,
+                                            QByteArray(utf8Big).replace('\n', "\r\n"),
+                                            feff + utf8Big,
+                                            cpBig,
+                                            QByteArray(cpBig).replace("\r\n", "\r"),
+                                            cp("ala\r\nma kota\r\n")};
+    const struct {
+        QStringList args;
+        const char* find;
+        const char* with;
+    } commands[] = {
+        {{"--find", "a+", "--with", "b", "--regex"}, "a+", "b"},
+        {{"--find", "\\.\\s+(\\w)", "--with", "|$1\\n", "--regex"}, "\\.\\s+(\\w)", "|$1\\n"},
+        {{"--find", "A\r\nm", "--with", "ó"}, "A\r\nm", "ó"},
+    };
+    for (const QByteArray& input : inputs) {
+        const DecodedEditorText decoded = decodeEditorText(input);
+        const QString path = writeFile(input);
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.args.join(' ').toStdString() + " on " + encodingName(decoded.format.encoding).toStdString());
+            const SearchPattern pattern(QString::fromUtf8(c.find), {.regularExpression = c.args.contains("--regex")});
+            const EncodeResult expected = encodeEditorText(
+                pattern.replaceAll(decoded.text, 0, decoded.text.size(), QString::fromUtf8(c.with)).text, decoded.format);
+            ASSERT_TRUE(expected.ok());
+            const QStringList args = QStringList{"replace"} + c.args;
+            const test::CliResult r = runKalmoText(QStringList(args) << path);
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out == expected.bytes);
+            if (&input == &inputs.front()) {
+                EXPECT_TRUE(runKalmoText(args, input).out == expected.bytes);
+                const QString out = test::makeTempDir(QStringLiteral("cli")) + QStringLiteral("/out.txt");
+                EXPECT_EQ(runKalmoText(QStringList(args) << "-o" << out << path).status, 0);
+                EXPECT_TRUE(readFile(out) == expected.bytes);
+            }
+        }
+    }
+    // Windows-1250 has no "ж": refused with nothing written where it would be used, and no
+    // refusal where nothing matches.
+    const QString path = writeFile(cpBig);
+    const QStringList refused = {"replace", "--find", "a+", "--with", "$0ж", "--regex"};
+    test::CliResult r = runKalmoText(refused + QStringList{path});
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("CP1250")) << r.err.toStdString();
+    EXPECT_NE(runKalmoText(refused + QStringList{"-i", path}).status, 0);
+    EXPECT_TRUE(readFile(path) == cpBig);
+    r = runKalmoText({"replace", "--find", "q+", "--with", "ж", "--regex", path});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out == cpBig);
+}
+
 // "Sortuj linie" follows the user's locale as the editor does: Polish letters among their
 // plain ones under a Polish locale, by code point under C; every encoding and line break.
 TEST(KalmoTextOperations, SortLinesFollowsTheLocale)
