@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -36,6 +37,11 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    // Blocks of a megabyte and more come straight from the system and go back to it when freed.
+    // glibc otherwise raises this limit after a big block is freed (the control's line index
+    // outgrowing itself while a big file loads), and the heap then keeps tens of megabytes of
+    // freed buffers for the rest of the session.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // Nothing here draws with OpenGL; loading the GL libraries for the first window costs a noticeable
     // part of the start-up. A value the user set is kept.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
