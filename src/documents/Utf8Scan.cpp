@@ -1,15 +1,15 @@
 #include "documents/Utf8Scan.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define KALMO_HAVE_AVX2_KERNEL 1
 #endif
 
-namespace kalmo
-{
+namespace kalmo {
 
-namespace
-{
+namespace {
 
 // ---- Scalar: a word at a time, the automaton byte by byte in words with a high byte ----
 
@@ -71,16 +71,16 @@ template <bool Validate> bool scanScalar(const unsigned char* p, size_t size, qu
 #ifdef KALMO_HAVE_AVX2_KERNEL
 
 enum : unsigned char {
-    TooShort = 1 << 0, // a lead byte followed by ASCII or another lead byte
-    TooLong = 1 << 1, // ASCII followed by a continuation byte
-    Overlong3 = 1 << 2, // E0 80..9F
-    TooLarge = 1 << 3, // F4 90..BF, F5..FF followed by 90..BF
-    Surrogate = 1 << 4, // ED A0..BF
-    Overlong2 = 1 << 5, // C0, C1 followed by a continuation byte
-    TooLarge1000 = 1 << 6, // F5..FF followed by 80..8F
-    Overlong4 = 1 << 6, // F0 80..8F (shares the bit: F0 is not F5..FF)
-    TwoConts = 1 << 7, // a continuation byte after a continuation byte
-    Carry = TooShort | TooLong | TwoConts, // whatever the low half of the byte before
+    TooShort = 1 << 0,  // a lead byte followed by ASCII or another lead byte
+    TooLong = 1 << 1,  // ASCII followed by a continuation byte
+    Overlong3 = 1 << 2,  // E0 80..9F
+    TooLarge = 1 << 3,  // F4 90..BF, F5..FF followed by 90..BF
+    Surrogate = 1 << 4,  // ED A0..BF
+    Overlong2 = 1 << 5,  // C0, C1 followed by a continuation byte
+    TooLarge1000 = 1 << 6,  // F5..FF followed by 80..8F
+    Overlong4 = 1 << 6,  // F0 80..8F (shares the bit: F0 is not F5..FF)
+    TwoConts = 1 << 7,  // a continuation byte after a continuation byte
+    Carry = TooShort | TooLong | TwoConts,  // whatever the low half of the byte before
 };
 
 // clang-format off
@@ -141,14 +141,8 @@ KALMO_AVX2 __m256i atLeast(__m256i v, unsigned char bound)
     return _mm256_cmpeq_epi8(_mm256_max_epu8(v, b), v);
 }
 
-struct VectorTables {
-    __m256i firstHigh, firstLow, secondHigh, markedLow, markedHigh;
-};
-
 // The byte counters of a lane overflow after 255 blocks; they are emptied into 64-bit sums sooner.
-struct VectorCounts {
-    __m256i lf, cr, high, marked;
-};
+constexpr size_t kBlocksPerCount = 255;
 
 KALMO_AVX2 void addLanes(qint64& total, __m256i bytes)
 {
@@ -157,95 +151,115 @@ KALMO_AVX2 void addLanes(qint64& total, __m256i bytes)
         + _mm256_extract_epi64(sums, 3);
 }
 
+template <bool Validate, bool Marked> class Avx2Scan
+{
+public:
+    __attribute__((target("avx2"))) explicit Avx2Scan(quint32 marked)
+    {
+        m_firstHigh = table16(kFirstHigh);
+        m_firstLow = table16(kFirstLow);
+        m_secondHigh = table16(kSecondHigh);
+        // A marked byte has its bit in both lookups: bit 0 for 0x8_, bit 1 for 0x9_.
+        unsigned char markedLow[16] = {}, markedHigh[16] = {};
+        for (int i = 0; i < 16; ++i)
+            markedLow[i] = static_cast<unsigned char>(((marked >> i) & 1) | (((marked >> (16 + i)) & 1) << 1));
+        markedHigh[8] = 1;
+        markedHigh[9] = 2;
+        m_markedLow = table16(markedLow);
+        m_markedHigh = table16(markedHigh);
+        m_prev = m_error = m_prevIncomplete = _mm256_setzero_si256();
+        clearCounts();
+    }
+
+    KALMO_AVX2 void block(__m256i input)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lowHalf = _mm256_set1_epi8(0x0F);
+        m_lf = _mm256_sub_epi8(m_lf, _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\n')));
+        m_cr = _mm256_sub_epi8(m_cr, _mm256_cmpeq_epi8(input, _mm256_set1_epi8('\r')));
+        m_high = _mm256_sub_epi8(m_high, _mm256_cmpgt_epi8(zero, input));
+        const __m256i high2 = highHalves(input);
+        if constexpr (Marked) {
+            const __m256i m = _mm256_and_si256(_mm256_shuffle_epi8(m_markedLow, _mm256_and_si256(input, lowHalf)),
+                _mm256_shuffle_epi8(m_markedHigh, high2));
+            m_marked = _mm256_add_epi8(m_marked, _mm256_min_epu8(m, _mm256_set1_epi8(1)));
+        }
+        if constexpr (Validate) {
+            if (_mm256_movemask_epi8(input) == 0) {
+                // ASCII is fine unless the block before ends inside a sequence.
+                m_error = _mm256_or_si256(m_error, m_prevIncomplete);
+            } else {
+                const __m256i prev1 = before<1>(input, m_prev);
+                const __m256i pairs
+                    = _mm256_and_si256(_mm256_and_si256(_mm256_shuffle_epi8(m_firstHigh, highHalves(prev1)),
+                                           _mm256_shuffle_epi8(m_firstLow, _mm256_and_si256(prev1, lowHalf))),
+                        _mm256_shuffle_epi8(m_secondHigh, high2));
+                const __m256i third = atLeast(before<2>(input, m_prev), 0xE0);
+                const __m256i fourth = atLeast(before<3>(input, m_prev), 0xF0);
+                const __m256i mustContinue
+                    = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+                m_error = _mm256_or_si256(m_error, _mm256_xor_si256(pairs, mustContinue));
+                // A lead byte among the last three that needs more bytes than are left in the block.
+                const __m256i lastLeads = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF),
+                    static_cast<char>(0xDF), static_cast<char>(0xBF));
+                m_prevIncomplete = _mm256_subs_epu8(input, lastLeads);
+            }
+            m_prev = input;
+        }
+    }
+
+    KALMO_AVX2 void takeCounts(ByteCounts& counts)
+    {
+        addLanes(counts.lf, m_lf);
+        addLanes(counts.cr, m_cr);
+        addLanes(counts.high, m_high);
+        if constexpr (Marked)
+            addLanes(counts.marked, m_marked);
+        clearCounts();
+    }
+
+    KALMO_AVX2 bool failed() const { return !_mm256_testz_si256(m_error, m_error); }
+
+    // After the last block: a sequence it leaves open is cut short.
+    KALMO_AVX2 bool valid() const
+    {
+        const __m256i error = _mm256_or_si256(m_error, m_prevIncomplete);
+        return _mm256_testz_si256(error, error);
+    }
+
+private:
+    KALMO_AVX2 void clearCounts() { m_lf = m_cr = m_high = m_marked = _mm256_setzero_si256(); }
+
+    __m256i m_firstHigh, m_firstLow, m_secondHigh, m_markedLow, m_markedHigh;
+    __m256i m_prev, m_error, m_prevIncomplete;
+    __m256i m_lf, m_cr, m_high, m_marked;
+};
+
 template <bool Validate, bool Marked>
 __attribute__((target("avx2"))) bool scanAvx2(const unsigned char* p, size_t size, quint32 marked, ByteCounts& counts)
 {
-    VectorTables t;
-    t.firstHigh = table16(kFirstHigh);
-    t.firstLow = table16(kFirstLow);
-    t.secondHigh = table16(kSecondHigh);
-    // A marked byte has its bit in both lookups: bit 0 for 0x8_, bit 1 for 0x9_.
-    unsigned char markedLow[16] = {}, markedHigh[16] = {};
-    for (int i = 0; i < 16; ++i)
-        markedLow[i] = static_cast<unsigned char>(((marked >> i) & 1) | (((marked >> (16 + i)) & 1) << 1));
-    markedHigh[8] = 1;
-    markedHigh[9] = 2;
-    t.markedLow = table16(markedLow);
-    t.markedHigh = table16(markedHigh);
-    // A lead byte among the last three of a block that needs more bytes than are left in it.
-    const __m256i lastLeads = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, //
-        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF), static_cast<char>(0xDF),
-        static_cast<char>(0xBF));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lowHalf = _mm256_set1_epi8(0x0F);
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i contBit = _mm256_set1_epi8(static_cast<char>(0x80));
-
-    __m256i prev = zero, error = zero, prevIncomplete = zero;
+    Avx2Scan<Validate, Marked> scan(marked);
     size_t at = 0;
-    alignas(32) unsigned char last[32];
-    bool lastDone = false;
-    while (!lastDone) {
-        VectorCounts c { zero, zero, zero, zero };
-        for (int blocks = 0; blocks < 255; ++blocks) {
-            __m256i input;
-            if (size - at >= 32) {
-                input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
-                at += 32;
-            } else {
-                // The rest, after zeros: ASCII, so a sequence cut short at the end is an error.
-                std::memset(last, 0, sizeof last);
-                std::memcpy(last, p + at, size - at);
-                at = size;
-                input = _mm256_load_si256(reinterpret_cast<const __m256i*>(last));
-                lastDone = true;
-            }
-            c.lf = _mm256_sub_epi8(c.lf, _mm256_cmpeq_epi8(input, lf));
-            c.cr = _mm256_sub_epi8(c.cr, _mm256_cmpeq_epi8(input, cr));
-            c.high = _mm256_sub_epi8(c.high, _mm256_cmpgt_epi8(zero, input));
-            const __m256i high2 = highHalves(input);
-            if constexpr (Marked) {
-                const __m256i m = _mm256_and_si256(_mm256_shuffle_epi8(t.markedLow, _mm256_and_si256(input, lowHalf)),
-                    _mm256_shuffle_epi8(t.markedHigh, high2));
-                c.marked = _mm256_add_epi8(c.marked, _mm256_min_epu8(m, _mm256_set1_epi8(1)));
-            }
-            if constexpr (Validate) {
-                if (_mm256_movemask_epi8(input) == 0) {
-                    error = _mm256_or_si256(error, prevIncomplete);
-                } else {
-                    const __m256i prev1 = before<1>(input, prev);
-                    const __m256i pairs
-                        = _mm256_and_si256(_mm256_and_si256(_mm256_shuffle_epi8(t.firstHigh, highHalves(prev1)),
-                                               _mm256_shuffle_epi8(t.firstLow, _mm256_and_si256(prev1, lowHalf))),
-                            _mm256_shuffle_epi8(t.secondHigh, high2));
-                    const __m256i third = atLeast(before<2>(input, prev), 0xE0);
-                    const __m256i fourth = atLeast(before<3>(input, prev), 0xF0);
-                    const __m256i mustContinue = _mm256_and_si256(_mm256_or_si256(third, fourth), contBit);
-                    error = _mm256_or_si256(error, _mm256_xor_si256(pairs, mustContinue));
-                    prevIncomplete = _mm256_subs_epu8(input, lastLeads);
-                }
-                prev = input;
-            }
-            if (lastDone)
-                break;
-        }
-        addLanes(counts.lf, c.lf);
-        addLanes(counts.cr, c.cr);
-        addLanes(counts.high, c.high);
-        if constexpr (Marked)
-            addLanes(counts.marked, c.marked);
-        if (Validate && !lastDone && !_mm256_testz_si256(error, error)) {
+    for (;;) {
+        const size_t blocks = std::min((size - at) / 32, kBlocksPerCount);
+        for (size_t k = 0; k < blocks; ++k, at += 32)
+            scan.block(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)));
+        if (blocks < kBlocksPerCount)
+            break;
+        scan.takeCounts(counts);
+        if (Validate && scan.failed()) {
             // Not UTF-8: the rest is only counted.
             scanAvx2<false, Marked>(p + at, size - at, marked, counts);
             return false;
         }
     }
-    if constexpr (Validate) {
-        error = _mm256_or_si256(error, prevIncomplete);
-        return _mm256_testz_si256(error, error);
-    }
-    return true;
+    // The rest, after zeros: ASCII, so a sequence cut short at the end is an error.
+    alignas(32) unsigned char last[32] = {};
+    std::memcpy(last, p + at, size - at);
+    scan.block(_mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+    scan.takeCounts(counts);
+    return !Validate || scan.valid();
 }
 
 bool scanVector(bool validate, const unsigned char* p, size_t size, quint32 marked, ByteCounts& counts)
@@ -269,7 +283,7 @@ bool scan(bool validate, const char* data, size_t size, quint32 marked, ByteCoun
     return validate ? scanScalar<true>(p, size, marked, counts) : scanScalar<false>(p, size, marked, counts);
 }
 
-} // namespace
+}  // namespace
 
 ByteScanKernel bestByteScanKernel()
 {
@@ -294,4 +308,4 @@ void countBytes(const char* data, size_t size, quint32 marked, ByteCounts& count
     scan(false, data, size, marked, counts, kernel);
 }
 
-} // namespace kalmo
+}  // namespace kalmo

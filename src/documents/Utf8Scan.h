@@ -6,15 +6,13 @@
 #include <cstddef>
 #include <cstring>
 
-namespace kalmo
-{
+namespace kalmo {
 
 // Strict UTF-8 (RFC 3629: no overlong forms, surrogates or code points past U+10FFFF), one byte at
 // a time. NUL is a character like any other. The state lives in a small value that the scanning
 // loops keep in registers: an automaton over a table, one step per byte and no branches. It
 // carries a character cut by the end of a piece over to the next piece.
-namespace utf8
-{
+namespace utf8 {
 enum : unsigned char {
     Accept,
     Reject,
@@ -85,7 +83,7 @@ struct ShiftRows {
 inline constexpr ShiftRows kRows {};
 inline constexpr unsigned char kAccepted = 6 * Accept;
 inline constexpr unsigned char kRejected = 6 * Reject;
-} // namespace utf8
+}  // namespace utf8
 
 struct Utf8State {
     // The state is the low six bits; the rest is left over from the last row. A 64-bit shift
@@ -144,8 +142,8 @@ inline qint64 laneSum(quint64 lanes)
 struct ByteCounts {
     qint64 lf = 0;
     qint64 cr = 0;
-    qint64 high = 0; // bytes 0x80 and above
-    qint64 marked = 0; // bytes 0x80..0x9F whose bit (byte - 0x80) is set in the pass's mask
+    qint64 high = 0;  // bytes 0x80 and above
+    qint64 marked = 0;  // bytes 0x80..0x9F whose bit (byte - 0x80) is set in the pass's mask
 };
 
 inline void countByte(unsigned char c, quint32 marked, ByteCounts& counts)
@@ -178,4 +176,4 @@ inline bool validUtf8Region(const char* data, size_t size, ByteScanKernel kernel
     return scanUtf8Region(data, size, 0, counts, kernel);
 }
 
-} // namespace kalmo
+}  // namespace kalmo

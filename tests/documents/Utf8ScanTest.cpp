@@ -6,10 +6,8 @@
 #include <random>
 #include <string>
 
-namespace kalmo
-{
-namespace
-{
+namespace kalmo {
+namespace {
 
 struct Sequence {
     const char* name;
@@ -75,9 +73,10 @@ TEST(Utf8Scan, EdgeSequencesAtEveryOffsetAroundBlockBorders)
         SCOPED_TRACE(s.name);
         for (const QByteArray& before : { QByteArray("x"), QByteArray("\xC5\xBC") }) {
             for (int offset = 0; offset < 100; ++offset) {
-                QByteArray text = QByteArray(offset, 'a') + before + s.bytes;
-                for (const QByteArray& after :
-                    { QByteArray(), QByteArray(70, 'b'), QByteArray("\xC4\x85").repeated(40) }) {
+                const QByteArray text = QByteArray(offset, 'a') + before + s.bytes;
+                // Then nothing, ASCII blocks, high bytes, or high bytes after a whole ASCII block.
+                for (const QByteArray& after : {QByteArray(), QByteArray(70, 'b'), QByteArray("\xC4\x85").repeated(40),
+                                                QByteArray(70, 'b') + QByteArray("\xC4\x85").repeated(20)}) {
                     const QByteArray whole = text + after;
                     const std::string name = std::string(s.name) + " at " + std::to_string(offset + before.size())
                         + " followed by " + std::to_string(after.size()) + " bytes";
@@ -173,28 +172,40 @@ TEST(Utf8Scan, RandomTextScansAlikeInBothKernels)
     EXPECT_LT(invalid, 15000);
 }
 
-// Long texts: the counters that hold up to 255 blocks are emptied in time, and a fault found in
-// one stretch of blocks is not forgotten when the next starts.
+// Long texts: the per-lane counters that hold up to 255 blocks are emptied in time, also where a
+// lane matches in every block, and a fault found in one stretch of blocks is not forgotten when the
+// next starts.
 TEST(Utf8Scan, LongTextsKeepCountsAndFaults)
 {
-    const QByteArray line
-        = QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xE2\x80\x9E g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84\r\n");
-    const QByteArray text = line.repeated(20000);
-    const quint32 marked = (1u << 0x04) | (1u << 0x1E);
-    ByteCounts scalar, vector;
-    ASSERT_TRUE(scanUtf8Region(text.constData(), text.size(), marked, scalar, ByteScanKernel::Scalar));
-    ASSERT_TRUE(scanUtf8Region(text.constData(), text.size(), marked, vector, ByteScanKernel::Vector));
-    EXPECT_EQ(vector.lf, 20000);
-    EXPECT_EQ(vector.cr, 20000);
-    EXPECT_EQ(vector.high, scalar.high);
-    EXPECT_EQ(vector.marked, scalar.marked);
-    EXPECT_EQ(vector.marked, 40000); // 0x84 and 0x9E in every line
-    for (int at : { 5, 8160, 8161, text.size() / 2, text.size() - 3 }) {
-        QByteArray broken = text;
-        broken[at] = '\xC0';
-        EXPECT_FALSE(validUtf8Region(broken.constData(), broken.size(), ByteScanKernel::Vector)) << at;
+    const QByteArray line("za\xC5\xBC\xC3\xB3\xC5\x82\xE2\x80\x9E g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84\r\n");
+    const quint32 marked = (1u << 0x04) | (1u << 0x1E);  // 0x84 and 0x9E
+    const struct {
+        const char* name;
+        QByteArray text;
+        qint64 lf, cr, high, marked;
+    } cases[] = {
+        {"Polish lines", line.repeated(20000), 20000, 20000, 19 * 20000, 2 * 20000},
+        {"only two-byte letters", QByteArray("\xC5\xBC").repeated(100000), 0, 0, 200000, 0},
+        {"only CR LF", QByteArray("\r\n").repeated(100000), 100000, 100000, 0, 0},
+        {"only letters with marked bytes", QByteArray("\xC5\x84\xC4\x9E").repeated(50000), 0, 0, 200000, 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ByteScanKernel kernel : {ByteScanKernel::Scalar, ByteScanKernel::Vector}) {
+            ByteCounts counts;
+            EXPECT_TRUE(scanUtf8Region(c.text.constData(), c.text.size(), marked, counts, kernel));
+            EXPECT_EQ(counts.lf, c.lf);
+            EXPECT_EQ(counts.cr, c.cr);
+            EXPECT_EQ(counts.high, c.high);
+            EXPECT_EQ(counts.marked, c.marked);
+        }
+        for (int at : {5, 8160, 8161, c.text.size() / 2, c.text.size() - 3}) {
+            QByteArray broken = c.text;
+            broken[at] = '\xC0';
+            EXPECT_FALSE(validUtf8Region(broken.constData(), broken.size(), ByteScanKernel::Vector)) << at;
+        }
     }
 }
 
-} // namespace
-} // namespace kalmo
+}  // namespace
+}  // namespace kalmo
