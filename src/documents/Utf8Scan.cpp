@@ -13,12 +13,9 @@ namespace {
 
 // ---- Scalar: a word at a time, the automaton byte by byte in words with a high byte ----
 
-inline void countHighBytes(quint64 word, quint64 wordHigh, const unsigned char* q, quint32 marked, ByteCounts& counts)
+// Only 0x80..0x9F can be marked: high bytes with bits 6 and 5 clear.
+inline void countMarkedBytes(quint64 word, quint64 wordHigh, const unsigned char* q, quint32 marked, ByteCounts& counts)
 {
-    counts.high += std::popcount(wordHigh);
-    if (!marked)
-        return;
-    // Only 0x80..0x9F can be marked: high bytes with bits 6 and 5 clear.
     for (quint64 m = wordHigh & ~(word << 1) & ~(word << 2); m; m &= m - 1)
         counts.marked += (marked >> (q[lowestMarkedByte(m)] & 31)) & 1;
 }
@@ -28,21 +25,23 @@ template <bool Validate> bool scanScalar(const unsigned char* p, size_t size, qu
     Utf8State utf8;
     const unsigned char* q = p;
     const unsigned char* end = p + size;
-    quint64 lfLanes = 0, crLanes = 0;
+    quint64 lfLanes = 0, crLanes = 0, highLanes = 0;
     int inLanes = 0;
     for (; end - q >= 8; q += 8) {
         const quint64 word = loadWord(q);
         lfLanes += matchesInWord(word, '\n');
         crLanes += matchesInWord(word, '\r');
+        const quint64 wordHigh = word & kHighBits;
+        highLanes += wordHigh >> 7;
         if (++inLanes == 255) {
             counts.lf += laneSum(lfLanes);
             counts.cr += laneSum(crLanes);
-            lfLanes = crLanes = 0;
+            counts.high += laneSum(highLanes);
+            lfLanes = crLanes = highLanes = 0;
             inLanes = 0;
         }
-        const quint64 wordHigh = word & kHighBits;
-        if (wordHigh)
-            countHighBytes(word, wordHigh, q, marked, counts);
+        if (wordHigh && marked)
+            countMarkedBytes(word, wordHigh, q, marked, counts);
         if (Validate && utf8.ok() && (wordHigh || !utf8.between())) {
 #pragma GCC unroll 8
             for (int k = 0; k < 8; ++k)
@@ -51,6 +50,7 @@ template <bool Validate> bool scanScalar(const unsigned char* p, size_t size, qu
     }
     counts.lf += laneSum(lfLanes);
     counts.cr += laneSum(crLanes);
+    counts.high += laneSum(highLanes);
     for (; q < end; ++q) {
         countByte(*q, marked, counts);
         if (Validate)
