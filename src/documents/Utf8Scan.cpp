@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #define KALMO_HAVE_AVX2_KERNEL 1
 #endif
@@ -124,7 +124,7 @@ KALMO_AVX2 __m256i table16(const unsigned char (&t)[16])
     return _mm256_broadcastsi128_si256(half);
 }
 
-// The 32 bytes that end `n` bytes before `input` (n = 1..3), `prev` being the block before.
+// The 32 bytes that end N bytes before the end of `input` (N = 1..3), `prev` being the block before.
 template <int N> KALMO_AVX2 __m256i before(__m256i input, __m256i prev)
 {
     return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(prev, input, 0x21), 16 - N);

@@ -155,7 +155,8 @@ inline void countByte(unsigned char c, quint32 marked, ByteCounts& counts)
         counts.marked += (marked >> (c & 31)) & 1;
 }
 
-// The scalar code runs everywhere; the vector code needs AVX2 and is taken when the processor has it.
+// The scalar code runs everywhere; the vector code needs AVX2 (x86-64), and asking for it on a
+// processor without it runs the scalar code.
 enum class ByteScanKernel { Scalar, Vector };
 
 ByteScanKernel bestByteScanKernel();
