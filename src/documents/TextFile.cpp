@@ -1,10 +1,10 @@
 #include "documents/TextFile.h"
 
 #include "core/Cp1250.h"
+#include "documents/Utf8Scan.h"
 
 #include <QFileDevice>
 #include <QIODevice>
-#include <bit>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -25,121 +25,6 @@ bool hasMultibyte(const QByteArray& bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
             return true;
     return false;
-}
-
-// Strict UTF-8 (RFC 3629: no overlong forms, surrogates or code points past U+10FFFF), fed piece
-// by piece. NUL is a character like any other. The state lives in a small value that the scanning
-// loops keep in registers. It is an automaton over a table, one step per byte and no branches:
-// the first pass over a big file spends most of its time here on text with many non-ASCII letters.
-namespace utf8 {
-enum : unsigned char { Accept, Reject, Need1, Need2, Need2AfterE0, Need2AfterED, Need3, Need3AfterF0, Need3AfterF4, Count };
-
-struct Table {
-    unsigned char next[Count][256];
-    constexpr Table() : next()
-    {
-        for (int c = 0; c < 256; ++c) {
-            next[Reject][c] = Reject;
-            // Continuation bytes: the range each state accepts, and where it leads.
-            const auto cont = [&](unsigned char state, int low, int high, unsigned char to) {
-                next[state][c] = c >= low && c <= high ? to : static_cast<unsigned char>(Reject);
-            };
-            cont(Need1, 0x80, 0xBF, Accept);
-            cont(Need2, 0x80, 0xBF, Need1);
-            cont(Need2AfterE0, 0xA0, 0xBF, Need1);
-            cont(Need2AfterED, 0x80, 0x9F, Need1);
-            cont(Need3, 0x80, 0xBF, Need2);
-            cont(Need3AfterF0, 0x90, 0xBF, Need2);
-            cont(Need3AfterF4, 0x80, 0x8F, Need2);
-            unsigned char lead = Reject;
-            if (c < 0x80)
-                lead = Accept;
-            else if (c >= 0xC2 && c <= 0xDF)
-                lead = Need1;
-            else if (c == 0xE0)
-                lead = Need2AfterE0;
-            else if (c == 0xED)
-                lead = Need2AfterED;
-            else if (c >= 0xE1 && c <= 0xEF)
-                lead = Need2;
-            else if (c == 0xF0)
-                lead = Need3AfterF0;
-            else if (c == 0xF4)
-                lead = Need3AfterF4;
-            else if (c >= 0xF1 && c <= 0xF3)
-                lead = Need3;
-            next[Accept][c] = lead;
-        }
-    }
-};
-// The same automaton with the whole column of a byte in one word: each state's next state sits
-// in six bits at the state's own offset, and a state is kept as that offset. A step is then a
-// shift of a word loaded independently of the state, so the bytes' chain of dependent work is a
-// single shift each instead of a table lookup.
-struct ShiftRows {
-    quint64 row[256];
-    constexpr ShiftRows() : row()
-    {
-        constexpr Table table{};
-        for (int c = 0; c < 256; ++c)
-            for (int s = 0; s < Count; ++s)
-                row[c] |= quint64(6 * table.next[s][c]) << (6 * s);
-    }
-};
-constexpr ShiftRows kRows{};
-constexpr unsigned char kAccepted = 6 * Accept;
-constexpr unsigned char kRejected = 6 * Reject;
-}  // namespace utf8
-
-struct Utf8State {
-    // The state is the low six bits; the rest is left over from the last row. A 64-bit shift
-    // uses only the low six bits of its count, so no masking is needed on the chain.
-    quint64 state = utf8::kAccepted;
-
-    // One byte; false once the text cannot be UTF-8.
-    inline bool step(unsigned char c)
-    {
-        state = utf8::kRows.row[c] >> (state & 63);
-        return ok();
-    }
-    bool ok() const { return (state & 63) != utf8::kRejected; }
-    // Not inside a sequence: the next byte starts a character.
-    bool between() const { return (state & 63) == utf8::kAccepted; }
-};
-
-constexpr quint64 kHighBits = 0x8080808080808080ULL;
-
-inline quint64 loadWord(const unsigned char* p)
-{
-    quint64 word;
-    std::memcpy(&word, p, 8);
-    return word;
-}
-
-// Marks with 1 in a byte's lowest bit each of a word's bytes that equals `byte` (exact: no carries
-// between bytes). Summed over at most 255 words, each byte lane holds a count.
-inline quint64 matchesInWord(quint64 word, unsigned char byte)
-{
-    const quint64 v = word ^ (0x0101010101010101ULL * byte);
-    const quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
-    return (~(((v & low7) + low7) | v | low7)) >> 7;
-}
-
-// The index of the lowest byte of a word (as loaded from memory) whose top bit is set; the word
-// must have one.
-inline int lowestMarkedByte(quint64 marks)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_ctzll(marks) >> 3;
-    else
-        return __builtin_clzll(marks) >> 3;
-}
-
-// The sum of the eight byte lanes of a word.
-inline qint64 laneSum(quint64 lanes)
-{
-    const quint64 pairs = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
-    return static_cast<qint64>((pairs * 0x0001000100010001ULL) >> 48);
 }
 
 class Utf8Validator {
@@ -336,13 +221,19 @@ QString toEditorBreaks(const QString& text, LineBreak style, bool& finalBreak)
     return out;
 }
 
-// How many more bytes a Windows-1250 byte takes in UTF-8.
+// How many more bytes a Windows-1250 byte takes in UTF-8: none for ASCII, one for every other
+// byte, and one more for the few of 0x80..0x9F that stand for characters from U+0800 on (quotes,
+// dashes, the euro). The first pass counts high bytes and those, marked by bit (byte - 0x80).
 struct Cp1250Extra {
-    unsigned char bytes[256];
+    quint32 threeByteForms = 0;
     Cp1250Extra()
     {
-        for (int b = 0; b < 256; ++b)
-            bytes[b] = static_cast<unsigned char>(Cp1250::toUtf8(static_cast<unsigned char>(b)).size - 1);
+        for (int b = 0; b < 256; ++b) {
+            const int extra = Cp1250::toUtf8(static_cast<unsigned char>(b)).size - 1;
+            Q_ASSERT(extra == (b >= 0x80) + (b >= 0x80 && b < 0xA0 && extra == 2));
+            if (extra == 2)
+                threeByteForms |= quint32(1) << (b - 0x80);
+        }
     }
 };
 const Cp1250Extra kCp1250Extra;
@@ -368,6 +259,19 @@ struct Cp1250Utf8 {
 };
 const Cp1250Utf8 kCp1250Utf8;
 
+// Where the last character of [from, end) starts: the last byte that is not a continuation byte
+// among the last four. When there is none, the bytes are not UTF-8 anyway.
+const unsigned char* lastCharacterStart(const unsigned char* from, const unsigned char* end)
+{
+    const unsigned char* q = end;
+    while (q > from && end - q < 4) {
+        --q;
+        if ((*q & 0xC0) != 0x80)
+            break;
+    }
+    return q;
+}
+
 // The first pass over a file: its encoding, its line-break style, whether it ends with a break,
 // and the exact size of its editor form.
 class FormatScan {
@@ -392,68 +296,34 @@ public:
                 m_style = LineBreak::Lf;
             m_crPending = c == '\r';
         }
-        // One pass, eight bytes at a time: line breaks are counted in the word, and only words
-        // with a byte above 0x7F (or inside a UTF-8 sequence) go byte by byte through the
-        // validator and the Windows-1250 size table. Locals keep the loop out of memory.
+        // The bulk goes through the region scan (32 bytes at a step where the processor has
+        // AVX2), which validates whole characters only: the automaton finishes a character cut at
+        // the previous piece's end and takes the last one, which this piece's end may cut. Once
+        // the text is not UTF-8 the bytes are only counted.
         Utf8State utf8 = m_utf8;
-        qint64 lf = 0, cr = 0, extra = 0;
-        quint64 high = 0;
+        ByteCounts counts;
+        const quint32 marked = m_sizes ? kCp1250Extra.threeByteForms : 0;
         const unsigned char* q = p;
         const unsigned char* end = p + size;
-        quint64 lfLanes = 0, crLanes = 0;
-        int inLanes = 0;
-        for (; end - q >= 8; q += 8) {
-            const quint64 word = loadWord(q);
-            lfLanes += matchesInWord(word, '\n');
-            crLanes += matchesInWord(word, '\r');
-            if (++inLanes == 255) {
-                lf += laneSum(lfLanes);
-                cr += laneSum(crLanes);
-                lfLanes = crLanes = 0;
-                inLanes = 0;
-            }
-            const quint64 wordHigh = word & kHighBits;
-            if (!wordHigh && utf8.between())
-                continue;
-            high |= wordHigh;
-            if (utf8.ok()) {
-                // All eight bytes, unrolled: ASCII leaves the state as it is between characters,
-                // and the size lookups do not wait on the automaton.
-                if (m_sizes) {
-#pragma GCC unroll 8
-                    for (int k = 0; k < 8; ++k) {
-                        extra += kCp1250Extra.bytes[q[k]];
-                        utf8.step(q[k]);
-                    }
-                } else {
-#pragma GCC unroll 8
-                    for (int k = 0; k < 8; ++k)
-                        utf8.step(q[k]);
-                }
-            } else if (m_sizes) {
-                // Not UTF-8: only the high bytes count, for the Windows-1250 size. Every one
-                // grows by a byte at least; only some of 0x80-0x9F (quotes, dashes, the euro)
-                // grow by two and are looked up.
-                extra += std::popcount(wordHigh);
-                for (quint64 m = wordHigh & ~(word << 1) & ~(word << 2); m; m &= m - 1)
-                    extra += kCp1250Extra.bytes[q[lowestMarkedByte(m)]] - 1;
+        for (; q < end && utf8.ok() && !utf8.between(); ++q) {
+            countByte(*q, marked, counts);
+            utf8.step(*q);
+        }
+        if (utf8.ok()) {
+            const unsigned char* lastStart = lastCharacterStart(q, end);
+            if (!scanUtf8Region(reinterpret_cast<const char*>(q), static_cast<size_t>(lastStart - q), marked, counts))
+                utf8.reject();
+            for (q = lastStart; q < end && utf8.ok(); ++q) {
+                countByte(*q, marked, counts);
+                utf8.step(*q);
             }
         }
-        lf += laneSum(lfLanes);
-        cr += laneSum(crLanes);
-        for (; q < end; ++q) {
-            const unsigned char c = *q;
-            lf += c == '\n';
-            cr += c == '\r';
-            high |= c & 0x80;
-            extra += kCp1250Extra.bytes[c];
-            utf8.step(c);
-        }
+        countBytes(reinterpret_cast<const char*>(q), static_cast<size_t>(end - q), marked, counts);
         m_utf8 = utf8;
-        m_lf += lf;
-        m_cr += cr;
-        m_cp1250Extra += extra;
-        m_multibyte = m_multibyte || high != 0;
+        m_lf += counts.lf;
+        m_cr += counts.cr;
+        m_cp1250Extra += counts.high + counts.marked;
+        m_multibyte = m_multibyte || counts.high != 0;
         m_beforeLast = size >= 2 ? data[size - 2] : m_last;
         m_last = data[size - 1];
         m_total += size;

@@ -365,6 +365,50 @@ TEST(TextFile, BigTextsInMemoryScanLikeOnePiece)
     }
 }
 
+// The bulk of each piece is validated 32 bytes at a time, and the characters around the piece's
+// ends byte by byte: a character of each kind, or a fault of each kind, on either side of a block
+// border and cut by pieces of every size, leaves the encoding, line breaks and editor text as the
+// character path finds them.
+TEST(TextFile, DetectionAgreesWhereverBlocksAndPiecesCutTheText)
+{
+    const QByteArray middles[] = {
+        "\xC5\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",       // valid
+        "\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80", "\x80", "\xE2\x82" "a", "\x84\xB9\x9E\x96",                 // not UTF-8
+    };
+    const QByteArray tail = QByteArray("\nza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85\r\n").repeated(6);
+    QList<QByteArray> files;
+    for (const QByteArray& middle : middles)
+        for (int offset : {0, 1, 29, 30, 31, 32, 33, 61, 62, 63, 64, 65}) {
+            files << QByteArray(offset, 'a') + middle + tail;
+            files << tail + QByteArray(offset, 'b') + middle;
+        }
+    // Cut short at the very end.
+    for (const QByteArray& cut : {QByteArray("\xC5"), QByteArray("\xE2\x82"), QByteArray("\xF0\x9F\x98")})
+        for (int offset : {29, 30, 31, 32, 33})
+            files << tail.left(offset) + tail + cut;
+    for (const QByteArray& file : files) {
+        const std::string name = file.toHex().toStdString();
+        const DecodedText lines = decodeText(file);
+        const DecodedEditorBytes whole = decodeEditorBytes(file);
+        ASSERT_EQ(whole.format.encoding, lines.format.encoding) << name;
+        EXPECT_EQ(whole.format.lineBreak, lines.format.lineBreak) << name;
+        EXPECT_EQ(whole.utf8, lines.joined().toUtf8()) << name;
+        const std::optional<ByteFormat> detected = detectByteFormat(file);
+        ASSERT_TRUE(detected.has_value()) << name;
+        EXPECT_EQ(detected->format.encoding, lines.format.encoding) << name;
+        EXPECT_EQ(detected->format.finalLineBreak, lines.format.finalLineBreak) << name;
+        for (qint64 piece : {1, 3, 31, 32, 33, 4096}) {
+            TextFormat format;
+            qint64 announced = -1;
+            const QByteArray text = readInPieces(file, piece, &format, &announced);
+            EXPECT_EQ(format.encoding, lines.format.encoding) << name << " piece " << piece;
+            EXPECT_EQ(text, whole.utf8) << name << " piece " << piece;
+            EXPECT_EQ(announced, text.size()) << name << " piece " << piece;
+        }
+    }
+}
+
 TEST(TextFile, AUtf8FileWithNulIsStillUtf8)
 {
     const QByteArray file("za\xC5\xBC\0x\n", 7);
