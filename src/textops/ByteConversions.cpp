@@ -223,7 +223,7 @@ std::vector<size_t> blockStarts(const unsigned char* body, size_t size, size_t b
 
 } // namespace
 
-// A block's output on another thread, held until its turn in the sink; grows as a sink's
+// A block's output converted ahead of its turn in the sink, held until then; grows as a sink's
 // requests for room ask, and keeps its memory for the next block.
 class CharacterTable::OutputBuffer
 {

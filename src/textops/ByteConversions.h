@@ -26,7 +26,7 @@ namespace kalmo::textops
 /// the blocks written in order.
 struct ApplyInBlocks {
     size_t from = size_t(8) << 20;
-    size_t block = size_t(2) << 20;
+    size_t block = size_t(512) << 10;
 };
 
 /// A per-character conversion (one whose result for a text is the concatenation of its results
