@@ -64,9 +64,9 @@ std::vector<Input> inputs()
     const QByteArray utf8 = QByteArray("Zażółć gęślą jaźń ŁÓDŹ ß ſ ŉ ΐ ı İ µ ÿ € ﬀ K 😀𐐨𐐀 ą😀ż\n"
                                        "ala ma kota, a kot ma alę; ZAŻÓŁĆ GĘŚLĄ JAŹŃ 1,5 C:\\x\n\n")
                                 .repeated(4);
-    const QByteArray cp1250
-        = Cp1250::encode(QString::fromUtf8("Zażółć gęślą jaźń ŁÓDŹ µ ß ä Ö ž Š ť\tx\nala ma kota, 1,5 C:\\x\n\n").repeated(8))
-              .value();
+    const QByteArray cp1250 = Cp1250::encode(
+        QString::fromUtf8("Zażółć gęślą jaźń ŁÓDŹ µ ß ä Ö ž Š ť\tx\nala ma kota, 1,5 C:\\x\n\n").repeated(8))
+                                  .value();
     QByteArray everyByte;
     for (int b = 0; b < 256; ++b)
         everyByte.append(static_cast<char>(b));
@@ -84,9 +84,15 @@ std::vector<Input> inputs()
         { "every byte as cp1250", everyByte.repeated(3), EncodingChoice::Cp1250 },
         // A lead byte takes the bytes after it even where they are not continuation bytes: a
         // split after an ASCII byte it takes would read them differently.
-        { "not utf8", QByteArray("ab\xF0" "cde\xE2\x82" "f\xC4" "g\x85hi\xF0\x9F" "j ą\xF4" "\xC4\x85\n"
-                                    "ala ma kota i psa, ZAŻÓŁĆ gęślą jaźń; 0123456789 abcdefghij\n")
-                                    .repeated(6),
+        { "not utf8",
+            QByteArray("ab\xF0"
+                       "cde\xE2\x82"
+                       "f\xC4"
+                       "g\x85hi\xF0\x9F"
+                       "j ą\xF4"
+                       "\xC4\x85\n"
+                       "ala ma kota i psa, ZAŻÓŁĆ gęślą jaźń; 0123456789 abcdefghij\n")
+                .repeated(6),
             EncodingChoice::Auto, true },
     };
 }
