@@ -5,9 +5,13 @@
 
 #include <QCollator>
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace kalmo::textops
 {
@@ -192,7 +196,63 @@ private:
     size_t m_used = 0;
 };
 
+// Where a conversion of the whole body is sure to start a character, whatever came before: after
+// an ASCII byte, with no lead byte in the two bytes before that whose sequence would reach past
+// it. A sequence is taken by its lead byte alone (at most four bytes), also in bytes that are not
+// UTF-8, so this holds for them too.
+bool startsCharacter(const unsigned char* body, size_t at)
+{
+    return body[at - 1] < 0x80 && (at < 2 || body[at - 2] < 0xE0) && (at < 3 || body[at - 3] < 0xF0);
+}
+
+// The starts of blocks of about `block` bytes that the body can be converted in apart. In UTF-8
+// a block ends only where a character starts for certain; a body without such a place is one
+// block.
+std::vector<size_t> blockStarts(const unsigned char* body, size_t size, size_t block, bool utf8)
+{
+    std::vector<size_t> starts { 0 };
+    for (;;) {
+        size_t at = starts.back() + std::min(block, size - starts.back());
+        while (utf8 && at < size && !startsCharacter(body, at))
+            ++at;
+        if (at >= size)
+            return starts;
+        starts.push_back(at);
+    }
+}
+
 } // namespace
+
+// A block's output converted ahead of its turn in the sink, held until then; grows as a sink's
+// requests for room ask, and keeps its memory for the next block.
+class CharacterTable::OutputBuffer
+{
+public:
+    char* space(size_t size)
+    {
+        if (m_capacity - m_used < size) {
+            const size_t capacity = std::max(m_used + size, 2 * m_capacity);
+            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(bytes.get(), m_bytes.get(), m_used);
+            m_bytes = std::move(bytes);
+            m_capacity = capacity;
+        }
+        return m_bytes.get() + m_used;
+    }
+    void advance(size_t count) { m_used += count; }
+    void write(std::string_view bytes)
+    {
+        std::memcpy(space(bytes.size()), bytes.data(), bytes.size());
+        advance(bytes.size());
+    }
+    std::string_view bytes() const { return { m_bytes.get(), m_used }; }
+    void clear() { m_used = 0; }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_capacity = 0;
+    size_t m_used = 0;
+};
 
 void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<void()>& body)
 {
@@ -285,11 +345,17 @@ void CharacterTable::fillDirect(int count)
     m_bytes.append(kCopyWidth, '\0');
 }
 
-std::string_view CharacterTable::supplementary(char32_t c) const
+std::string_view CharacterTable::supplementary(char32_t c, Supplementary& cache) const
 {
-    auto found = m_supplementary.find(c);
-    if (found == m_supplementary.end())
-        found = m_supplementary.emplace(c, m_convert(characterText(c)).toUtf8().toStdString()).first;
+    auto found = cache.known.find(c);
+    if (found == cache.known.end()) {
+        std::string bytes;
+        {
+            const std::lock_guard<std::mutex> lock(cache.convert);
+            bytes = m_convert(characterText(c)).toUtf8().toStdString();
+        }
+        found = cache.known.emplace(c, std::move(bytes)).first;
+    }
     return found->second;
 }
 
@@ -315,104 +381,227 @@ bool CharacterTable::outputRun(const unsigned char* from, const unsigned char* t
     return (misfit & kNotInRun) == 0;
 }
 
-void CharacterTable::apply(const ByteDocument& doc, ByteSink& sink) const
+template <typename Out>
+void CharacterTable::convert(const unsigned char* from, const unsigned char* to, Out& out, Supplementary& cache) const
+{
+    const unsigned char* p = from;
+    const unsigned char* const end = to;
+    const char* bytes = m_bytes.data();
+    const Entry* entries = m_entries.data();
+    const unsigned char* direct = m_direct.data();
+    const quint16* twoBytes = m_twoBytes.data();
+    // An entry's output, copied as a fixed-size block when it fits one (the table has
+    // kCopyWidth spare bytes after its last entry, and every request for room in the output
+    // has as many after the most the block can give).
+    auto copyEntry = [bytes](const Entry& e, char* d) {
+        if (e.length <= kCopyWidth)
+            std::memcpy(d, bytes + e.offset, kCopyWidth);
+        else
+            std::memcpy(d, bytes + e.offset, e.length);
+        return d + e.length;
+    };
+    // Blocks of input whose output fits one request for room in the output.
+    const size_t block = std::max<size_t>(1, (size_t(1) << 18) / std::max<size_t>(1, m_maxLength));
+    while (p < end) {
+        const auto* blockEnd = p + std::min(block, static_cast<size_t>(end - p));
+        char* const start = out.space(block * m_maxLength + kCopyWidth);
+        char* d = start;
+        char32_t beyondPlane = 0;
+        constexpr ptrdiff_t kRun = 64;
+        if (m_allDirect) {
+            // One byte for one byte: a plain table lookup.
+            for (; p < blockEnd; ++p)
+                *d++ = static_cast<char>(direct[*p]);
+        }
+        while (p < blockEnd && beyondPlane == 0) {
+            // Runs that need no character-by-character work first; a run that holds
+            // anything else goes character by character.
+            const unsigned char* limit = blockEnd;
+            if (!m_fromNext.empty() && blockEnd - p >= kRun && end - p > kRun) {
+                // A run never ends between a lead byte and its continuation.
+                const unsigned char* runEnd = p + kRun - (p[kRun - 1] >= 0xC0 ? 1 : 0);
+                if (outputRun(p, runEnd, d)) {
+                    d += runEnd - p;
+                    p = runEnd;
+                    continue;
+                }
+                limit = runEnd;
+            }
+            while (p < limit) {
+                if (m_utf8 && m_asciiDirect && *p < 0x80) {
+                    // ASCII runs a word at a time: eight lookups, no test per byte.
+                    while (limit - p >= 8) {
+                        quint64 word;
+                        std::memcpy(&word, p, 8);
+                        if ((word & 0x8080808080808080u) != 0)
+                            break;
+                        for (int k = 0; k < 8; ++k)
+                            d[k] = static_cast<char>(direct[p[k]]);
+                        p += 8;
+                        d += 8;
+                    }
+                    while (p < limit && *p < 0x80)
+                        *d++ = static_cast<char>(direct[*p++]);
+                    continue;
+                }
+                if (!m_utf8 || *p < 0x80) {
+                    if (m_isDirect[*p])
+                        *d++ = static_cast<char>(direct[*p]);
+                    else
+                        d = copyEntry(entries[*p], d);
+                    ++p;
+                    continue;
+                }
+                const unsigned char lead = *p;
+                // A well-formed two-byte character with a two-byte output: one 16-bit store.
+                if (lead >= 0xC2 && lead < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                    const quint16 out = twoBytes[((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)];
+                    if (out != 0) {
+                        std::memcpy(d, &out, 2);
+                        d += 2;
+                        p += 2;
+                        continue;
+                    }
+                }
+                // Never past the body, even for a sequence cut short at its end.
+                const int length = static_cast<int>(std::min<ptrdiff_t>(sequenceLength(lead), end - p));
+                const char32_t c = decodeSequence(p, length);
+                p += length;
+                if (c >= 0x10000) {
+                    beyondPlane = c;
+                    break;
+                }
+                d = copyEntry(entries[c], d);
+            }
+        }
+        out.advance(static_cast<size_t>(d - start));
+        if (beyondPlane != 0)
+            out.write(supplementary(beyondPlane, cache));
+    }
+}
+
+void CharacterTable::apply(const ByteDocument& doc, ByteSink& sink, ApplyInBlocks blocks) const
 {
     writeDocument(doc, sink, [&] {
-        const auto* p = reinterpret_cast<const unsigned char*>(doc.body.data());
-        const auto* end = p + doc.body.size();
-        const char* bytes = m_bytes.data();
-        const Entry* entries = m_entries.data();
-        const unsigned char* direct = m_direct.data();
-        const quint16* twoBytes = m_twoBytes.data();
-        // An entry's output, copied as a fixed-size block when it fits one (the table has
-        // kCopyWidth spare bytes after its last entry, and every request for room in the sink
-        // has as many after the most the block can give).
-        auto copyEntry = [bytes](const Entry& e, char* d) {
-            if (e.length <= kCopyWidth)
-                std::memcpy(d, bytes + e.offset, kCopyWidth);
-            else
-                std::memcpy(d, bytes + e.offset, e.length);
-            return d + e.length;
-        };
-        // Blocks of input whose output fits one request for room in the sink.
-        const size_t block = std::max<size_t>(1, (size_t(1) << 18) / std::max<size_t>(1, m_maxLength));
-        while (p < end) {
-            const auto* blockEnd = p + std::min(block, static_cast<size_t>(end - p));
-            char* const start = sink.space(block * m_maxLength + kCopyWidth);
-            char* d = start;
-            char32_t beyondPlane = 0;
-            constexpr ptrdiff_t kRun = 64;
-            if (m_allDirect) {
-                // One byte for one byte: a plain table lookup.
-                for (; p < blockEnd; ++p)
-                    *d++ = static_cast<char>(direct[*p]);
-            }
-            while (p < blockEnd && beyondPlane == 0) {
-                // Runs that need no character-by-character work first; a run that holds
-                // anything else goes character by character.
-                const unsigned char* limit = blockEnd;
-                if (!m_fromNext.empty() && blockEnd - p >= kRun && end - p > kRun) {
-                    // A run never ends between a lead byte and its continuation.
-                    const unsigned char* runEnd = p + kRun - (p[kRun - 1] >= 0xC0 ? 1 : 0);
-                    if (outputRun(p, runEnd, d)) {
-                        d += runEnd - p;
-                        p = runEnd;
-                        continue;
-                    }
-                    limit = runEnd;
-                }
-                while (p < limit) {
-                    if (m_utf8 && m_asciiDirect && *p < 0x80) {
-                        // ASCII runs a word at a time: eight lookups, no test per byte.
-                        while (limit - p >= 8) {
-                            quint64 word;
-                            std::memcpy(&word, p, 8);
-                            if ((word & 0x8080808080808080u) != 0)
-                                break;
-                            for (int k = 0; k < 8; ++k)
-                                d[k] = static_cast<char>(direct[p[k]]);
-                            p += 8;
-                            d += 8;
-                        }
-                        while (p < limit && *p < 0x80)
-                            *d++ = static_cast<char>(direct[*p++]);
-                        continue;
-                    }
-                    if (!m_utf8 || *p < 0x80) {
-                        if (m_isDirect[*p])
-                            *d++ = static_cast<char>(direct[*p]);
-                        else
-                            d = copyEntry(entries[*p], d);
-                        ++p;
-                        continue;
-                    }
-                    const unsigned char lead = *p;
-                    // A well-formed two-byte character with a two-byte output: one 16-bit store.
-                    if (lead >= 0xC2 && lead < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-                        const quint16 out = twoBytes[((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu)];
-                        if (out != 0) {
-                            std::memcpy(d, &out, 2);
-                            d += 2;
-                            p += 2;
-                            continue;
-                        }
-                    }
-                    // Never past the body, even for a sequence cut short at its end.
-                    const int length = static_cast<int>(std::min<ptrdiff_t>(sequenceLength(lead), end - p));
-                    const char32_t c = decodeSequence(p, length);
-                    p += length;
-                    if (c >= 0x10000) {
-                        beyondPlane = c;
-                        break;
-                    }
-                    d = copyEntry(entries[c], d);
-                }
-            }
-            sink.advance(static_cast<size_t>(d - start));
-            if (beyondPlane != 0)
-                sink.write(supplementary(beyondPlane));
+        const auto* body = reinterpret_cast<const unsigned char*>(doc.body.data());
+        const size_t size = doc.body.size();
+        std::mutex convertLock;
+        if (size > 0 && size >= blocks.from) {
+            const std::vector<size_t> starts = blockStarts(body, size, std::max<size_t>(1, blocks.block), m_utf8);
+            if (starts.size() > 1 && applyInBlocks(body, size, starts, sink, convertLock))
+                return;
         }
+        Supplementary cache { convertLock, {} };
+        convert(body, body + size, sink, cache);
     });
+}
+
+bool CharacterTable::applyInBlocks(const unsigned char* body, size_t size, const std::vector<size_t>& starts,
+    ByteSink& sink, std::mutex& convertLock) const
+{
+    const size_t count = starts.size();
+    // Blocks taken and not yet written, at most: memory stays a few blocks' output whatever the
+    // size of the body.
+    constexpr size_t kInFlight = 4;
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable changed;
+        size_t next = 0; // the first block nobody has taken
+        size_t written = 0; // the first block not yet in the sink
+        std::vector<std::unique_ptr<OutputBuffer>> ready; // by block, converted and waiting
+        std::vector<std::unique_ptr<OutputBuffer>> spare;
+        std::exception_ptr failure;
+        bool stop = false;
+    } shared;
+    shared.ready.resize(count);
+
+    // Both threads take the next block while few are in flight; only the calling thread writes,
+    // straight into the sink when its block is the next to go there, else from the block's buffer.
+    const auto run = [&](bool caller) {
+        Supplementary cache { convertLock, {} };
+        std::unique_lock<std::mutex> lock(shared.lock);
+        for (;;) {
+            if (shared.failure)
+                return;
+            if (caller && shared.written < count && shared.ready[shared.written]) {
+                std::unique_ptr<OutputBuffer> out = std::move(shared.ready[shared.written]);
+                lock.unlock();
+                sink.write(out->bytes());
+                lock.lock();
+                shared.spare.push_back(std::move(out));
+                ++shared.written;
+                shared.changed.notify_all();
+                continue;
+            }
+            if (caller ? shared.written == count : shared.stop || shared.next == count)
+                return;
+            if (shared.next < count && shared.next - shared.written < kInFlight) {
+                const size_t k = shared.next++;
+                const unsigned char* from = body + starts[k];
+                const unsigned char* to = body + (k + 1 < count ? starts[k + 1] : size);
+                if (caller && k == shared.written) {
+                    lock.unlock();
+                    convert(from, to, sink, cache);
+                    lock.lock();
+                    ++shared.written;
+                    shared.changed.notify_all();
+                    continue;
+                }
+                std::unique_ptr<OutputBuffer> out;
+                if (shared.spare.empty()) {
+                    out = std::make_unique<OutputBuffer>();
+                } else {
+                    out = std::move(shared.spare.back());
+                    shared.spare.pop_back();
+                }
+                lock.unlock();
+                out->clear();
+                convert(from, to, *out, cache);
+                lock.lock();
+                shared.ready[k] = std::move(out);
+                shared.changed.notify_all();
+                continue;
+            }
+            shared.changed.wait(lock);
+        }
+    };
+
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            // Nothing may leave the thread: a failure stops both, and the caller throws it.
+            try {
+                run(false);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(shared.lock);
+                shared.failure = std::current_exception();
+            }
+            shared.changed.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return false; // no second thread to be had: the caller converts the body itself
+    }
+    // However the caller leaves (the sink may throw), the worker stops and is joined first.
+    struct Join {
+        Shared& shared;
+        std::thread& worker;
+        ~Join()
+        {
+            {
+                const std::lock_guard<std::mutex> lock(shared.lock);
+                shared.stop = true;
+            }
+            shared.changed.notify_all();
+            worker.join();
+        }
+    };
+    {
+        const Join join { shared, worker };
+        run(true);
+    }
+    if (shared.failure)
+        std::rethrow_exception(shared.failure);
+    return true;
 }
 
 std::optional<std::string> commandTextBytes(const QString& text, const ByteDocument& doc)

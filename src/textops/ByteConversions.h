@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,14 @@
 
 namespace kalmo::textops
 {
+
+/// How CharacterTable::apply shares a big body between two threads: a body of at least `from`
+/// bytes goes in blocks of about `block` bytes, each block converted by whichever thread is free,
+/// the blocks written in order.
+struct ApplyInBlocks {
+    size_t from = size_t(8) << 20;
+    size_t block = size_t(512) << 10;
+};
 
 /// A per-character conversion (one whose result for a text is the concatenation of its results
 /// for each character, keeping CR and LF and making no line break of anything else) as a table:
@@ -33,9 +42,15 @@ public:
     /// character the encoding cannot hold.
     static std::optional<CharacterTable> build(const Convert& convert, TextEncoding encoding);
 
-    void apply(const ByteDocument& doc, ByteSink& sink) const;
+    void apply(const ByteDocument& doc, ByteSink& sink, ApplyInBlocks blocks = {}) const;
 
 private:
+    // The outputs of characters beyond the basic plane as one thread has asked for them; the
+    // conversion itself is run by one thread at a time.
+    struct Supplementary {
+        std::mutex& convert;
+        std::unordered_map<char32_t, std::string> known;
+    };
     // Output bytes of a key (a Windows-1250 byte, or a code point of the basic plane for UTF-8)
     // as a range of m_bytes.
     struct Entry {
@@ -45,11 +60,20 @@ private:
     // The width of the fixed-size copy of an entry's output.
     static constexpr size_t kCopyWidth = 16;
     std::string_view output(const Entry& e) const { return { m_bytes.data() + e.offset, e.length }; }
-    std::string_view supplementary(char32_t c) const;
+    std::string_view supplementary(char32_t c, Supplementary& cache) const;
+    /// Writes the output of the body's bytes [from, to) to `out` (a ByteSink or a buffer with
+    /// its space/advance/write). `from` and `to` must lie where a conversion of the whole body
+    /// starts a character.
+    template <typename Out>
+    void convert(const unsigned char* from, const unsigned char* to, Out& out, Supplementary& cache) const;
+    class OutputBuffer;
+    /// The body converted in the blocks that start at `starts`, on this thread and one more;
+    /// false, having written nothing, when no thread can be started.
+    bool applyInBlocks(const unsigned char* body, size_t size, const std::vector<size_t>& starts, ByteSink& sink,
+        std::mutex& convertLock) const;
     void fillDirect(int count);
 
     Convert m_convert;
-    mutable std::unordered_map<char32_t, std::string> m_supplementary;
     bool m_utf8 = false;
     std::vector<Entry> m_entries;
     std::string m_bytes;
