@@ -13,6 +13,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace kalmo::textops
 {
 
@@ -321,20 +325,21 @@ void CharacterTable::fillDirect(int count)
                 std::memcpy(&m_twoBytes[c], m_bytes.data() + e.offset, 2);
         }
         if (m_asciiDirect) {
-            m_fromNext.assign(0x10000, kNotInRun);
-            m_fromPrevious.assign(0x10000, kNotInRun);
+            m_runs.assign(2 * kPrevious + 1, kNotInRun);
+            quint16* const fromNext = m_runs.data();
+            quint16* const fromPrevious = fromNext + kPrevious;
             for (unsigned a = 0; a < 256; ++a) {
                 for (unsigned b = 0; b < 256; ++b) {
                     const unsigned pair = a | (b << 8);
                     const bool continuation = (b & 0xC0) == 0x80;
                     if (a < 0x80) {
-                        m_fromNext[pair] = m_direct[a];
+                        fromNext[pair] = m_direct[a];
                     } else if (a >= 0xC2 && a < 0xE0 && continuation) {
                         const quint16 two = m_twoBytes[((a & 0x1Fu) << 6) | (b & 0x3Fu)];
                         if (two != 0) {
                             const auto* out = reinterpret_cast<const unsigned char*>(&two);
-                            m_fromNext[pair] = out[0];
-                            m_fromPrevious[pair] = out[1];
+                            fromNext[pair] = out[0];
+                            fromPrevious[pair] = out[1];
                         }
                     }
                 }
@@ -365,8 +370,8 @@ bool CharacterTable::outputRun(const unsigned char* from, const unsigned char* t
     // text, and no byte waits for the length of the character before it. The first byte is
     // read by its next alone, which marks a continuation byte there as out of place; the
     // caller never ends a run between a lead byte and its continuation.
-    const quint16* fromNext = m_fromNext.data();
-    const quint16* fromPrevious = m_fromPrevious.data();
+    const quint16* fromNext = m_runs.data();
+    const quint16* fromPrevious = fromNext + kPrevious;
     unsigned misfit = fromNext[pairAt(from)];
     *out++ = static_cast<char>(misfit);
     for (const unsigned char* p = from + 1; p < to; ++p) {
@@ -380,6 +385,71 @@ bool CharacterTable::outputRun(const unsigned char* from, const unsigned char* t
     }
     return (misfit & kNotInRun) == 0;
 }
+
+#if defined(__x86_64__)
+// GCC 12's AVX-512 headers make their undefined registers from themselves, which its own
+// warning then reports at every use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The same run 16 bytes at a time: each byte's table entry by one gather, the half of the table
+// chosen by the byte's kind before the lookup. Lanes past the run are masked off, and masked
+// loads read nothing there, so no byte outside [from - 1, to] is touched.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool CharacterTable::outputRunVector(
+    const unsigned char* from, const unsigned char* to, char* out) const
+{
+    const auto n = static_cast<unsigned>(to - from);
+    const auto* table = reinterpret_cast<const int*>(m_runs.data());
+    const __m128i kindBits = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i continuationByte = _mm_set1_epi8(static_cast<char>(0x80));
+    __mmask16 misfit = 0;
+    for (unsigned k = 0; 16 * k < n; ++k) {
+        const unsigned at = 16 * k;
+        const auto part = static_cast<__mmask16>(n - at >= 16 ? 0xFFFF : (1u << (n - at)) - 1);
+        // The first byte of the run goes by its next alone, as in the loop above.
+        const auto hasPrevious = static_cast<__mmask16>(k == 0 ? part & ~1u : part);
+        const __m128i current = _mm_maskz_loadu_epi8(part, from + at);
+        const __m128i next = _mm_maskz_loadu_epi8(part, from + at + 1);
+        const __m128i previous = _mm_maskz_loadu_epi8(hasPrevious, from + at - 1);
+        const __mmask16 continuation
+            = _mm_mask_cmpeq_epi8_mask(hasPrevious, _mm_and_si128(current, kindBits), continuationByte);
+        const __m512i c = _mm512_cvtepu8_epi32(current);
+        const __m512i byNext = _mm512_or_si512(c, _mm512_slli_epi32(_mm512_cvtepu8_epi32(next), 8));
+        const __m512i byPrevious = _mm512_or_si512(
+            _mm512_or_si512(_mm512_cvtepu8_epi32(previous), _mm512_slli_epi32(c, 8)),
+            _mm512_set1_epi32(static_cast<int>(kPrevious)));
+        const __m512i index = _mm512_mask_blend_epi32(continuation, byNext, byPrevious);
+        // Entries are 16 bits read as 32: the upper half belongs to the next entry and is
+        // ignored, which is why the table has one entry more at its end.
+        const __m512i value = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), part, index, table, 2);
+        misfit |= _mm512_mask_test_epi32_mask(part, value, _mm512_set1_epi32(kNotInRun));
+        _mm512_mask_cvtepi32_storeu_epi8(out + at, part, value);
+    }
+    return misfit == 0;
+}
+#pragma GCC diagnostic pop
+
+namespace {
+bool vectorUnitHasRuns()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+} // namespace
+#else
+bool CharacterTable::outputRunVector(const unsigned char* from, const unsigned char* to, char* out) const
+{
+    return outputRun(from, to, out);
+}
+
+namespace {
+bool vectorUnitHasRuns()
+{
+    return false;
+}
+} // namespace
+#endif
 
 template <typename Out>
 void CharacterTable::convert(const unsigned char* from, const unsigned char* to, Out& out, Supplementary& cache) const
@@ -417,10 +487,10 @@ void CharacterTable::convert(const unsigned char* from, const unsigned char* to,
             // Runs that need no character-by-character work first; a run that holds
             // anything else goes character by character.
             const unsigned char* limit = blockEnd;
-            if (!m_fromNext.empty() && blockEnd - p >= kRun && end - p > kRun) {
+            if (!m_runs.empty() && blockEnd - p >= kRun && end - p > kRun) {
                 // A run never ends between a lead byte and its continuation.
                 const unsigned char* runEnd = p + kRun - (p[kRun - 1] >= 0xC0 ? 1 : 0);
-                if (outputRun(p, runEnd, d)) {
+                if (cache.vectorRuns ? outputRunVector(p, runEnd, d) : outputRun(p, runEnd, d)) {
                     d += runEnd - p;
                     p = runEnd;
                     continue;
@@ -488,16 +558,17 @@ void CharacterTable::apply(const ByteDocument& doc, ByteSink& sink, ApplyInBlock
         std::mutex convertLock;
         if (size > 0 && size >= blocks.from) {
             const std::vector<size_t> starts = blockStarts(body, size, std::max<size_t>(1, blocks.block), m_utf8);
-            if (starts.size() > 1 && applyInBlocks(body, size, starts, sink, convertLock))
+            if (starts.size() > 1
+                && applyInBlocks(body, size, starts, sink, convertLock, blocks.vectorRuns && vectorUnitHasRuns()))
                 return;
         }
-        Supplementary cache { convertLock, {} };
+        Supplementary cache { convertLock, {}, blocks.vectorRuns && vectorUnitHasRuns() };
         convert(body, body + size, sink, cache);
     });
 }
 
 bool CharacterTable::applyInBlocks(const unsigned char* body, size_t size, const std::vector<size_t>& starts,
-    ByteSink& sink, std::mutex& convertLock) const
+    ByteSink& sink, std::mutex& convertLock, bool vectorRuns) const
 {
     const size_t count = starts.size();
     // Blocks taken and not yet written, at most: memory stays a few blocks' output whatever the
@@ -518,7 +589,7 @@ bool CharacterTable::applyInBlocks(const unsigned char* body, size_t size, const
     // Both threads take the next block while few are in flight; only the calling thread writes,
     // straight into the sink when its block is the next to go there, else from the block's buffer.
     const auto run = [&](bool caller) {
-        Supplementary cache { convertLock, {} };
+        Supplementary cache { convertLock, {}, vectorRuns };
         std::unique_lock<std::mutex> lock(shared.lock);
         for (;;) {
             if (shared.failure)

@@ -21,12 +21,14 @@
 namespace kalmo::textops
 {
 
-/// How CharacterTable::apply shares a big body between two threads: a body of at least `from`
-/// bytes goes in blocks of about `block` bytes, each block converted by whichever thread is free,
-/// the blocks written in order.
+/// How CharacterTable::apply goes over a body. One of at least `from` bytes is shared between two
+/// threads in blocks of about `block` bytes, each block converted by whichever thread is free,
+/// the blocks written in order. With `vectorRuns`, runs of ASCII and two-byte characters go
+/// through the processor's vector unit where it has the instructions; both ways give the same bytes.
 struct ApplyInBlocks {
     size_t from = size_t(8) << 20;
     size_t block = size_t(512) << 10;
+    bool vectorRuns = true;
 };
 
 /// A per-character conversion (one whose result for a text is the concatenation of its results
@@ -45,11 +47,13 @@ public:
     void apply(const ByteDocument& doc, ByteSink& sink, ApplyInBlocks blocks = {}) const;
 
 private:
-    // The outputs of characters beyond the basic plane as one thread has asked for them; the
-    // conversion itself is run by one thread at a time.
+    // What one thread converts with: the outputs of characters beyond the basic plane as it has
+    // asked for them (the conversion itself is run by one thread at a time), and the way it
+    // goes over runs.
     struct Supplementary {
         std::mutex& convert;
         std::unordered_map<char32_t, std::string> known;
+        bool vectorRuns = false;
     };
     // Output bytes of a key (a Windows-1250 byte, or a code point of the basic plane for UTF-8)
     // as a range of m_bytes.
@@ -70,7 +74,7 @@ private:
     /// The body converted in the blocks that start at `starts`, on this thread and one more;
     /// false, having written nothing, when no thread can be started.
     bool applyInBlocks(const unsigned char* body, size_t size, const std::vector<size_t>& starts, ByteSink& sink,
-        std::mutex& convertLock) const;
+        std::mutex& convertLock, bool vectorRuns) const;
     void fillDirect(int count);
 
     Convert m_convert;
@@ -89,17 +93,20 @@ private:
     std::vector<quint16> m_twoBytes;
     // UTF-8 runs of ASCII and two-byte characters give as many bytes as they take, each output
     // byte decided by its input byte and a neighbour: by the byte and the next for ASCII and
-    // lead bytes (m_fromNext), by the previous byte and the byte for continuation bytes
-    // (m_fromPrevious). Indexed by pairAt() of the first of the two bytes; kNotInRun marks a
-    // pair that cannot occur in such a run. Empty unless every ASCII byte gives one byte.
+    // lead bytes (the first half), by the previous byte and the byte for continuation bytes
+    // (the second half, from kPrevious). Indexed by pairAt() of the first of the two bytes;
+    // kNotInRun marks a pair that cannot occur in such a run. One entry more at the end, so
+    // that the last can be read as part of a 32-bit word. Empty unless every ASCII byte gives
+    // one byte.
     static constexpr quint16 kNotInRun = 0x100;
+    static constexpr unsigned kPrevious = 0x10000;
     static unsigned pairAt(const unsigned char* p) { return p[0] | (unsigned(p[1]) << 8); }
-    std::vector<quint16> m_fromNext;
-    std::vector<quint16> m_fromPrevious;
-    /// Writes the output of the bytes [from, to) (to must not be the body's end: the byte there
-    /// is read) and gives true, or gives false when they are not such a run, having written
-    /// bytes that are not to be used.
+    std::vector<quint16> m_runs;
+    /// Writes the output of the bytes [from, to), at most 64 (to must not be the body's end:
+    /// the byte there is read) and gives true, or gives false when they are not such a run,
+    /// having written bytes that are not to be used.
     bool outputRun(const unsigned char* from, const unsigned char* to, char* out) const;
+    bool outputRunVector(const unsigned char* from, const unsigned char* to, char* out) const;
 };
 
 /// "Usuń puste linie" on the bytes, line by line.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 using namespace kalmo;
@@ -125,6 +126,51 @@ TEST(CharacterTableInBlocks, GivesTheBytesOfTheWholeBodyAtOnce)
             for (size_t block = 1; block < 140; block += block < 80 ? 1 : 13) {
                 SCOPED_TRACE("blocks of " + std::to_string(block));
                 EXPECT_EQ(applyTable(*table, *doc, { 0, block }), whole);
+            }
+        }
+    }
+}
+
+// Runs of ASCII and two-byte characters through the vector unit give the portable loop's bytes:
+// on the inputs above, and on random mixes of every kind of character (letters whose other case
+// has another length among them) and of bytes that are not UTF-8, at every alignment.
+TEST(CharacterTableInBlocks, VectorRunsGiveThePortableLoopsBytes)
+{
+    const ApplyInBlocks portable { std::numeric_limits<size_t>::max(), 1, false };
+    std::vector<Input> all = inputs();
+    const char* pieces[] = { "a", "Z", " ", "\n", "\r\n", "ą", "Ó", "ł", "ß", "ı", "ſ", "ÿ", "µ", "ŉ", "€", "ﬀ", "😀", "\t",
+        "\xC4", "\x85", "\xF0\x9F", "\xE2\x82" };
+    std::mt19937 random(12345);
+    for (int n = 0; n < 60; ++n) {
+        QByteArray bytes;
+        const bool invalid = n % 3 == 0;
+        while (bytes.size() < 2000) {
+            // Mostly ASCII and two-byte letters, so that whole runs occur.
+            const size_t pick = random() % (invalid ? std::size(pieces) : std::size(pieces) - 4);
+            bytes += random() % 2 ? QByteArray(pieces[pick % 8]) : QByteArray(pieces[pick]);
+        }
+        all.push_back({ "random", bytes, EncodingChoice::Auto, invalid });
+    }
+    // Tables by conversion, for UTF-8 and for Windows-1250.
+    std::vector<std::pair<CharacterTable, CharacterTable>> tables;
+    for (const auto& conversion : kConversions)
+        tables.emplace_back(CharacterTable::build(conversion.second, TextEncoding::Utf8).value(),
+            CharacterTable::build(conversion.second, TextEncoding::Cp1250).value());
+    for (const Input& in : all) {
+        SCOPED_TRACE(std::string(in.name) + " " + in.bytes.left(40).toHex().toStdString());
+        const auto doc = byteDocument(in.bytes, in.choice);
+        ASSERT_TRUE(doc.has_value());
+        for (size_t c = 0; c < std::size(kConversions); ++c) {
+            SCOPED_TRACE(kConversions[c].first);
+            const CharacterTable* table
+                = in.utf8Table || doc->isUtf8() ? &tables[c].first : &tables[c].second;
+            const QByteArray expected = applyTable(*table, *doc, portable);
+            // The same body shifted by up to a run's length: runs start at every byte.
+            for (size_t skip = 0; skip < 64; skip += 7) {
+                ByteDocument shifted = *doc;
+                shifted.body.remove_prefix(std::min(skip, shifted.body.size()));
+                const QByteArray portableShifted = skip == 0 ? expected : applyTable(*table, shifted, portable);
+                EXPECT_EQ(applyTable(*table, shifted, kOneThread), portableShifted) << "shifted by " << skip;
             }
         }
     }
