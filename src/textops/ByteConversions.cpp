@@ -237,7 +237,8 @@ public:
         if (m_capacity - m_used < size) {
             const size_t capacity = std::max(m_used + size, 2 * m_capacity);
             auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-            std::memcpy(bytes.get(), m_bytes.get(), m_used);
+            if (m_used > 0)
+                std::memcpy(bytes.get(), m_bytes.get(), m_used);
             m_bytes = std::move(bytes);
             m_capacity = capacity;
         }
