@@ -383,13 +383,14 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
         return *status;
     // A byte path that declined may have read the input already; a file is read again piece by
     // piece rather than keeping its bytes beside the decoded text.
-    std::optional<DecodedEditorText> fromFile;
-    if (isRegularFile(inputPath)) {
-        inputBytes.reset();
-        fromFile = readEditorTextOfFile(inputPath, choice);
-    }
-    DecodedEditorText decoded = fromFile ? std::move(*fromFile) : editorTextOf(input(), choice);
-    fromFile.reset();
+    DecodedEditorText decoded = [&] {
+        if (isRegularFile(inputPath)) {
+            inputBytes.reset();
+            if (std::optional<DecodedEditorText> read = readEditorTextOfFile(inputPath, choice))
+                return std::move(*read);
+        }
+        return editorTextOf(input(), choice);
+    }();
     inputBytes.reset();
     args.documentEncoding = decoded.format.encoding;
     if (op.streamed && decoded.format.encoding != TextEncoding::Utf16LE

@@ -77,7 +77,7 @@ QString SearchPattern::replacementFor(const QString& text, const SearchMatch& ma
 ReplaceAllResult SearchPattern::replaceAll(const QString& text, int from, int to, const QString& replacement) const
 {
     ReplaceAllResult result;
-    result.text.reserve(qBound(0, to, text.size()) - qBound(0, from, text.size()));
+    result.text.reserve(qMax(0, qBound(0, to, text.size()) - qBound(0, from, text.size())));
     result.count = replaceAllInto(text, from, to, replacement, [&](QStringView piece) { result.text.append(piece); });
     return result;
 }
