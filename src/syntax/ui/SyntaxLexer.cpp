@@ -321,7 +321,7 @@ void SyntaxLexer::styleText(int start, int end)
         return;
     syncLineCount();
     int first = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)));
-    const int last = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)));
+    int last = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)));
     const int shownTop = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
         static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE))));
     if (last - first > kMaxSpan) {
@@ -330,6 +330,10 @@ void SyntaxLexer::styleText(int start, int end)
         const int from = std::max(first, std::min(shownTop - 10, last - kMaxSpan));
         std::fill(m_quality.begin() + first, m_quality.begin() + from, 0);
         first = from;
+        // So is a request reaching far below the page: the whole text, when colouring comes to a
+        // loaded document.
+        const int shownBottom = shownTop + static_cast<int>(send(QsciScintillaBase::SCI_LINESONSCREEN));
+        last = std::min(last, std::max(first, shownBottom) + kMaxSpan);
     }
     styleLines(first, last);
 }

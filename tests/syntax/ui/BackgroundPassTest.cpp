@@ -169,6 +169,23 @@ TEST_F(BackgroundPass, GivesTheColoursOfALineByLineColouring)
         }
 }
 
+TEST_F(BackgroundPass, ColouringALoadedTextStylesThePageAtOnceAndTheRestInTheBackground)
+{
+    // Choosing a colouring for a long text already in the editor: the control asks for the whole
+    // text at once, which would hold the window for seconds on a big file.
+    window->syntax().pickForFile(QStringLiteral("plain"));
+    ASSERT_EQ(controller->lexer(), nullptr);
+    window->editor().loadText(repeated(kSamples[0], 60000));
+    ASSERT_TRUE(window->commands().trigger(QStringLiteral("CC1")));
+    ASSERT_NE(controller->lexer(), nullptr);
+    const long length = sci()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    EXPECT_LT(sci()->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), length / 10);
+    const long keyword = window->editor().utf8Text().indexOf("int a0");
+    EXPECT_NE(sci()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(keyword)), 0);
+    waitForPass();
+    EXPECT_EQ(firstDifferentLine(shownStyles(), expectedStyles()), 0);
+}
+
 TEST_F(BackgroundPass, AnEditDuringThePassIsFollowed)
 {
     // Each edit lands while the pass from the top is still on its way: an unclosed raw string far
