@@ -39,6 +39,9 @@ FILES = {
     "text200-crlf.txt": (["text", 200 * MB, "utf-8", "crlf"], {"open"}),
     "text200-cp1250-lf.txt": (["text", 200 * MB, "cp1250", "lf"], {"open"}),
     "text200-cp1250-crlf.txt": (["text", 200 * MB, "cp1250", "crlf"], {"open"}),
+    # a type with no colouring (a .txt file is coloured as Galaxy): the text needs no style bytes
+    "log200-lf.log": (["text", 200 * MB, "utf-8", "lf"], {"open"}),
+    "log200-cp1250-lf.log": (["text", 200 * MB, "cp1250", "lf"], {"open"}),
     "code20.cpp": (["cpp", 20 * MB], {"open", "keys"}),
     "oneline5.txt": (["oneline", 5 * MB], {"open", "keys"}),
 }
@@ -414,6 +417,10 @@ def main():
     args = ap.parse_args()
     editors = args.editors.split(",")
     measures = set(args.measure.split(","))
+    # The peers and the key sender are not build dependencies; say which package is missing.
+    missing = [tool for tool in ["xdotool"] + [e for e in editors if e != "kalmo"] if not shutil.which(tool)]
+    if missing:
+        sys.exit("missing: " + " ".join(missing) + " (apt-get install " + " ".join(missing) + ")")
     os.makedirs(args.work, exist_ok=True)
     names = [n for n in args.only or list(FILES) if FILES[n][1] & measures]
     opened = [n for n in names if "open" in measures and "open" in FILES[n][1]]

@@ -13,9 +13,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace kalmo {
 
@@ -321,17 +323,113 @@ void Editor::setText(const QString& text)
     send(QsciScintillaBase::SCI_SETREADONLY, ro);
 }
 
+namespace {
+
+// Texts from this size on are kept without style bytes when nothing will colour them.
+constexpr qint64 kPlainDocumentBytes = qint64(32) << 20;
+
+// Room for a text of this size: growing the buffer piece by piece copies it each time. Some room
+// to spare as well, or the first key after a load copies the whole text and its styles into
+// buffers grown by a sixth.
+qint64 roomFor(qint64 size)
+{
+    return size + qBound<qint64>(qint64(64) << 10, size / 256, qint64(8) << 20);
+}
+
+}  // namespace
+
+bool Editor::hasStyles() const
+{
+    return (send(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+}
+
+void Editor::replaceDocument(bool styles, qint64 room)
+{
+    // What the control keeps per document rather than per view.
+    const unsigned kept[] = {QsciScintillaBase::SCI_GETCODEPAGE,   QsciScintillaBase::SCI_GETEOLMODE,
+                             QsciScintillaBase::SCI_GETTABWIDTH,   QsciScintillaBase::SCI_GETINDENT,
+                             QsciScintillaBase::SCI_GETUSETABS,    QsciScintillaBase::SCI_GETTABINDENTS,
+                             QsciScintillaBase::SCI_GETBACKSPACEUNINDENTS, QsciScintillaBase::SCI_GETUNDOCOLLECTION,
+                             QsciScintillaBase::SCI_GETREADONLY};
+    const unsigned setters[] = {QsciScintillaBase::SCI_SETCODEPAGE,   QsciScintillaBase::SCI_SETEOLMODE,
+                                QsciScintillaBase::SCI_SETTABWIDTH,   QsciScintillaBase::SCI_SETINDENT,
+                                QsciScintillaBase::SCI_SETUSETABS,    QsciScintillaBase::SCI_SETTABINDENTS,
+                                QsciScintillaBase::SCI_SETBACKSPACEUNINDENTS, QsciScintillaBase::SCI_SETUNDOCOLLECTION,
+                                QsciScintillaBase::SCI_SETREADONLY};
+    long values[std::size(kept)];
+    for (size_t i = 0; i < std::size(kept); ++i)
+        values[i] = send(kept[i]);
+    const long options = styles ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
+                                : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
+    // The new document comes with one reference, which the control takes over.
+    auto* document = reinterpret_cast<void*>(
+        send(QsciScintillaBase::SCI_CREATEDOCUMENT, static_cast<unsigned long>(room), options));
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+    for (size_t i = 0; i < std::size(setters); ++i)
+        send(setters[i], static_cast<unsigned long>(values[i]));
+    m_units = 0;
+    m_pendingInsert = {};
+    m_column = {};
+    m_marginTextSet = false;
+}
+
 void Editor::beginLoad(qint64 size)
 {
     send(QsciScintillaBase::SCI_SETREADONLY, 0);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_CLEARALL);
     clearMarginText();
-    // Room for the whole text up front: growing the buffer piece by piece copies it each time.
-    // Some room to spare as well, or the first key after a load copies the whole text and its
-    // styles into buffers grown by a sixth.
-    const qint64 spare = qBound<qint64>(qint64(64) << 10, size / 256, qint64(8) << 20);
-    send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size + spare));
+    const bool styles = size < kPlainDocumentBytes || m_sci->lexer() || (m_colouringExpected && m_colouringExpected());
+    if (styles != hasStyles())
+        replaceDocument(styles, roomFor(size));
+    else
+        send(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(roomFor(size)));
+}
+
+void Editor::ensureStyles()
+{
+    if (hasStyles())
+        return;
+    const bool modified = isModified();
+    const long anchor = send(QsciScintillaBase::SCI_GETANCHOR);
+    const long caret = send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long rectangular = send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE);
+    const long firstLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
+    const long units = length();
+    // The old document lives on until its text is copied. The move is not a change to anyone
+    // watching the control.
+    auto* old = reinterpret_cast<void*>(m_sci->SendScintillaPtrResult(QsciScintillaBase::SCI_GETDOCPOINTER));
+    m_sci->SendScintilla(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0UL, old);
+    const auto* text = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    {
+        const QSignalBlocker quiet(m_sci);
+        const long readOnly = send(QsciScintillaBase::SCI_GETREADONLY);
+        const long undo = send(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
+        replaceDocument(true, roomFor(size));
+        send(QsciScintillaBase::SCI_SETREADONLY, 0);
+        send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
+        m_sci->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(size), text);
+        m_sci->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, old);
+        send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(undo));
+        send(QsciScintillaBase::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+        send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    }
+    m_units = units;
+    // No longer the saved text with a way back to it: stays modified until saved.
+    if (modified)
+        setProperty("forcedModified", true);
+    if (rectangular) {
+        send(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, static_cast<unsigned long>(anchor));
+        send(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, static_cast<unsigned long>(caret));
+    } else {
+        send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    }
+    send(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+    send(QsciScintillaBase::SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
+    refreshLineNumbers();
 }
 
 void Editor::endLoad()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QColor>
 #include <QFont>
+#include <functional>
 #include <optional>
 
 #include "documents/TextFile.h"
@@ -61,6 +62,14 @@ public:
     /// Loads a file's text as loadText does, converted straight into the control piece by piece;
     /// the file's format, or nullopt (and an empty document) when it cannot be read.
     std::optional<TextFormat> loadFile(QIODevice& file, EncodingChoice choice = EncodingChoice::Auto);
+    /// Asked when a big text is loaded with no lexer attached: whether one will be attached once the
+    /// load is done. A big text that will not be coloured is kept without style bytes, which halves
+    /// its memory.
+    void setColouringExpected(std::function<bool()> expected) { m_colouringExpected = std::move(expected); }
+    /// A lexer needs style bytes: a document kept without them is moved into one that has them. The
+    /// text, caret, selection, scroll position and modified flag stay; its undo history is lost.
+    void ensureStyles();
+    bool hasStyles() const;
     QStringList lines() const;
     QString line(int lineNumber) const;  // from 1, without its line break
     int lineCount() const;
@@ -151,6 +160,7 @@ private:
     void clearMarginText();
     void beginLoad(qint64 size);
     void endLoad();
+    void replaceDocument(bool styles, qint64 room);
     void applyLineBreakMarks();
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
 
@@ -183,6 +193,7 @@ private:
     };
     mutable ColumnMark m_column;
     int m_undoDepth = 0;
+    std::function<bool()> m_colouringExpected;
 };
 
 }  // namespace kalmo

@@ -125,6 +125,9 @@ void DocumentController::openFile(const QString& path, bool readOnly)
     addRecentFile(path);
     Q_EMIT recentFilesChanged();
     m_window.setCaption(documentTitle(m_window.programCaption(), path, false));
+    // The old text goes first: it is replaced in any case, and colouring picked for the new file
+    // would otherwise be given to it.
+    m_editor.loadText(QString());
     if (m_window.syntax().pickForFile)
         m_window.syntax().pickForFile(path);
 

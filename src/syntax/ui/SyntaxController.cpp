@@ -49,6 +49,8 @@ SyntaxController::SyntaxController(MainWindow& window)
     hooks.clear = [this] { clearToPlainText(); };
     hooks.dialogFilters = [this] { return m_set.dialogFilters(); };
     hooks.isFormFile = [this] { return m_attached == kFormComponent; };
+    // A file opened without a highlighter still gets the link colouring after it is loaded.
+    m_editor.setColouringExpected([] { return Settings::boolean(QStringLiteral("Editor.URL.Enabled")); });
     window.addResetHook([this] {
         removeHighlighter();
         // The menu's check follows the new, uncoloured document.
@@ -146,6 +148,7 @@ void SyntaxController::attach(const QString& component)
             m_editor.setEditorFont(m_editor.editorFont(), fontColour());
         }
     } else {
+        m_editor.ensureStyles();
         auto* lexer = new SyntaxLexer(m_set.styles(component), m_editor.editorFont(), sci->color(), sci->paper(), this);
         lexer->setLineLocal(isLineLocal(component));
         sci->setLexer(lexer);

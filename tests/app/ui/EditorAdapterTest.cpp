@@ -259,6 +259,70 @@ TEST_F(EditorAdapterTest, LoadsAFileStraightIntoTheControl)
     }
 }
 
+// Past the size from which a text nothing colours is kept without style bytes.
+QString bigText()
+{
+    const QString line = QStringLiteral("Zażółć gęślą jaźń 😀 http://example.org/a 12345\r\n");
+    return line.repeated(33 * 1024 * 1024 / line.toUtf8().size() + 1) + QStringLiteral("koniec");
+}
+
+TEST_F(EditorAdapterTest, ABigTextNothingColoursHasNoStyleBytesUntilALexerNeedsThem)
+{
+    const QString text = bigText();
+    bool colouring = false;
+    editor.setColouringExpected([&] { return colouring; });
+    const struct {
+        QString text;
+        bool colouring;
+        bool styles;
+    } loads[] = {
+        {text, false, false},
+        {QStringLiteral("mały"), false, true},
+        {text, true, true},
+        {text, false, false},
+    };
+    for (const auto& l : loads) {
+        colouring = l.colouring;
+        editor.loadText(l.text);
+        EXPECT_EQ(editor.hasStyles(), l.styles) << l.text.size() << " " << l.colouring;
+        EXPECT_EQ(editor.length(), l.text.size());
+    }
+
+    // Edits, a selection, a read-only flag and a tab width of its own; then a lexer is coming.
+    QsciScintilla* sci = editor.widget();
+    sci->setTabWidth(3);
+    editor.setCaretOffset(text.size());
+    editor.replaceSelection(QStringLiteral("ż"));
+    ASSERT_TRUE(editor.canUndo());
+    editor.setSelection(7, 5);
+    editor.setReadOnly(true);
+    QSignalSpy modification(&editor, &Editor::modificationChanged);
+    editor.ensureStyles();
+    EXPECT_TRUE(editor.hasStyles());
+    EXPECT_TRUE(editor.utf8Text() == (text + QStringLiteral("ż")).toUtf8());
+    EXPECT_EQ(editor.length(), text.size() + 1);
+    EXPECT_EQ(editor.selectionStart(), 7);
+    EXPECT_EQ(editor.selectionLength(), 5);
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_TRUE(modification.isEmpty());
+    EXPECT_TRUE(editor.isReadOnly());
+    EXPECT_EQ(sci->tabWidth(), 3);
+    EXPECT_EQ(sci->SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), long(QsciScintillaBase::SC_CP_UTF8));
+
+    // The moved document takes keys as before: a new line is CR LF, a Polish letter one character.
+    editor.setReadOnly(false);
+    EXPECT_FALSE(editor.canUndo());
+    editor.setCaretOffset(editor.length());
+    sci->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+    editor.replaceSelection(QStringLiteral("ą"));
+    EXPECT_TRUE(editor.utf8Text().endsWith(QStringLiteral("koniecż\r\ną").toUtf8()));
+    EXPECT_EQ(editor.length(), text.size() + 4);
+    editor.undo();
+    EXPECT_TRUE(editor.utf8Text().endsWith(QStringLiteral("koniecż\r\n").toUtf8()));
+    editor.ensureStyles();  // nothing to do a second time
+    EXPECT_EQ(editor.length(), text.size() + 3);
+}
+
 TEST_F(EditorAdapterTest, AnUnreadableFileLeavesAnEmptyDocument)
 {
     editor.loadText(QStringLiteral("old"));

@@ -208,6 +208,70 @@ TEST_F(OpenSave, HighlighterIsPickedFromTheOpenedFileName)
     EXPECT_TRUE(docs().filter().qtFilter().contains(QStringLiteral("*.nfo")));
 }
 
+// Past the size from which a file nothing colours is kept without style bytes.
+QByteArray bigFileBytes()
+{
+    const QByteArray line = QStringLiteral("Zażółć gęślą jaźń; int x = 12345; http://example.org/a\r\n").toUtf8();
+    return line.repeated(33 * 1024 * 1024 / line.size() + 1) + "koniec";
+}
+
+TEST_F(OpenSave, BigFilesHaveStyleBytesOnlyWhereSomethingColoursThem)
+{
+    start();
+    const QByteArray bytes = bigFileBytes();
+    const struct {
+        const char* name;
+        bool big;
+        bool links;
+        bool styles;
+    } cases[] = {
+        {"big.log", true, false, false},
+        {"big.txt", true, false, true},  // coloured by its type
+        {"big.log", true, true, true},   // links coloured
+        {"small.log", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::setBoolean(QStringLiteral("Editor.URL.Enabled"), c.links);
+        const QString file = path(QString::fromLatin1(c.name));
+        writeFile(file, c.big ? bytes : QStringLiteral("mały").toUtf8());
+        window->documents().open(file, false);
+        EXPECT_EQ(editor().hasStyles(), c.styles);
+        EXPECT_EQ(editor().utf8Text(), readFile(file));
+        EXPECT_FALSE(editor().isModified());
+    }
+}
+
+TEST_F(OpenSave, ColouringABigUncolouredFileKeepsItsTextAndItsChanges)
+{
+    start();
+    const QByteArray bytes = bigFileBytes();
+    const QString file = path(QStringLiteral("big.log"));
+    writeFile(file, bytes);
+    window->documents().open(file, false);
+    ASSERT_FALSE(editor().hasStyles());
+    typeAtEnd(QStringLiteral("ż"));
+    editor().setSelection(4, 3);
+
+    ASSERT_TRUE(run("CC1"));
+    EXPECT_EQ(syntax::SyntaxController::of(window.get())->attached(), QStringLiteral("SynCppSyn1"));
+    EXPECT_TRUE(editor().hasStyles());
+    EXPECT_TRUE(editor().utf8Text() == bytes + QStringLiteral("ż").toUtf8());
+    EXPECT_EQ(editor().selectionStart(), 4);
+    EXPECT_EQ(editor().selectionLength(), 3);
+    EXPECT_TRUE(editor().isModified());
+    // The lexer colours it: the keyword of the first line gets a style of its own.
+    QsciScintilla* sci = editor().widget();
+    sci->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, 200L);
+    const long keyword = bytes.indexOf("int");
+    EXPECT_NE(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(keyword)),
+              sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL));
+
+    ASSERT_TRUE(run("Zapisz1"));
+    EXPECT_TRUE(readFile(file) == bytes + QStringLiteral("ż").toUtf8());
+    EXPECT_FALSE(editor().isModified());
+}
+
 TEST_F(OpenSave, SaveAsNamesAndQuestions)
 {
     start();
