@@ -380,7 +380,8 @@ void Editor::beginLoad(qint64 size)
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_CLEARALL);
     clearMarginText();
-    const bool styles = size < kPlainDocumentBytes || m_sci->lexer() || (m_colouringExpected && m_colouringExpected());
+    const bool styles =
+        size < kPlainDocumentBytes || (m_colouringExpected ? m_colouringExpected() : m_sci->lexer() != nullptr);
     if (styles != hasStyles())
         replaceDocument(styles, roomFor(size));
     else

@@ -62,9 +62,9 @@ public:
     /// Loads a file's text as loadText does, converted straight into the control piece by piece;
     /// the file's format, or nullopt (and an empty document) when it cannot be read.
     std::optional<TextFormat> loadFile(QIODevice& file, EncodingChoice choice = EncodingChoice::Auto);
-    /// Asked when a big text is loaded with no lexer attached: whether one will be attached once the
-    /// load is done. A big text that will not be coloured is kept without style bytes, which halves
-    /// its memory.
+    /// Asked when a big text is loaded: whether a lexer will be attached once the load is done
+    /// (without it, whether one is attached now). A big text that will not be coloured is kept
+    /// without style bytes, which halves its memory.
     void setColouringExpected(std::function<bool()> expected) { m_colouringExpected = std::move(expected); }
     /// A lexer needs style bytes: a document kept without them is moved into one that has them. The
     /// text, caret, selection, scroll position and modified flag stay; its undo history is lost.

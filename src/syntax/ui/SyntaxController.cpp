@@ -49,8 +49,11 @@ SyntaxController::SyntaxController(MainWindow& window)
     hooks.clear = [this] { clearToPlainText(); };
     hooks.dialogFilters = [this] { return m_set.dialogFilters(); };
     hooks.isFormFile = [this] { return m_attached == kFormComponent; };
-    // A file opened without a highlighter still gets the link colouring after it is loaded.
-    m_editor.setColouringExpected([] { return Settings::boolean(QStringLiteral("Editor.URL.Enabled")); });
+    // Whether a lexer is there once the open routine is done: the highlighter picked before the
+    // load stays only with colouring on, and the link colouring comes after the load.
+    m_editor.setColouringExpected([this] {
+        return (colouringEnabled() && !m_attached.isEmpty()) || Settings::boolean(QStringLiteral("Editor.URL.Enabled"));
+    });
     window.addResetHook([this] {
         removeHighlighter();
         // The menu's check follows the new, uncoloured document.

@@ -222,21 +222,28 @@ TEST_F(OpenSave, BigFilesHaveStyleBytesOnlyWhereSomethingColoursThem)
     const struct {
         const char* name;
         bool big;
+        bool colouring;
         bool links;
         bool styles;
     } cases[] = {
-        {"big.log", true, false, false},
-        {"big.txt", true, false, true},  // coloured by its type
-        {"big.log", true, true, true},   // links coloured
-        {"small.log", false, false, true},
+        {"big.log", true, true, false, false},
+        {"big.txt", true, true, false, true},  // coloured by its type
+        {"big.txt", true, false, false, false},
+        {"big.log", true, true, true, true},   // links coloured
+        {"big.txt", true, false, true, true},
+        {"small.log", false, true, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(QStringLiteral("%1, colouring %2, links %3").arg(QLatin1String(c.name)).arg(c.colouring).arg(c.links).toStdString());
+        Settings::setBoolean(QStringLiteral("Editor.Highlighters.Enabled"), c.colouring);
         Settings::setBoolean(QStringLiteral("Editor.URL.Enabled"), c.links);
         const QString file = path(QString::fromLatin1(c.name));
         writeFile(file, c.big ? bytes : QStringLiteral("mały").toUtf8());
         window->documents().open(file, false);
         EXPECT_EQ(editor().hasStyles(), c.styles);
+        if (c.big) {  // exactly the big texts something colours have style bytes
+            EXPECT_EQ(syntax::SyntaxController::of(window.get())->attached().isEmpty(), !c.styles);
+        }
         EXPECT_EQ(editor().utf8Text(), readFile(file));
         EXPECT_FALSE(editor().isModified());
     }
