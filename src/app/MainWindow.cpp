@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -167,7 +168,18 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     runStartup();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The features' objects and their event filters refer to this window and to the context:
+    // they go while both still exist, not after, in QWidget's destructor. The widgets and the
+    // window's own layout stay for that destructor. One object may take others with it.
+    std::vector<QPointer<QObject>> features;
+    for (QObject* child : children())
+        if (!child->isWidgetType() && !qobject_cast<QLayout*>(child))
+            features.emplace_back(child);
+    for (const QPointer<QObject>& feature : features)
+        delete feature.data();
+}
 
 void MainWindow::runHooks(int step)
 {
