@@ -13,6 +13,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QDesktopServices>
+#include <QPointer>
 
 namespace kalmo::syntax
 {
@@ -51,8 +52,10 @@ SyntaxController::SyntaxController(MainWindow& window)
     hooks.isFormFile = [this] { return m_attached == kFormComponent; };
     // Whether a lexer is there once the open routine is done: the highlighter picked before the
     // load stays only with colouring on, and the link colouring comes after the load.
-    m_editor.setColouringExpected([this] {
-        return (colouringEnabled() && !m_attached.isEmpty()) || Settings::boolean(QStringLiteral("Editor.URL.Enabled"));
+    // The editor may outlive this object.
+    m_editor.setColouringExpected([self = QPointer<SyntaxController>(this)] {
+        return (self && colouringEnabled() && !self->m_attached.isEmpty())
+            || Settings::boolean(QStringLiteral("Editor.URL.Enabled"));
     });
     window.addResetHook([this] {
         removeHighlighter();
