@@ -186,8 +186,7 @@ bool SidePanel::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == &m_window && event->type() == QEvent::Show) {
         loadOnShow();
-    } else if (event->type() == QEvent::MouseButtonPress && m_ascii && watched == m_ascii->viewport()) {
-        // The event's kind first: the list may be half destroyed when its viewport's last events come.
+    } else if (m_ascii && watched == m_ascii->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->modifiers() & Qt::ControlModifier) {
             if (QListWidgetItem* item = m_ascii->itemAt(mouse->pos()))
