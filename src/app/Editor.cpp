@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace kalmo {
 
@@ -345,20 +346,21 @@ bool Editor::hasStyles() const
 
 void Editor::replaceDocument(bool styles, qint64 room)
 {
-    // What the control keeps per document rather than per view.
-    const unsigned kept[] = {QsciScintillaBase::SCI_GETCODEPAGE,   QsciScintillaBase::SCI_GETEOLMODE,
-                             QsciScintillaBase::SCI_GETTABWIDTH,   QsciScintillaBase::SCI_GETINDENT,
-                             QsciScintillaBase::SCI_GETUSETABS,    QsciScintillaBase::SCI_GETTABINDENTS,
-                             QsciScintillaBase::SCI_GETBACKSPACEUNINDENTS, QsciScintillaBase::SCI_GETUNDOCOLLECTION,
-                             QsciScintillaBase::SCI_GETREADONLY};
-    const unsigned setters[] = {QsciScintillaBase::SCI_SETCODEPAGE,   QsciScintillaBase::SCI_SETEOLMODE,
-                                QsciScintillaBase::SCI_SETTABWIDTH,   QsciScintillaBase::SCI_SETINDENT,
-                                QsciScintillaBase::SCI_SETUSETABS,    QsciScintillaBase::SCI_SETTABINDENTS,
-                                QsciScintillaBase::SCI_SETBACKSPACEUNINDENTS, QsciScintillaBase::SCI_SETUNDOCOLLECTION,
-                                QsciScintillaBase::SCI_SETREADONLY};
+    // What the control keeps per document rather than per view: how to read it, how to set it.
+    const std::pair<unsigned, unsigned> kept[] = {
+        {QsciScintillaBase::SCI_GETCODEPAGE, QsciScintillaBase::SCI_SETCODEPAGE},
+        {QsciScintillaBase::SCI_GETEOLMODE, QsciScintillaBase::SCI_SETEOLMODE},
+        {QsciScintillaBase::SCI_GETTABWIDTH, QsciScintillaBase::SCI_SETTABWIDTH},
+        {QsciScintillaBase::SCI_GETINDENT, QsciScintillaBase::SCI_SETINDENT},
+        {QsciScintillaBase::SCI_GETUSETABS, QsciScintillaBase::SCI_SETUSETABS},
+        {QsciScintillaBase::SCI_GETTABINDENTS, QsciScintillaBase::SCI_SETTABINDENTS},
+        {QsciScintillaBase::SCI_GETBACKSPACEUNINDENTS, QsciScintillaBase::SCI_SETBACKSPACEUNINDENTS},
+        {QsciScintillaBase::SCI_GETUNDOCOLLECTION, QsciScintillaBase::SCI_SETUNDOCOLLECTION},
+        {QsciScintillaBase::SCI_GETREADONLY, QsciScintillaBase::SCI_SETREADONLY},
+    };
     long values[std::size(kept)];
     for (size_t i = 0; i < std::size(kept); ++i)
-        values[i] = send(kept[i]);
+        values[i] = send(kept[i].first);
     const long options = styles ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
                                 : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
     // The new document comes with one reference, which the control takes over.
@@ -366,8 +368,8 @@ void Editor::replaceDocument(bool styles, qint64 room)
         send(QsciScintillaBase::SCI_CREATEDOCUMENT, static_cast<unsigned long>(room), options));
     m_sci->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
     m_sci->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
-    for (size_t i = 0; i < std::size(setters); ++i)
-        send(setters[i], static_cast<unsigned long>(values[i]));
+    for (size_t i = 0; i < std::size(kept); ++i)
+        send(kept[i].second, static_cast<unsigned long>(values[i]));
     m_units = 0;
     m_pendingInsert = {};
     m_column = {};
