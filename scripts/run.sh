@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" kalmo
-exec "${KALMO_BUILD_DIR:-$root/build}/kalmo" "$@"
+exec "${KALMO_BUILD_DIR:-$root/build}/bin/kalmo" "$@"
