@@ -26,7 +26,7 @@ int drawBanner(CliRun& run)
     if (font.status == figlet::LoadStatus::Missing)
         throw CliError(figlet::missingFontMessage(name));
     if (font.status == figlet::LoadStatus::BadFormat)
-        throw CliError(figlet::badFormatMessage(name));
+        throw CliError(font.refusal.isEmpty() ? figlet::badFormatMessage(name) : font.refusal);
     const QStringList input = run.readInputText().split(QStringLiteral("\r\n"));
     run.out << figlet::insertionText(figlet::draw(font.font, input, spacing, interline));
     return 0;

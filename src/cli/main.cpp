@@ -1,6 +1,7 @@
 // kalmo-text: the editor's text tools for scripts and batch work.
 
 #include "cli/CliOperation.h"
+#include "core/DataFile.h"
 #include "documents/AtomicSave.h"
 #include "documents/TextFile.h"
 #include "settings/Catalogue.h"
@@ -428,6 +429,11 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     out.setCodec("UTF-8");
     err.setCodec("UTF-8");
+    // A library file the operation could not use is said, not silently skipped.
+    kalmo::setDataFileReporter([&err](const QString& message) {
+        err << message << '\n';
+        err.flush();
+    });
     try {
         const int status = run(QCoreApplication::arguments(), out, err);
         out.flush();

@@ -1,6 +1,7 @@
 #include "core/LibraryIni.h"
 
 #include "core/Cp1250.h"
+#include "core/DataFile.h"
 #include "core/FolderFile.h"
 
 #include <QFile>
@@ -72,15 +73,17 @@ LibraryIni LibraryIni::fromBytes(const QByteArray& bytes)
 LibraryIni::Loaded LibraryIni::load(const QString& path)
 {
     Loaded loaded;
-    QFile file(path);
-    if (!file.exists())
+    const DataFileRead read = readDataFile(path, kIniLibraryLimit);
+    if (read.status == DataFileRead::Status::Missing)
         return loaded;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!read.ok()) {
         loaded.ok = false;
-        loaded.error = QStringLiteral("Nie mogę odczytać pliku '%1' (%2) !!!").arg(path, file.errorString());
+        loaded.error = dataFileMessage(path, read, kIniLibraryLimit);
+        loaded.reported = read.refused();
+        reportRefusedDataFile(path, read, kIniLibraryLimit);
         return loaded;
     }
-    loaded.ini = fromBytes(file.readAll());
+    loaded.ini = fromBytes(read.bytes);
     return loaded;
 }
 

@@ -24,8 +24,8 @@ public:
     static LibraryIni fromBytes(const QByteArray& bytes);
 
     struct Loaded;
-    /// Reads a file. A missing file gives an empty document; a file that cannot be read gives an
-    /// error text naming it.
+    /// Reads a file. A missing file gives an empty document; a file that cannot be read, is not a
+    /// regular file or is too large gives an error text naming it.
     static Loaded load(const QString& path);
 
     /// The file's bytes: every line in Windows-1250 followed by CR LF. nullopt when a name or value
@@ -82,6 +82,7 @@ struct LibraryIni::Loaded {
     LibraryIni ini;
     bool ok = true;
     QString error;
+    bool reported = false;  // the error was already told to the user through the data-file reporter
 };
 
 }  // namespace kalmo

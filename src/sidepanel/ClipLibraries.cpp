@@ -1,10 +1,10 @@
 #include "sidepanel/ClipLibraries.h"
 
 #include "core/Cp1250.h"
+#include "core/DataFile.h"
 #include "core/LineBreaks.h"
 #include "sidepanel/LibraryFolder.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace kalmo
@@ -12,13 +12,12 @@ namespace kalmo
 
 std::optional<QStringList> readLibraryLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const DataFileRead read = readDataFile(path, kTextLibraryLimit);
+    if (!read.ok()) {
+        reportRefusedDataFile(path, read, kTextLibraryLimit);
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return splitAtAnyBreak(Cp1250::decode(bytes));
+    }
+    return splitAtAnyBreak(Cp1250::decode(read.bytes));
 }
 
 QString withEditorLineBreaks(const QString& text)

@@ -22,7 +22,7 @@ inline const QString kAsciiArtFolder = QStringLiteral("Clip Library/ASCII Art");
 inline const QString kKeywordsFolder = QStringLiteral("KeyWords");
 
 /// The lines of a Windows-1250 text file (CR LF, LF or CR breaks); nullopt when it is missing or
-/// cannot be read.
+/// cannot be read. A file that is not a regular file or is too large is reported as refused.
 std::optional<QStringList> readLibraryLines(const QString& path);
 
 /// Text to insert with every line break (CR LF, a lone CR or a lone LF) in the editor's form.

@@ -1,6 +1,7 @@
 #include "textops/Inserts.h"
 
 #include "core/Cp1250.h"
+#include "core/DataFile.h"
 #include "core/LineBreaks.h"
 #include "documents/TextFile.h"
 
@@ -83,14 +84,12 @@ QString fileShortPath(const QString& path)
 FileContents readFileContents(const QString& path)
 {
     FileContents result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    const DataFileRead read = readDataFile(path, kInsertedFileLimit);
+    if (!read.ok()) {
+        result.error = dataFileMessage(path, read, kInsertedFileLimit);
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        result.error = file.errorString();
+    const QByteArray& bytes = read.bytes;
     if (bytes.isEmpty())
         return result;
     // Decoding with a fixed style would keep lone LFs inside lines; split by hand at CR LF or LF.

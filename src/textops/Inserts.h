@@ -38,9 +38,10 @@ QString fileShortPath(const QString& path);   // "Krótka (DOSowa) nazwa pliku":
 
 struct FileContents {
     QString text;   // the lines read, each followed by CR LF
-    QString error;  // the system's message when reading failed (the text holds what was read)
+    QString error;  // the user's message when the file could not be read (the text is then empty)
 };
-/// Reads a text file with the editor's encoding detection; lines end at CR LF or LF.
+/// Reads a text file with the editor's encoding detection; lines end at CR LF or LF. Only a regular
+/// file of at most 256 MB is read.
 FileContents readFileContents(const QString& path);
 
 }  // namespace kalmo

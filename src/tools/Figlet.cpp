@@ -1,6 +1,7 @@
 #include "tools/Figlet.h"
 
 #include "core/Cp1250.h"
+#include "core/DataFile.h"
 #include "core/LineBreaks.h"
 #include "core/DataPaths.h"
 
@@ -168,16 +169,19 @@ int defaultFontIndex(const QStringList& list)
 LoadedFont loadFont(const QString& folder, const QString& name)
 {
     LoadedFont loaded;
-    QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".flf"));
-    if (!file.exists()) {
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".flf");
+    const DataFileRead read = readDataFile(path, kFigletFontLimit);
+    if (read.status == DataFileRead::Status::Missing) {
         loaded.status = LoadStatus::Missing;
         return loaded;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!read.ok()) {
         loaded.status = LoadStatus::BadFormat;
+        if (read.refused())
+            loaded.refusal = dataFileMessage(path, read, kFigletFontLimit);
         return loaded;
     }
-    FontParse parsed = parseFont(file.readAll());
+    FontParse parsed = parseFont(read.bytes);
     loaded.status = parsed.ok() ? LoadStatus::Ok : LoadStatus::BadFormat;
     loaded.font = std::move(parsed.font);
     return loaded;

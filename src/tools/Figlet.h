@@ -62,6 +62,7 @@ enum class LoadStatus { Ok, Missing, BadFormat };
 struct LoadedFont {
     LoadStatus status = LoadStatus::Missing;
     Font font;
+    QString refusal;  // BadFormat because the file is not a regular file or is too large: why
 };
 /// Loads folder/name.flf (always from the folder itself, not its subfolders).
 LoadedFont loadFont(const QString& folder, const QString& name);

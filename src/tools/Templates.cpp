@@ -1,5 +1,6 @@
 #include "tools/Templates.h"
 
+#include "core/DataFile.h"
 #include "core/DataPaths.h"
 #include "documents/TextFile.h"
 #include "sidepanel/LibraryFolder.h"
@@ -214,12 +215,10 @@ QStringList uncategorisedTemplates(const QStringList& templates, const TemplateC
 
 std::optional<Preview> readPreview(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const DataFileRead read = readDataFile(path, kPreviewLimit, true);
+    if (!read.ok())
         return std::nullopt;
-    QByteArray bytes = file.read(kPreviewLimit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    QByteArray bytes = read.bytes;
     Preview preview;
     if (bytes.size() > kPreviewLimit) {
         bytes.truncate(kPreviewLimit);

@@ -1,5 +1,6 @@
 #include "tools/TemplatesOrganiser.h"
 
+#include "core/DataFile.h"
 #include "core/DataPaths.h"
 #include "core/FolderFile.h"
 
@@ -274,16 +275,10 @@ Change TemplateOrganiser::addFile(const QString& source, bool replace)
     case AddFilePlan::New:
         break;
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return Change::failed(Box::Error,
-            QStringLiteral("Nie mogę odczytać pliku '") + source + QStringLiteral("' (") + in.errorString()
-                + QStringLiteral(") !!!"));
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return Change::failed(Box::Error,
-            QStringLiteral("Nie mogę odczytać pliku '") + source + QStringLiteral("' (") + in.errorString()
-                + QStringLiteral(") !!!"));
+    const DataFileRead read = readDataFile(source, kTextLibraryLimit);
+    if (!read.ok())
+        return Change::failed(Box::Error, dataFileMessage(source, read, kTextLibraryLimit));
+    const QByteArray& bytes = read.bytes;
     Change failure;
     const std::optional<QString> folder = writable(&failure);
     if (!folder)

@@ -248,7 +248,7 @@ void BannerWindow::loadChosenFont(bool retry)
             loadChosenFont(false);
         break;
     case figlet::LoadStatus::BadFormat:
-        dialogs().error(this, figlet::badFormatMessage(name));
+        dialogs().error(this, loaded.refusal.isEmpty() ? figlet::badFormatMessage(name) : loaded.refusal);
         break;
     }
 }

@@ -169,7 +169,8 @@ void FragmentList::remove()
         const QString path = DataPaths::writePath(kFragmentsFile);
         LibraryIni::Loaded loaded = LibraryIni::load(path);
         if (!loaded.ok) {
-            dialogs().error(this, loaded.error);
+            if (!loaded.reported)
+                dialogs().error(this, loaded.error);
             return;
         }
         LibraryIni& ini = loaded.ini;

@@ -298,7 +298,8 @@ bool FragmentWindow::confirm()
     LibraryIni::Loaded loaded = LibraryIni::load(writePath);
     // Rewriting a library that could not be read would keep only this fragment.
     if (!loaded.ok) {
-        dialogs().error(this, loaded.error);
+        if (!loaded.reported)
+            dialogs().error(this, loaded.error);
         return false;
     }
     LibraryIni& ini = loaded.ini;
