@@ -456,11 +456,19 @@ void Editor::loadText(const QString& text)
     setLineBreakStyle(LineBreak::CrLf);
 }
 
-std::optional<TextFormat> Editor::loadFile(QIODevice& file, EncodingChoice choice)
+std::optional<TextFormat> Editor::loadFile(QIODevice& file, EncodingChoice choice,
+                                          const std::function<void()>& beforeReplace)
 {
-    const bool ro = isReadOnly();
+    bool replacing = false;
+    bool ro = isReadOnly();
     EditorTextSink sink;
-    sink.begin = [this](qint64 size) { beginLoad(size); };
+    sink.begin = [&](qint64 size) {
+        if (beforeReplace)
+            beforeReplace();
+        replacing = true;
+        ro = isReadOnly();
+        beginLoad(size);
+    };
     sink.append = [this](const char* data, qsizetype size, qint64 units) {
         m_loading = true;
         m_sci->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(size), data);
@@ -468,6 +476,8 @@ std::optional<TextFormat> Editor::loadFile(QIODevice& file, EncodingChoice choic
         m_units += units;
     };
     const std::optional<TextFormat> format = readEditorText(file, choice, sink);
+    if (!replacing)
+        return format;
     if (!format) {
         beginLoad(0);
         send(QsciScintillaBase::SCI_CLEARALL);

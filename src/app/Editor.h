@@ -60,8 +60,12 @@ public:
     /// Loads a document: no undo history, not modified. NUL characters are kept.
     void loadText(const QString& text);
     /// Loads a file's text as loadText does, converted straight into the control piece by piece;
-    /// the file's format, or nullopt (and an empty document) when it cannot be read.
-    std::optional<TextFormat> loadFile(QIODevice& file, EncodingChoice choice = EncodingChoice::Auto);
+    /// the file's format, or nullopt when it cannot be read. The file is read through once before
+    /// anything changes: `beforeReplace` runs when it has been, right before the document is
+    /// replaced, and a file that fails that first reading leaves the document as it was. A
+    /// failure after it (the disk failing midway) leaves an empty document.
+    std::optional<TextFormat> loadFile(QIODevice& file, EncodingChoice choice = EncodingChoice::Auto,
+                                       const std::function<void()>& beforeReplace = {});
     /// Asked when a big text is loaded: whether a lexer will be attached once the load is done
     /// (without it, whether one is attached now). A big text that will not be coloured is kept
     /// without style bytes, which halves its memory.

@@ -1,6 +1,7 @@
 #include "documents/ui/DocumentController.h"
 
 #include "app/Dialogs.h"
+#include "core/DataFile.h"
 #include "documents/AtomicSave.h"
 #include "documents/DocumentRules.h"
 #include "documents/FileLists.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTimer>
+#include <unistd.h>
 
 namespace kalmo {
 
@@ -124,36 +126,59 @@ void DocumentController::openFile(const QString& path, bool readOnly)
     BusyCursor busy;
     addRecentFile(path);
     Q_EMIT recentFilesChanged();
-    m_window.setCaption(documentTitle(m_window.programCaption(), path, false));
-    // The old text goes first: it is replaced in any case, and colouring picked for the new file
-    // would otherwise be given to it.
-    m_editor.loadText(QString());
-    if (m_window.syntax().pickForFile)
-        m_window.syntax().pickForFile(path);
 
-    bool loaded = false;
-    QFile file(path);
-    FileIdentity read;
-    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-        // Taken before reading: a change made while we read shows as a change afterwards.
-        read = fileIdentity(file.handle());
-        // Binary form files have no text form here; they load byte for byte like any file.
-        m_editor.setReadOnly(false);
-        if (const std::optional<TextFormat> format = m_editor.loadFile(file)) {
-            setFormat(*format);
-            m_window.setFileName(path);
-            loaded = true;
-        }
+    // Nothing of the document changes until the new text is in hand: a folder, a FIFO, a device
+    // or an unreadable file where the file was (a reload after another program replaced it) is
+    // refused here, and a file that fails while it is first read through leaves the document too.
+    DataFileRead refusal;
+    const int fd = openRegularFile(path, refusal);
+    QFile file;
+    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    if (!file.isOpen()) {
+        failedOpen(path);
+        return;
     }
-    documentReplaced(loaded ? path : QString(), read);
-    if (!loaded) {
-        m_window.setFileName(QString());
+    // Taken before reading: a change made while we read shows as a change afterwards.
+    const FileIdentity read = fileIdentity(fd);
+
+    // The document as it was, while the new text goes in: should the disk fail halfway, unsaved
+    // text is put back rather than lost.
+    struct Previous {
+        QByteArray text;
+        TextFormat format;
+        QString fileName;
+        QString caption;
+    };
+    std::optional<Previous> previous;
+    const auto replace = [&] {
+        if (m_editor.isModified())
+            previous = Previous{m_editor.utf8Text(), m_format, m_window.fileName(), m_window.windowTitle()};
+        m_window.setCaption(documentTitle(m_window.programCaption(), path, false));
+        // The old text goes first: colouring picked for the new file would otherwise be given to it.
         m_editor.setReadOnly(false);
         m_editor.loadText(QString());
-        setFormat(TextFormat{});
-        m_window.setCaption(m_window.programCaption());
-        dialogs().error(&m_window, QStringLiteral("Nie mogę otworzyć pliku '") + path + QStringLiteral("' !!!"));
+        if (m_window.syntax().pickForFile)
+            m_window.syntax().pickForFile(path);
+        // Binary form files have no text form here; they load byte for byte like any file.
+        m_editor.setReadOnly(false);
+    };
+    bool replaced = false;
+    const std::optional<TextFormat> format = m_editor.loadFile(file, EncodingChoice::Auto, [&] {
+        replace();
+        replaced = true;
+    });
+    if (!format) {
+        if (replaced)
+            restoreAfterFailedLoad(previous ? std::optional(std::move(previous->text)) : std::nullopt,
+                                   previous ? previous->format : TextFormat{}, previous ? previous->fileName : QString(),
+                                   previous ? previous->caption : QString());
+        failedOpen(path);
+        return;
     }
+    setFormat(*format);
+    m_window.setFileName(path);
+    documentReplaced(path, read);
     m_editor.setReadOnly(readOnly);
     if (readOnly)
         m_window.setCaption(m_window.windowTitle() + QStringLiteral(" [tryb tylko do odczytu]"));
@@ -161,7 +186,39 @@ void DocumentController::openFile(const QString& path, bool readOnly)
     m_editor.widget()->setFocus();
     if (m_window.syntax().applyAfterOpen)
         m_window.syntax().applyAfterOpen();
-    Q_EMIT fileOpened(loaded ? path : QString());
+    Q_EMIT fileOpened(path);
+}
+
+void DocumentController::failedOpen(const QString& path)
+{
+    dialogs().error(&m_window, QStringLiteral("Nie mogę otworzyć pliku '") + path + QStringLiteral("' !!!"));
+    m_editor.widget()->setFocus();
+}
+
+void DocumentController::restoreAfterFailedLoad(std::optional<QByteArray> text, const TextFormat& format,
+                                                const QString& fileName, const QString& caption)
+{
+    if (!text) {
+        // Nothing unsaved was lost; the document is an empty, untitled one.
+        documentReplaced(QString(), {});
+        m_window.setFileName(QString());
+        setFormat(TextFormat{});
+        m_window.setCaption(m_window.programCaption());
+        if (m_window.syntax().applyAfterOpen)
+            m_window.syntax().applyAfterOpen();
+        return;
+    }
+    m_editor.loadText(editorTextFromUtf8(text->constData(), text->size()));
+    m_editor.setModified(true);
+    setFormat(format);
+    m_window.setFileName(fileName);
+    m_window.setCaption(caption);
+    if (m_window.syntax().pickForFile)
+        m_window.syntax().pickForFile(fileName);
+    if (m_window.syntax().applyAfterOpen)
+        m_window.syntax().applyAfterOpen();
+    // Still the same file on disk, under watch again.
+    documentReplaced(fileName, fileIdentity(fileName));
 }
 
 DocumentController::WriteStatus DocumentController::writeText(const QString& path, const QByteArray& utf8,

@@ -102,6 +102,12 @@ private:
     /// Before saving over the file: false when another program changed it and the user keeps that.
     bool confirmOverwriteOfChangedFile();
     void scheduleDiskCheck();
+    /// The open routine's failure message; the document stays as it was.
+    void failedOpen(const QString& path);
+    /// After a load failed midway: the unsaved text taken before it comes back, modified, under its
+    /// name; with none, the document is an empty untitled one.
+    void restoreAfterFailedLoad(std::optional<QByteArray> text, const TextFormat& format, const QString& fileName,
+                                const QString& caption);
     /// The document now shows another file (or none); a running autosave's outcome no longer applies to it.
     void documentReplaced(const QString& path, const FileIdentity& known);
 

@@ -4,7 +4,10 @@
 #include "documents/ui/DocumentsFixture.h"
 
 #include <QEvent>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <sys/stat.h>
 #include <QTest>
 
 namespace kalmo::test {
@@ -139,6 +142,46 @@ TEST_F(ExternalChanges, DeletedFileIsReportedAndTheTextKept)
     EXPECT_EQ(dialogs().shown.size(), 1);
 }
 
+// The file swapped under the editor for something that cannot be read: answering "Tak" to the
+// reload question must not cost the only copy of the text.
+TEST_F(ExternalChanges, AReloadThatCannotReadTheFileKeepsTheDocument)
+{
+    const struct {
+        const char* name;
+        void (*replace)(const QString& path);
+    } replacements[] = {
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }},
+        {"fifo", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"unreadable", [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), p)); }},
+    };
+    for (const auto& r : replacements) {
+        SCOPED_TRACE(r.name);
+        const QString file = openWith("on disk");
+        typeAtEnd(QStringLiteral(" and typed"));
+        ASSERT_TRUE(QFile::remove(file));
+        r.replace(file);
+        dialogs().answers.enqueue(Answer::Yes);
+        activate();
+        // Asked as a change, then the read fails with the open routine's message.
+        EXPECT_EQ(dialogs().messageTexts(),
+                  QStringList({keepOrReloadQuestion(file), QStringLiteral("Nie mogę otworzyć pliku '") + file +
+                                                               QStringLiteral("' !!!")}));
+        EXPECT_EQ(editor().text(), QStringLiteral("on disk and typed"));
+        EXPECT_TRUE(editor().isModified());
+        EXPECT_EQ(window->fileName(), file);
+        // And "Odśwież z dysku" answered Yes (its menu item greys out while no file is there): the same.
+        dialogs().reset();
+        dialogs().answers.enqueue(Answer::Yes);
+        docs().reloadFromDisk();
+        EXPECT_EQ(dialogs().messageTexts().last(), QStringLiteral("Nie mogę otworzyć pliku '") + file +
+                                                       QStringLiteral("' !!!"));
+        EXPECT_EQ(editor().text(), QStringLiteral("on disk and typed"));
+        EXPECT_TRUE(editor().isModified());
+        EXPECT_EQ(window->fileName(), file);
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), file});
+    }
+}
+
 TEST_F(ExternalChanges, OurOwnSavesNeverAsk)
 {
     const QString file = openWith("start");
@@ -174,12 +217,13 @@ TEST_F(ExternalChanges, AutosaveSkipsATickWhileThePreviousOneWritesAndKeepsLater
     Settings::setInteger(QStringLiteral("Options.AutoSaveKind"), 1);
     Settings::setInteger(QStringLiteral("Options.AutoSaveFolderType"), 1);
     const QString file = openWith(QByteArray(4 << 20, 'a'));
+    typeAtEnd(QStringLiteral("b"));
     // The first tick's result comes back through the event loop, so the second finds it running.
     docs().autosaveTick();
     docs().autosaveTick();
     docs().waitForAutosave();
     EXPECT_EQ(window->autosaveCounter(), 1);
-    EXPECT_EQ(readFile(path(QStringLiteral("Kopia (1) watched.txt"))).size(), 4 << 20);
+    EXPECT_EQ(readFile(path(QStringLiteral("Kopia (1) watched.txt"))).size(), (4 << 20) + 1);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Kopia (2) watched.txt"))));
 
     // Kind 0: what is typed while the file is written stays marked as unsaved.

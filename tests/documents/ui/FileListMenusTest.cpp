@@ -78,12 +78,12 @@ TEST_F(FileListMenus, RecentItemsFollowOpensAndReopenMovesToTheTop)
     EXPECT_EQ(caption("F10"), QStringLiteral("&0 ") + file(2));
     EXPECT_FALSE(recentFiles().contains(file(1)));
 
-    // A path that no longer exists: error, empty document, and still to the top.
+    // A path that no longer exists: error, the document stays, and the path still goes to the top.
     const QString gone = file(3);
     QFile::remove(gone);
     ASSERT_EQ(caption("F9"), QStringLiteral("&9 ") + gone);
     run("F9");
-    EXPECT_TRUE(window->fileName().isEmpty());
+    EXPECT_EQ(window->fileName(), file(11));
     EXPECT_EQ(caption("F1"), QStringLiteral("&1 ") + gone);
 
     ASSERT_TRUE(run("Wyczylist1"));
