@@ -641,6 +641,11 @@ void DocumentController::autosaveTick()
     }
     if (kind != 1)
         return;
+    // A copy only when there is something new to keep: the text is not what the file holds (as
+    // read or saved) and has changed since the last copy. Otherwise an idle big document would
+    // get a new full copy beside it on every tick, filling the disk.
+    if (!m_editor.isModified() || (m_copied.document == m_document && m_copied.textVersion == m_textVersion))
+        return;
     const QString folder = autosaveFolder(Settings::integer(QStringLiteral("Options.AutoSaveFolderType")),
                                           m_window.fileName(), Settings::text(QStringLiteral("Options.AutoSavePath")));
     const int counter = m_window.autosaveCounter() + 1;
@@ -718,8 +723,10 @@ void DocumentController::finishAutosave()
 void DocumentController::applyAutosave(const AutosaveJob& job)
 {
     if (job.numberedCopy) {
-        if (job.result.ok)
+        if (job.result.ok) {
+            m_copied = {job.document, job.textVersion};
             return;
+        }
         dialogs().message(
             &m_window,
             {QStringLiteral("UWAGA !!!"),

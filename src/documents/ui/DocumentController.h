@@ -151,6 +151,11 @@ private:
     std::optional<AutosaveJob> m_autosaveDone;  // guarded by m_autosaveMutex
     quint64 m_document = 0;
     quint64 m_textVersion = 0;
+    struct CopiedText {
+        quint64 document = 0;
+        quint64 textVersion = 0;
+    };
+    CopiedText m_copied;  // the text the last numbered copy holds
 };
 
 }  // namespace kalmo

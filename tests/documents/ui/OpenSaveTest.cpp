@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace kalmo::test {
 namespace {
@@ -101,20 +103,62 @@ TEST_F(OpenSave, ACharacterWindows1250CannotHoldIsNamedWithItsPlaceAndUtf8IsOffe
     EXPECT_FALSE(editor().isModified());
 }
 
-TEST_F(OpenSave, OpenFailureLeavesAnEmptyUntitledDocumentAndRecordsThePath)
+// A file that cannot be opened never costs the document: its text, name, modified flag, title and
+// read-only state stay as they were, whichever way the open came in; the path is still recorded.
+TEST_F(OpenSave, AFailedOpenLeavesTheDocumentAsItWasAndRecordsThePath)
 {
+    struct Failure {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    };
+    const std::vector<Failure> failures = {
+        {"missing", [](const QString&) {}},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
+        // Opening a FIFO for reading would wait for a writer for ever.
+        {"fifo", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"device", [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p)); }},
+        {"unreadable", [](const QString& p) { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), p)); }},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(const QString& path)> open;
+    };
+    const std::vector<Way> ways = {
+        {"open routine", [this](const QString& p) { window->documents().open(p, false); }},
+        {"drop", [this](const QString& p) { docs().dropFiles({QUrl::fromLocalFile(p)}); }},
+        {"open dialog",
+         [this](const QString& p) {
+             dialogs().answers.enqueue(Answer::No);  // the unsaved-changes question: go on without saving
+             openThroughDialog(p);
+         }},
+    };
     start();
     const QString good = path(QStringLiteral("good.txt"));
     writeFile(good, "some text");
-    openThroughDialog(good);
-    const QString missing = path(QStringLiteral("missing.txt"));
-    window->documents().open(missing, false);
-    EXPECT_EQ(dialogs().messageTexts(), QStringList{kOpenFailed.arg(missing)});
-    EXPECT_EQ(dialogs().shown.last().message.title, QStringLiteral("BŁĄD !!!"));
-    EXPECT_TRUE(window->fileName().isEmpty());
-    EXPECT_TRUE(editor().text().isEmpty());
-    EXPECT_EQ(window->windowTitle(), window->programCaption());
-    EXPECT_EQ(recentFiles().first(), missing);
+    for (const Failure& f : failures) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(f.name) + " by " + way.name);
+            window->documents().open(good, false);
+            typeAtEnd(QStringLiteral(" and mine"));
+            const QString title = window->windowTitle();
+            const QString bad = makeTempDir() + QStringLiteral("/zły.txt");
+            f.make(bad);
+            dialogs().reset();
+            way.open(bad);
+            EXPECT_EQ(dialogs().messageTexts().last(), kOpenFailed.arg(bad));
+            EXPECT_EQ(dialogs().shown.last().message.title, QStringLiteral("BŁĄD !!!"));
+            EXPECT_EQ(editor().text(), QStringLiteral("some text and mine"));
+            EXPECT_TRUE(editor().isModified());
+            EXPECT_EQ(window->fileName(), good);
+            EXPECT_EQ(window->windowTitle(), title);
+            EXPECT_FALSE(editor().isReadOnly());
+            EXPECT_EQ(recentFiles().first(), bad);
+            // Saving still writes the document's own file.
+            ASSERT_EQ(window->documents().save(), SaveOutcome::Saved);
+            EXPECT_EQ(readFile(good), "some text and mine");
+            writeFile(good, "some text");
+        }
+    }
 }
 
 TEST_F(OpenSave, TitlesAndReadOnlyOpening)
@@ -520,25 +564,45 @@ TEST_F(OpenSave, AutosaveNumberedCopiesAndTheirFailures)
         docs().autosaveTick();
         docs().waitForAutosave();
     };
+    auto copy = [this](int n) { return path(QStringLiteral("Kopia (%1) b.txt").arg(n)); };
     Settings::setInteger(QStringLiteral("Options.AutoSaveKind"), 1);
     Settings::setInteger(QStringLiteral("Options.AutoSaveFolderType"), 1);
     start();
     const QString file = path(QStringLiteral("b.txt"));
     writeFile(file, "autosaved");
     window->documents().open(file, false);
+    // A copy only when there is something new: not of the text the file holds, not twice of the
+    // same text.
+    autosave();
+    EXPECT_FALSE(QFileInfo::exists(copy(1)));
+    typeAtEnd(QStringLiteral(" 1"));
     autosave();
     autosave();
-    EXPECT_EQ(readFile(path(QStringLiteral("Kopia (1) b.txt"))), "autosaved");
-    EXPECT_EQ(readFile(path(QStringLiteral("Kopia (2) b.txt"))), "autosaved");
+    EXPECT_EQ(readFile(copy(1)), "autosaved 1");
+    EXPECT_FALSE(QFileInfo::exists(copy(2)));
+    typeAtEnd(QStringLiteral(" 2"));
+    autosave();
+    EXPECT_EQ(readFile(copy(2)), "autosaved 1 2");
+    // Undone back to the file's text: nothing new to keep.
+    editor().setText(QStringLiteral("autosaved"));
+    editor().setModified(false);
+    autosave();
+    EXPECT_FALSE(QFileInfo::exists(copy(3)));
     // Opening another file continues the numbering; a new document restarts it.
     window->documents().open(file, false);
+    typeAtEnd(QStringLiteral("!"));
     autosave();
-    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Kopia (3) b.txt"))));
+    EXPECT_EQ(readFile(copy(3)), "autosaved!");
+    dialogs().answers.enqueue(Answer::No);
     run("Dokument1");
     window->documents().open(file, false);
-    QFile::remove(path(QStringLiteral("Kopia (1) b.txt")));
+    QFile::remove(copy(1));
+    typeAtEnd(QStringLiteral("?"));
     autosave();
-    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Kopia (1) b.txt"))));
+    EXPECT_EQ(readFile(copy(1)), "autosaved?");
+    EXPECT_EQ(window->autosaveCounter(), 1);
+    editor().setText(QStringLiteral("autosaved"));
+    editor().setModified(false);
 
     // Kind 0 saves a modified document; an untitled one is left alone.
     Settings::setInteger(QStringLiteral("Options.AutoSaveKind"), 0);
@@ -552,6 +616,7 @@ TEST_F(OpenSave, AutosaveNumberedCopiesAndTheirFailures)
     Settings::setInteger(QStringLiteral("Options.AutoSaveFolderType"), 2);
     Settings::setText(QStringLiteral("Options.AutoSavePath"), path(QStringLiteral("nowhere")));
     window->autosaveTimer()->start(60000);
+    typeAtEnd(QStringLiteral("."));
     docs().autosaveTick();
     EXPECT_FALSE(window->autosaveTimer()->isActive());
     EXPECT_EQ(window->statusPanel(6)->text(), QStringLiteral("Autozapis nieaktywny"));
