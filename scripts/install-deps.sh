@@ -6,7 +6,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config
   # libraries
-  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqscintilla2-qt5-dev
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqscintilla2-qt5-dev libdbus-1-dev
   libkf5syntaxhighlighting-dev libsqlite3-dev libhpdf-dev libcurl4-openssl-dev libx11-dev
   # data and platform
   figlet shared-mime-info qttranslations5-l10n

@@ -489,6 +489,11 @@ std::optional<TextFormat> Editor::loadFile(QIODevice& file, EncodingChoice choic
     return format;
 }
 
+qint64 Editor::utf8Size() const
+{
+    return send(QsciScintillaBase::SCI_GETLENGTH);
+}
+
 QStringList Editor::lines() const
 {
     const auto* data = reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETCHARACTERPOINTER));

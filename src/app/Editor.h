@@ -78,6 +78,7 @@ public:
     QString line(int lineNumber) const;  // from 1, without its line break
     int lineCount() const;
     int length() const;  // in characters (UTF-16 units), line breaks counting two
+    qint64 utf8Size() const;  // the bytes of utf8Text(), without copying them
     bool isEmpty() const;
 
     // Caret, counted from 1.

@@ -3,6 +3,8 @@
 #include "app/CommandRegistry.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "core/DataFile.h"
+#include "platform/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -10,12 +12,27 @@
 #include <QDBusMetaType>
 #include <QFileInfo>
 #include <QTimer>
+#include <dbus/dbus.h>
+#include <cstring>
+#include <unistd.h>
 
 namespace kalmo {
 
 namespace {
 const QString kErrorPrefix = QStringLiteral("pl.kalmo.Kalmo.Error.");
 const QString kObjectPath = QStringLiteral("/Window");
+
+// The bus carries no message over 128 MiB; a longer reply would get the editor thrown off the bus
+// for good. A text that long is refused, with room left for the message's own header.
+constexpr qint64 kMaxTextBytes = qint64(120) << 20;
+
+// The bus library stops reading a connection while the messages it has handed out and not yet
+// freed add up to more than its limit (63 MiB by default), and resumes when one is freed. Qt frees
+// a received call on the window's thread while the connection is read on a thread of its own, so
+// the resumption fails ("Socket notifiers cannot be enabled or disabled from another thread") and
+// the interface never answers again after one large call. A limit above anything the bus can
+// carry at once keeps the reading on.
+constexpr long kHeldMessagesLimit = 1L << 30;
 }  // namespace
 
 QDBusArgument& operator<<(QDBusArgument& argument, const ScriptCommand& c)
@@ -45,9 +62,13 @@ bool ScriptingService::expose(MainWindow& window)
 {
     qDBusRegisterMetaType<ScriptCommand>();
     qDBusRegisterMetaType<QVector<ScriptCommand>>();
+    // Never the first to connect where there is no bus: the library would start one.
+    if (!sessionBusAvailable())
+        return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
+    keepReadingLargeMessages(bus);
     auto* service = new ScriptingService(window);
     if (!bus.registerObject(kObjectPath, service, QDBusConnection::ExportScriptableSlots) ||
         !bus.registerService(serviceName())) {
@@ -58,20 +79,64 @@ bool ScriptingService::expose(MainWindow& window)
     return true;
 }
 
+void ScriptingService::keepReadingLargeMessages(QDBusConnection& bus)
+{
+    if (auto* raw = static_cast<DBusConnection*>(bus.internalPointer()))
+        dbus_connection_set_max_received_size(raw, kHeldMessagesLimit);
+}
+
 bool ScriptingService::OpenFile(const QString& path)
 {
-    // A missing file would stop the window at a message box nobody at the bus can answer.
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        sendErrorReply(kErrorPrefix + QStringLiteral("NoSuchFile"), QStringLiteral("No such file: %1").arg(path));
+    return OpenFile(path, false);
+}
+
+bool ScriptingService::OpenFile(const QString& path, bool discardChanges)
+{
+    // A script must not throw away what the user typed unless it says so.
+    if (m_window.editor().isModified() && !discardChanges) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("UnsavedChanges"),
+                       QStringLiteral("The document has unsaved changes; call OpenFile(path, true) to discard them"));
         return false;
     }
-    m_window.documents().open(info.absoluteFilePath(), false);
-    return m_window.fileName() == info.absoluteFilePath();
+    // A file that cannot be opened would stop the window at a message box nobody at the bus can answer.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    DataFileRead refusal;
+    const int fd = openRegularFile(absolute, refusal);
+    if (fd < 0) {
+        switch (refusal.status) {
+        case DataFileRead::Status::Missing:
+            sendErrorReply(kErrorPrefix + QStringLiteral("NoSuchFile"), QStringLiteral("No such file: %1").arg(path));
+            break;
+        case DataFileRead::Status::NotAFile:
+            sendErrorReply(kErrorPrefix + QStringLiteral("NotAFile"), QStringLiteral("Not a regular file: %1").arg(path));
+            break;
+        default:
+            sendErrorReply(kErrorPrefix + QStringLiteral("CannotRead"),
+                           QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(refusal.error))));
+            break;
+        }
+        return false;
+    }
+    ::close(fd);
+    m_window.documents().open(absolute, false);
+    return m_window.fileName() == absolute;
+}
+
+bool ScriptingService::fitsOnTheBus(qint64 utf8Bytes) const
+{
+    if (utf8Bytes <= kMaxTextBytes)
+        return true;
+    sendErrorReply(kErrorPrefix + QStringLiteral("TooLarge"),
+                   QStringLiteral("The text is %1 bytes in UTF-8; the bus carries at most %2 bytes of text in one reply")
+                       .arg(utf8Bytes)
+                       .arg(kMaxTextBytes));
+    return false;
 }
 
 QString ScriptingService::Text() const
 {
+    if (!fitsOnTheBus(m_window.editor().utf8Size()))
+        return {};
     return m_window.editor().text();
 }
 
@@ -112,7 +177,11 @@ int ScriptingService::SelectionLength() const
 
 QString ScriptingService::SelectedText() const
 {
-    return m_window.editor().selectedText();
+    QString text = m_window.editor().selectedText();
+    // A UTF-16 unit is at most three bytes in UTF-8: only a long selection needs counting.
+    if (text.size() * qint64(3) > kMaxTextBytes && !fitsOnTheBus(text.toUtf8().size()))
+        return {};
+    return text;
 }
 
 void ScriptingService::SetSelection(int start, int length)

@@ -4,6 +4,7 @@
 // Service "pl.kalmo.Kalmo-PID", object "/Window", interface "pl.kalmo.Kalmo.Window".
 
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
@@ -36,9 +37,16 @@ public:
     /// there is no session bus or the names are taken.
     static bool expose(MainWindow& window);
     static QString serviceName();
+    /// Lets a Qt connection receive messages of tens of megabytes without going deaf: Qt cannot
+    /// resume reading that the bus library paused while such a message was held. Any Qt program
+    /// that exchanges large texts with the editor needs the same on its own connection.
+    static void keepReadingLargeMessages(QDBusConnection& bus);
 
 public slots:
+    /// Refused while the document has unsaved changes.
     Q_SCRIPTABLE bool OpenFile(const QString& path);
+    /// With `discardChanges`, unsaved changes are thrown away as the caller asked.
+    Q_SCRIPTABLE bool OpenFile(const QString& path, bool discardChanges);
     Q_SCRIPTABLE QString Text() const;
     Q_SCRIPTABLE QString FileName() const;
     Q_SCRIPTABLE bool IsModified() const;
@@ -54,6 +62,9 @@ public slots:
     Q_SCRIPTABLE QVector<kalmo::ScriptCommand> Commands() const;
 
 private:
+    /// False, with an error reply naming the limit, for a text the bus cannot carry.
+    bool fitsOnTheBus(qint64 utf8Bytes) const;
+
     MainWindow& m_window;
 };
 

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/ScriptingService.h"
 #include "app/Translations.h"
+#include "platform/SessionBus.h"
 #include "settings/CommonHelpers.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // Nothing here draws with OpenGL; loading the GL libraries for the first window costs a noticeable
     // part of the start-up. A value the user set is kept.
+    // No connection to a session bus, ours or a library's, may start one where there is none.
+    kalmo::keepFromStartingSessionBus();
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);

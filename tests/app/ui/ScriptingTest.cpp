@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <sys/stat.h>
 
 using namespace kalmo;
 
@@ -161,4 +162,62 @@ TEST_F(Scripting, ListsEveryConvertItemWithItsCaption)
                                           [](const ScriptCommand& c) { return c.name == QLatin1String("Dokument1"); });
     ASSERT_NE(newDocument, listed.end());
     EXPECT_EQ(newDocument->shortcut, QStringLiteral("Ctrl+N"));
+}
+
+// Texts of tens of megabytes either go through or are refused with an error naming the limit; the
+// interface answers afterwards either way. Before, one call of 70 MB left it deaf for good.
+TEST_F(Scripting, LargeTextsWorkOrAreRefusedAndTheInterfaceStaysAlive)
+{
+    // This side is a Qt program too: it needs the same to receive a reply of 70 MB.
+    ScriptingService::keepReadingLargeMessages(*connection);
+    window->setTimeout(120000);
+    // 70 MiB in lines of 100 characters: one line that long would only measure the editor's layout.
+    constexpr int kLines = (70 << 20) / 100;
+    const QString seventy = (QString(98, QLatin1Char('a')) + QStringLiteral("\r\n")).repeated(kLines);
+    call<void>(QStringLiteral("InsertText"), {seventy});
+    EXPECT_EQ(call<int>(QStringLiteral("CaretLine")), kLines + 1);
+    call<void>(QStringLiteral("InsertText"), {seventy});
+    EXPECT_EQ(call<int>(QStringLiteral("CaretLine")), 2 * kLines + 1);
+    // 140 MB do not fit in one message of the bus: refused, by name and with the limit.
+    const QDBusError tooLarge = callError(QStringLiteral("Text"), {});
+    EXPECT_EQ(tooLarge.name(), QStringLiteral("pl.kalmo.Kalmo.Error.TooLarge"));
+    EXPECT_TRUE(tooLarge.message().contains(QString::number(qint64(120) << 20))) << tooLarge.message().toStdString();
+    call<void>(QStringLiteral("SetSelection"), {0, 2 * int(seventy.size())});
+    EXPECT_EQ(callError(QStringLiteral("SelectedText"), {}).name(), QStringLiteral("pl.kalmo.Kalmo.Error.TooLarge"));
+
+    // Half of it gone: the 70 MB that remain come back whole.
+    call<void>(QStringLiteral("SetSelection"), {int(seventy.size()), int(seventy.size())});
+    call<void>(QStringLiteral("InsertText"), {QStringLiteral("b")});
+    const QString text = call<QString>(QStringLiteral("Text"));
+    EXPECT_EQ(text.size(), seventy.size() + 1);
+    EXPECT_TRUE(text.startsWith(QLatin1Char('a')) && text.endsWith(QStringLiteral("\nb")));
+    EXPECT_EQ(call<int>(QStringLiteral("CaretLine")), kLines + 1);
+}
+
+// A script never throws away unsaved text by accident, nor hangs the window on a FIFO.
+TEST_F(Scripting, OpenFileRefusesToDiscardUnsavedChangesUnlessToldAndRefusesNonFiles)
+{
+    const QString dir = test::makeTempDir();
+    const QString path = dir + QStringLiteral("/plik.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("z dysku");
+    f.close();
+
+    call<void>(QStringLiteral("InsertText"), {QStringLiteral("niezapisane")});
+    const QDBusError refused = callError(QStringLiteral("OpenFile"), {path});
+    EXPECT_EQ(refused.name(), QStringLiteral("pl.kalmo.Kalmo.Error.UnsavedChanges"));
+    EXPECT_TRUE(refused.message().contains(QStringLiteral("unsaved changes")));
+    EXPECT_EQ(call<QString>(QStringLiteral("Text")), QStringLiteral("niezapisane"));
+    EXPECT_TRUE(call<bool>(QStringLiteral("IsModified")));
+
+    const QString fifo = dir + QStringLiteral("/potok");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(callError(QStringLiteral("OpenFile"), {fifo, true}).name(), QStringLiteral("pl.kalmo.Kalmo.Error.NotAFile"));
+    EXPECT_EQ(callError(QStringLiteral("OpenFile"), {dir, true}).name(), QStringLiteral("pl.kalmo.Kalmo.Error.NotAFile"));
+    EXPECT_EQ(call<QString>(QStringLiteral("Text")), QStringLiteral("niezapisane"));
+
+    EXPECT_TRUE(call<bool>(QStringLiteral("OpenFile"), {path, true}));
+    EXPECT_EQ(call<QString>(QStringLiteral("Text")), QStringLiteral("z dysku"));
+    EXPECT_FALSE(call<bool>(QStringLiteral("IsModified")));
 }
