@@ -75,10 +75,11 @@ AssociationOutcome unregisterAssociation(const QString& extension, AssociationAc
 /// Whether the program's own registration (as recorded) is in force for the action.
 bool isRegistered(const QString& extension, AssociationAction action);
 
-/// The default application of a MIME type as the desktop looks it up: the first [Default
-/// Applications] entry naming an installed desktop entry in the mimeapps.list files of
-/// $XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, $XDG_DATA_HOME/applications and $XDG_DATA_DIRS/applications,
-/// then the defaults.list files. Empty when there is none.
+/// The default application of a MIME type as the desktop looks it up: what `xdg-mime query
+/// default` says; without xdg-mime, the first [Default Applications] entry naming an installed
+/// desktop entry in the mimeapps.list files of $XDG_CONFIG_HOME, $XDG_CONFIG_DIRS,
+/// $XDG_DATA_HOME/applications and $XDG_DATA_DIRS/applications, then the defaults.list files,
+/// then the mimeinfo.cache files. Empty when there is none.
 QString defaultApplication(const QString& mimeType);
 
 /// The path of an installed desktop entry by its id (sub-folders give "-" in ids); empty if none.
