@@ -418,14 +418,17 @@ void OptionsDialog::loadSpecials()
     child<QLineEdit>("Edit1")->setText(QStringLiteral("wyraz1")
         + QString(child<QSpinBox>("inpTabWidth")->value(), QLatin1Char(' ')) + QStringLiteral("wyraz2"));
 
-    // The footer page previews the lines saving would add, from the same rule.
+    // The footer page previews the lines saving would add, from the same rule; the program line's
+    // label sets the address apart by five spaces, where the saved line has one.
     const QDateTime now = QDateTime::currentDateTime();
     const struct {
         const char* label;
         int kind;
-    } footers[] = { { "l_data", 1 }, { "l_czas", 2 }, { "l_dataIczas", 3 }, { "Label20", 4 } };
+    } footers[] = { { "l_data", 1 }, { "l_czas", 2 }, { "l_dataIczas", 3 } };
     for (const auto& f : footers)
         child<QLabel>(f.label)->setText(footerLine(f.kind, now, programCaption(), {}).text);
+    child<QLabel>("Label20")->setText(QStringLiteral("Plik został zapisany w programie ") + programCaption()
+        + QString(5, QLatin1Char(' ')) + makerAddress());
 
     if (!SettingsStore::instance().valueExists(kMainKey, QStringLiteral("Options.AutoSavePath")))
         child<QLineEdit>("e_AutoSaveDirectory")->setText(localTemporaryFolder());
