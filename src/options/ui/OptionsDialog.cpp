@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QScreen>
@@ -439,9 +440,19 @@ void OptionsDialog::loadSpecials()
     } passwords[] = { { "e_me_Password", mailPasswordHooks() }, { "e_FTP_Pasword", ftpPasswordHooks() } };
     for (const auto& p : passwords) {
         auto* field = child<QLineEdit>(p.field);
-        const bool connected = p.hooks.read && p.hooks.write;
-        field->setEnabled(connected);
-        field->setText(connected ? p.hooks.read() : QString());
+        const QSignalBlocker quiet(field);
+        field->clear();
+        // The field waits for the keyring's answer disabled; the rest of the dialog takes input.
+        field->setEnabled(false);
+        if (!p.hooks.read || !p.hooks.write)
+            continue;
+        field->setPlaceholderText(QStringLiteral("(odczyt z pęku kluczy ...)"));
+        p.hooks.read(field, [field](const QString& password) {
+            const QSignalBlocker quiet(field);
+            field->setPlaceholderText(QString());
+            field->setText(password);
+            field->setEnabled(true);
+        });
     }
 }
 
@@ -563,10 +574,11 @@ void OptionsDialog::writeSpecials()
         Settings::setInteger(prefix + QStringLiteral("Color"), textColour);
         Settings::setInteger(prefix + QStringLiteral("Style"), codeFromFontStyle(fontStyleOf(f)));
     }
-    if (mailPasswordHooks().write)
-        mailPasswordHooks().write(child<QLineEdit>("e_me_Password")->text());
-    if (ftpPasswordHooks().write)
-        ftpPasswordHooks().write(child<QLineEdit>("e_FTP_Pasword")->text());
+    // A field still waiting for the keyring holds nothing the user gave: what is kept stays.
+    for (const auto& [field, hooks] :
+        { std::pair { "e_me_Password", &mailPasswordHooks() }, std::pair { "e_FTP_Pasword", &ftpPasswordHooks() } })
+        if (hooks->write && child<QLineEdit>(field)->isEnabled())
+            hooks->write(child<QLineEdit>(field)->text());
 }
 
 void OptionsDialog::applyToWindow()
