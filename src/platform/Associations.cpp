@@ -264,8 +264,6 @@ QString desktopEntryPath(const QString& desktopId)
 
 QString defaultApplication(const QString& mimeType)
 {
-    if (const QString id = xdgMimeDefault(mimeType); !id.isEmpty())
-        return id;
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QStringList files { configHome + QStringLiteral("/mimeapps.list") };
@@ -376,7 +374,10 @@ AssociationInfo associationInfo(const QString& extension)
     info.mimeType = type.name();
     info.typeName = type.comment();
     info.iconName = type.iconName();
-    info.defaultId = defaultApplication(info.mimeType);
+    // The page shows what the desktop itself answers; the lists are read only without xdg-mime.
+    info.defaultId = xdgMimeDefault(info.mimeType);
+    if (info.defaultId.isEmpty())
+        info.defaultId = defaultApplication(info.mimeType);
     ApplicationEntry entry;
     if (!info.defaultId.isEmpty() && readApplicationEntry(desktopEntryPath(info.defaultId), entry)) {
         info.defaultName = entry.name;

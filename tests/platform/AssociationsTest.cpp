@@ -153,6 +153,7 @@ TEST_F(DesktopWorld, TheInfoNamesTheProgramXdgMimeNamesEvenWhenOnlyACacheListsIt
     EXPECT_EQ(info.defaultId, QStringLiteral("foreign.desktop"));
     EXPECT_EQ(info.defaultName, QStringLiteral("Foreign"));
     EXPECT_EQ(info.defaultProgram, QStringLiteral("/bin/true"));
+    EXPECT_EQ(defaultApplication(kPlain), QStringLiteral("foreign.desktop"));
 }
 
 TEST(ProgramExecLine, QuotesAndEscapesEveryPathSoTheDesktopGetsItBack)

@@ -64,6 +64,40 @@ const test::ChildRoleRegistrar startAndClose("start-and-close", [](const QString
     return 0;
 });
 
+// A start on a real X server that maximises the window before closing it (argument "maximise"),
+// or checks that it came back maximised and that restoring it gives the stored rectangle
+// (argument "check", exit code 4 when not maximised, 5 when restored elsewhere).
+const test::ChildRoleRegistrar maximised("maximised", [](const QStringList& args) {
+    qputenv("KALMO_SETTINGS", QFile::encodeName(args.value(1)));
+    SettingsStore::resetInstance();
+    MainWindow w({QStringLiteral("kalmo")});
+    w.show();
+    const auto settle = [](int ms) {
+        for (QElapsedTimer t; !t.isValid() || t.elapsed() < ms;) {
+            if (!t.isValid())
+                t.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    };
+    settle(1500);
+    if (args.value(2) == QLatin1String("maximise")) {
+        w.maximiseWindow();
+        settle(1000);
+        w.close();
+        return 0;
+    }
+    if (!w.isMaximized())
+        return 4;
+    w.showNormal();
+    settle(1000);
+    const QRect stored(Settings::integer(QStringLiteral("Editor.X")), Settings::integer(QStringLiteral("Editor.Y")),
+                       Settings::integer(QStringLiteral("Editor.DX")), Settings::integer(QStringLiteral("Editor.DY")));
+    if (w.size() != stored.size())
+        return 5;
+    w.close();
+    return 0;
+});
+
 /// Xvfb with openbox on a display of its own, for as long as the object lives.
 class XServerWithWindowManager {
 public:
@@ -133,6 +167,29 @@ TEST_F(WindowGeometry, TenStartsAndClosesUnderAWindowManagerLeaveTheStoredRectan
         SettingsStore::resetInstance();
         ASSERT_EQ(stored(), first);
     }
+}
+
+TEST_F(WindowGeometry, AWindowClosedMaximisedComesBackMaximisedUnderAWindowManager)
+{
+    XServerWithWindowManager x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    store(QRect(120, 90, 700, 500));
+    const QString path = QFile::decodeName(qgetenv("KALMO_SETTINGS"));
+    SettingsStore::resetInstance();
+    for (const char* step : {"maximise", "check"}) {
+        SCOPED_TRACE(step);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KALMO_TEST_CHILD_ROLE"), QStringLiteral("maximised"));
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {path, QString::fromLatin1(step)});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        SettingsStore::resetInstance();
+    }
+    EXPECT_EQ(stored(), QRect(120, 90, 700, 500));
 }
 
 TEST_F(WindowGeometry, TenStartsAndClosesLeaveTheStoredRectangleUnchanged)
