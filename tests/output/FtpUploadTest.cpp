@@ -59,6 +59,15 @@ protected:
         return uploadFile(a, path, remote, {}, abort, [this] { ++connections; });
     }
 
+    /// Starts uploading `path` as `remote` on a worker, as the upload window does.
+    void startInBackground(BackgroundTransfer& job, const QString& path, const QString& remote) const
+    {
+        const FtpAccount a = account(false);
+        job.start([a, path, remote](const ProgressFunction& report, const std::atomic_bool& abort) {
+            return uploadFile(a, path, remote, report, abort);
+        });
+    }
+
     int connections = 0;
     QString root, certs;
     ScriptServer server;
@@ -90,6 +99,17 @@ struct Reports {
     qint64 lastDone = 0;
     std::optional<TransferResult> result;
 };
+
+/// Aborts the job and waits for its end; the milliseconds that took.
+qint64 abortAndWait(BackgroundTransfer& job, const Reports& reports)
+{
+    QElapsedTimer clock;
+    clock.start();
+    job.abort();
+    EXPECT_TRUE(waitUntil([&] { return reports.result.has_value(); }, 20000));
+    std::cout << "abort took " << clock.elapsed() << " ms\n";
+    return clock.elapsed();
+}
 
 QByteArray contents(const QString& path)
 {
@@ -176,12 +196,9 @@ TEST_F(FtpUploadTest, AbortMidTransferLeavesNoFileAndProgressStaysUnderTenUpdate
     const QString path = localFile("duzy.bin", 2000000);
     BackgroundTransfer job;
     Reports reports(job);
-    const FtpAccount a = account(false);
     QElapsedTimer clock;
     clock.start();
-    job.start([a, path](const ProgressFunction& report, const std::atomic_bool& abort) {
-        return uploadFile(a, path, "duzy.bin", report, abort);
-    });
+    startInBackground(job, path, "duzy.bin");
     ASSERT_TRUE(waitUntil([&] { return reports.lastDone > 100000; }, 20000));
     waitUntil([] { return false; }, 1000);
     job.abort();
@@ -200,10 +217,7 @@ TEST_F(FtpUploadTest, DroppedConnectionIsAnErrorNotASuccess)
     const QString path = localFile("duzy.bin", 2000000);
     BackgroundTransfer job;
     Reports reports(job);
-    const FtpAccount a = account(false);
-    job.start([a, path](const ProgressFunction& report, const std::atomic_bool& abort) {
-        return uploadFile(a, path, "duzy.bin", report, abort);
-    });
+    startInBackground(job, path, "duzy.bin");
     ASSERT_TRUE(waitUntil([&] { return reports.lastDone > 100000; }, 20000));
     server.kill();
     ASSERT_TRUE(waitUntil([&] { return reports.result.has_value(); }, 30000));
@@ -252,13 +266,9 @@ TEST_F(FtpUploadTest, ProgressFollowsWhatTheServerTookAndAbortEndsWithinASecond)
     // 20 kB a second: a megabyte takes most of a minute; the kernel must not take it in at once.
     startServer({ "--throttle", "20000" });
     const qint64 size = 1000000;
-    const QString path = localFile("wolny.bin", size);
     BackgroundTransfer job;
     Reports reports(job);
-    const FtpAccount a = account(false);
-    job.start([a, path](const ProgressFunction& report, const std::atomic_bool& abort) {
-        return uploadFile(a, path, "wolny.bin", report, abort);
-    });
+    startInBackground(job, localFile("wolny.bin", size), "wolny.bin");
     waitUntil([] { return false; }, 3000);
     const qint64 after3s = reports.lastDone;
     std::cout << "after 3 s: " << after3s << " of " << size << " bytes reported\n";
@@ -266,12 +276,8 @@ TEST_F(FtpUploadTest, ProgressFollowsWhatTheServerTookAndAbortEndsWithinASecond)
     EXPECT_LT(after3s, size / 2);
     waitUntil([] { return false; }, 2000);
     EXPECT_GT(reports.lastDone, after3s) << "the bar moves with the server";
-    QElapsedTimer clock;
-    clock.start();
-    job.abort();
-    ASSERT_TRUE(waitUntil([&] { return reports.result.has_value(); }, 20000));
-    std::cout << "abort took " << clock.elapsed() << " ms\n";
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(abortAndWait(job, reports), 1000);
+    ASSERT_TRUE(reports.result.has_value());
     EXPECT_TRUE(reports.result->aborted);
     EXPECT_FALSE(QFile::exists(root + "/wolny.bin"));
 }
@@ -280,21 +286,13 @@ TEST_F(FtpUploadTest, AbortWhileWaitingForTheServersFinalReplyEndsWithinASecond)
 {
     // The whole file fits in the buffers at once: libcurl waits for the server's confirmation.
     startServer({ "--throttle", "20000" });
-    const QString path = localFile("maly.bin", 150000);
     BackgroundTransfer job;
     Reports reports(job);
-    const FtpAccount a = account(false);
-    job.start([a, path](const ProgressFunction& report, const std::atomic_bool& abort) {
-        return uploadFile(a, path, "maly.bin", report, abort);
-    });
+    startInBackground(job, localFile("maly.bin", 150000), "maly.bin");
     waitUntil([] { return false; }, 3000);
     ASSERT_FALSE(reports.result.has_value());
-    QElapsedTimer clock;
-    clock.start();
-    job.abort();
-    ASSERT_TRUE(waitUntil([&] { return reports.result.has_value(); }, 20000));
-    std::cout << "abort took " << clock.elapsed() << " ms\n";
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(abortAndWait(job, reports), 1000);
+    ASSERT_TRUE(reports.result.has_value());
     EXPECT_TRUE(reports.result->aborted);
     EXPECT_FALSE(QFile::exists(root + "/maly.bin"));
 }

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 
 using namespace kalmo;
@@ -145,6 +146,24 @@ private:
     QString m_display;
 };
 
+/// Runs this test program in `role` on the X server with the settings store at `path`; the
+/// child's exit code, or -1 when it did not end.
+static int runOnX(const XServerWithWindowManager& x, const QString& role, const QStringList& arguments)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KALMO_TEST_CHILD_ROLE"), role);
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(60000))
+        return -1;
+    if (child.exitCode() != 0)
+        std::cerr << child.readAllStandardError().toStdString();
+    return child.exitCode();
+}
+
 TEST_F(WindowGeometry, TenStartsAndClosesUnderAWindowManagerLeaveTheStoredRectangleUnchanged)
 {
     XServerWithWindowManager x;
@@ -155,15 +174,7 @@ TEST_F(WindowGeometry, TenStartsAndClosesUnderAWindowManagerLeaveTheStoredRectan
     SettingsStore::resetInstance();
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALMO_TEST_CHILD_ROLE"), QStringLiteral("start-and-close"));
-        env.insert(QStringLiteral("DISPLAY"), x.display());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {path});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        ASSERT_EQ(runOnX(x, QStringLiteral("start-and-close"), {path}), 0);
         SettingsStore::resetInstance();
         ASSERT_EQ(stored(), first);
     }
@@ -178,15 +189,7 @@ TEST_F(WindowGeometry, AWindowClosedMaximisedComesBackMaximisedUnderAWindowManag
     SettingsStore::resetInstance();
     for (const char* step : {"maximise", "check"}) {
         SCOPED_TRACE(step);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALMO_TEST_CHILD_ROLE"), QStringLiteral("maximised"));
-        env.insert(QStringLiteral("DISPLAY"), x.display());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {path, QString::fromLatin1(step)});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        ASSERT_EQ(runOnX(x, QStringLiteral("maximised"), {path, QString::fromLatin1(step)}), 0);
         SettingsStore::resetInstance();
     }
     EXPECT_EQ(stored(), QRect(120, 90, 700, 500));
