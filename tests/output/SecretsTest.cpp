@@ -1,9 +1,12 @@
 // Passwords with and without a keyring. Without one (no session bus) they live in memory for the
 // run; with one (gnome-keyring in a private D-Bus session, in a child process) they survive the
 // session memory and the old scrambled store values move into the keyring. A keyring that takes
-// its time (its daemon held stopped, as while it waits at its own prompt) is waited for without
-// a time limit of ours and without holding the caller's thread; a real failure is asked about once.
+// its time is waited for without a time limit of ours and without holding the caller's thread:
+// one that must first be created asks at its own prompt, answered 30 s later by a scripted person;
+// one whose daemon is held stopped answers late, or fails when its bus call gives up, and that
+// real failure is asked about once.
 
+#include "output/MailServers.h"
 #include "platform/Secrets.h"
 #include "settings/CommonHelpers.h"
 #include "settings/SettingsStore.h"
@@ -15,6 +18,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -146,6 +150,47 @@ const test::ChildRoleRegistrar slowKeyringRole("secrets-slow-keyring", [](const 
     return 0;
 });
 
+/// Whether someone owns `name` on this session bus.
+bool nameOwned(const QString& name)
+{
+    QProcess ask;
+    ask.start(QStringLiteral("dbus-send"),
+        { "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus.NameHasOwner", "string:" + name });
+    ask.waitForFinished(10000);
+    return ask.readAllStandardOutput().contains("boolean true");
+}
+
+// Runs inside a private session whose keyring does not exist yet: storing the first password
+// makes gnome-keyring ask, at its own prompt, for the new keyring's password, which the person
+// (tests/support/servers/keyring_prompter.py) gives after 30 s.
+const test::ChildRoleRegistrar promptedKeyringRole("secrets-prompted-keyring", [](const QStringList&) {
+    Secrets::resetSession();
+    int asked = 0;
+    Secrets::setFailureHandler([&asked] {
+        ++asked;
+        return false;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!nameOwned(QStringLiteral("org.gnome.keyring.SystemPrompter")) && clock.elapsed() < 20000)
+        QThread::msleep(100);
+    CHILD_CHECK(nameOwned(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+    QObject context;
+    std::optional<Secrets::Where> written;
+    Secrets::writeAsync(Secrets::kFtpPassword, QStringLiteral("po monicie"), &context,
+        [&written](Secrets::Where where) { written = where; });
+    const Waited w = waitWithTicks([&written] { return written.has_value(); });
+    std::cerr << "write answered after " << w.ms << " ms, " << w.ticks << " ticks meanwhile, asked " << asked
+              << " time(s)\n";
+    CHILD_CHECK(written == Secrets::Where::Keyring);
+    CHILD_CHECK(w.ms >= 29000 && w.ticks >= 250);
+    CHILD_CHECK(asked == 0);
+    Secrets::resetSession();
+    CHILD_CHECK(Secrets::read(Secrets::kFtpPassword).value == QStringLiteral("po monicie"));
+    return 0;
+});
+
 class SecretsTest : public ::testing::Test
 {
 protected:
@@ -181,8 +226,9 @@ TEST_F(SecretsTest, WithoutKeyringOldScrambledPasswordIsUsedAndKept)
     EXPECT_TRUE(inStore(Secrets::kFtpPassword)); // nowhere else to keep it yet
 }
 
-/// Runs this test program in `role` inside a private D-Bus session with an unlocked gnome-keyring.
-static void runInPrivateKeyring(const char* role, int timeoutMs)
+/// Runs this test program in `role` inside a private D-Bus session with gnome-keyring: unlocked
+/// with a new login keyring, or (`prompted`) with no keyring yet and a person at its prompt.
+static void runInPrivateKeyring(const char* role, int timeoutMs, bool prompted = false)
 {
     const QString daemon = QStandardPaths::findExecutable("gnome-keyring-daemon");
     const QString session = QStandardPaths::findExecutable("dbus-run-session");
@@ -197,13 +243,22 @@ static void runInPrivateKeyring(const char* role, int timeoutMs)
     child.setProcessChannelMode(QProcess::MergedChannels);
     // The daemon unlocks a new login keyring with the password on its input; the control folder
     // is this test's runtime folder, so nothing of the user's is used.
+    const QString unlocked
+        = QStringLiteral("printf test-keyring | \"$1\" --unlock --components=secrets >/dev/null && exec \"$2\"");
+    const QString withPrompt = QStringLiteral("/usr/bin/python3 \"$3\" --password test-keyring --delay 30 & "
+                                              "\"$1\" --daemonize --components=secrets >/dev/null && exec \"$2\"");
     child.start(session,
-        { "--", "sh", "-c", "printf test-keyring | \"$1\" --unlock --components=secrets >/dev/null && exec \"$2\"",
-            "sh", daemon, QCoreApplication::applicationFilePath() });
+        { "--", "sh", "-c", prompted ? withPrompt : unlocked, "sh", daemon, QCoreApplication::applicationFilePath(),
+            test::serverScript(QStringLiteral("keyring_prompter.py")) });
     ASSERT_TRUE(child.waitForFinished(timeoutMs));
     const QByteArray output = child.readAll();
     std::cout << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+}
+
+TEST_F(SecretsTest, AKeyringWaitingAtItsOwnPromptIsWaitedForWithoutATimeLimit)
+{
+    runInPrivateKeyring("secrets-prompted-keyring", 240000, true);
 }
 
 TEST_F(SecretsTest, ASlowKeyringIsWaitedForAndItsFailureIsAskedAboutOnce)
