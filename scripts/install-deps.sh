@@ -16,6 +16,8 @@ packages=(
   clang
   # tests
   libgtest-dev libgmock-dev qpdf poppler-utils python3 python3-aiosmtpd python3-pyftpdlib
+  # the person at the keyring's own prompt in the keyring tests (D-Bus, its main loop, the exchange)
+  python3-dbus python3-gi python3-cryptography
   xvfb xauth openbox
   # the Polish locale source and system messages a test builds its locale from
   locales libc-l10n

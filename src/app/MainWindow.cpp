@@ -419,6 +419,9 @@ void MainWindow::placeFromSettings()
     const QRect placed = keptOnScreens(stored, areas);
     resize(placed.size());
     move(placed.topLeft());
+    // The stored rectangle stays the normal one the window returns to when restored.
+    if (Settings::boolean(QStringLiteral("Editor.Maximized")))
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QRect keptOnScreens(const QRect& window, const QList<QRect>& availableAreas)
@@ -541,9 +544,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::writeWindowPosition()
 {
-    if (m_positionWritten || isMaximized() || m_fullScreen)
+    if (m_positionWritten || m_fullScreen)
         return;
     m_positionWritten = true;
+    // A maximised window leaves its normal rectangle as stored and only notes that it was maximised.
+    Settings::setBoolean(QStringLiteral("Editor.Maximized"), isMaximized());
+    if (isMaximized())
+        return;
     storeRestoreRect();
     Settings::setInteger(QStringLiteral("Editor.X"), m_restoreRect.x());
     Settings::setInteger(QStringLiteral("Editor.Y"), m_restoreRect.y());

@@ -126,10 +126,6 @@ void applyMenuRules(MainWindow& w)
         else
             commands.setEnabledRule(name, [&e] { return !e.isEmpty(); });
     }
-    // Web searches need a selection; finding a file does not.
-    for (const QString& name : commandsUnder(commands, QStringLiteral("&Znajdź/Zamień/Znajdź w internecie")))
-        if (name != QLatin1String("Znajdplik1"))
-            commands.setEnabledRule(name, [&e] { return e.hasSelection(); });
     // The auxiliary-text item stays in sight even in compact menus.
     commands.keepInCompactMenus(QStringLiteral("Wklejtekstpomocniczy1"));
     for (const Rule& rule : rules(w))

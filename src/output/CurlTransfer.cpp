@@ -4,7 +4,11 @@
 #include <QFile>
 
 #include <curl/curl.h>
+#include <linux/sockios.h>
 #include <mutex>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kalmo
 {
@@ -28,7 +32,6 @@ CurlTransfer::CurlTransfer()
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kStallTimeout);
-    curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // libcurl is built with a fixed CA bundle and ignores OpenSSL's SSL_CERT_FILE; honour it, so a
@@ -86,6 +89,49 @@ void CurlTransfer::setConnected(std::function<void()> connected)
     curl_easy_setopt(m_curl, CURLOPT_PREREQDATA, this);
 }
 
+void CurlTransfer::followAcknowledged(int bytes)
+{
+    m_sendBuffer = bytes;
+    curl_easy_setopt(m_curl, CURLOPT_SOCKOPTFUNCTION, &CurlTransfer::socketOptions);
+    curl_easy_setopt(m_curl, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETFUNCTION, &CurlTransfer::closeSocket);
+    curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETDATA, this);
+}
+
+void CurlTransfer::setResponseTimeout(long seconds)
+{
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+}
+
+int CurlTransfer::socketOptions(void* self, int socket, int)
+{
+    auto* t = static_cast<CurlTransfer*>(self);
+    setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &t->m_sendBuffer, sizeof t->m_sendBuffer);
+    t->m_dataSocket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+int CurlTransfer::closeSocket(void* self, int socket)
+{
+    auto* t = static_cast<CurlTransfer*>(self);
+    // The number may be reused by the next socket: it must not be asked about any more.
+    if (socket == t->m_dataSocket)
+        t->m_dataSocket = -1;
+    return close(socket);
+}
+
+qint64 CurlTransfer::acknowledged(qint64 handedOver)
+{
+    // Once the data connection is closed the rest of the file is still on its way; the last
+    // acknowledged count stands until the server confirms the whole file.
+    if (m_dataSocket < 0)
+        return m_acknowledged;
+    int unacknowledged = 0;
+    if (ioctl(m_dataSocket, SIOCOUTQ, &unacknowledged) == 0)
+        m_acknowledged = std::max(m_acknowledged, std::max<qint64>(0, handedOver - unacknowledged));
+    return m_acknowledged;
+}
+
 int CurlTransfer::prerequisiteCallback(void* self, char*, char*, int, int)
 {
     auto* t = static_cast<CurlTransfer*>(self);
@@ -107,7 +153,7 @@ int CurlTransfer::progressCallback(void* self, long long, long long, long long u
 {
     auto* t = static_cast<CurlTransfer*>(self);
     if (t->m_progress)
-        t->m_progress(ulNow, ulTotal);
+        t->m_progress(t->m_sendBuffer > 0 ? t->acknowledged(ulNow) : ulNow, ulTotal);
     return t->m_abort && t->m_abort->load() ? 1 : 0;
 }
 
@@ -118,23 +164,91 @@ TransferResult CurlTransfer::perform()
         result.error = QStringLiteral("libcurl: brak pamięci");
         return result;
     }
-    m_errorBuffer[0] = '\0';
+    m_acknowledged = 0;
     const CURLcode code = curl_easy_perform(m_curl);
     result.ok = code == CURLE_OK;
     result.aborted = code == CURLE_ABORTED_BY_CALLBACK;
     result.code = code;
     if (!result.ok)
-        result.error = errorText(code);
+        result.error = transferErrorText(code, m_url.startsWith("smtp") ? TransferKind::Mail : TransferKind::Ftp);
     return result;
 }
 
-QString CurlTransfer::errorText(int code) const
+QString transferErrorText(int code, TransferKind kind)
 {
-    QString text = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)));
-    const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
-    if (!detail.isEmpty() && detail != text)
-        text += QStringLiteral(": ") + detail;
-    return text;
+    const bool mail = kind == TransferKind::Mail;
+    const QString where = QStringLiteral(" w Ustawieniach programu na zakładce \"Wyślij/Foldery\" (ramka ")
+        + (mail ? QStringLiteral("\"E-mail\")") : QStringLiteral("\"FTP\")"));
+    QString text;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        text = QStringLiteral("Nie ma serwera o takiej nazwie. Sprawdź nazwę serwera") + where
+            + QStringLiteral(" i połączenie z internetem.");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        text = QStringLiteral("Serwer odmówił połączenia. Sprawdź nazwę serwera i numer portu") + where
+            + QStringLiteral(" albo spróbuj później.");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        text = QStringLiteral("Serwer przestał odpowiadać. Sprawdź połączenie z internetem i spróbuj ponownie "
+                              "później.");
+        break;
+    case CURLE_USE_SSL_FAILED:
+        text = mail ? QStringLiteral("Serwer poczty nie oferuje szyfrowania STARTTLS. Wybierz szyfrowanie TLS (i "
+                                     "port serwera dla TLS) albo \"bez szyfrowania\"")
+                + where + QStringLiteral("; bez szyfrowania hasło jest wysyłane otwartym tekstem.")
+                    : QStringLiteral("Serwer nie oferuje szyfrowania (FTPS). Jeśli zgadzasz się wysłać hasło i plik "
+                                     "otwartym tekstem, odznacz \"Wymagaj szyfrowania (FTPS)\"")
+                + where + QStringLiteral(".");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        text = QStringLiteral("Certyfikat serwera nie jest zaufany albo wystawiono go na inną nazwę. Sprawdź nazwę "
+                              "serwera")
+            + where
+            + QStringLiteral("; certyfikat wystawiony przez samego właściciela serwera trzeba najpierw dodać "
+                             "do zaufanych certyfikatów systemu.");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        text = QStringLiteral("Nie udało się nawiązać szyfrowanego połączenia. Sprawdź numer portu i rodzaj "
+                              "szyfrowania")
+            + where + QStringLiteral(".");
+        break;
+    case CURLE_LOGIN_DENIED:
+        text = QStringLiteral("Serwer nie przyjął loginu lub hasła. Sprawdź je") + where + QStringLiteral(".");
+        break;
+    case CURLE_REMOTE_DISK_FULL:
+        text = QStringLiteral("Na serwerze zabrakło miejsca. Zwolnij miejsce na serwerze albo wyślij mniejszy plik.");
+        break;
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_QUOTE_ERROR:
+        text = QStringLiteral("Serwer nie przyjął pliku: brak prawa zapisu w folderze logowania, brak miejsca albo "
+                              "niedozwolona nazwa pliku. Sprawdź uprawnienia konta u administratora serwera.");
+        break;
+    case CURLE_SEND_ERROR:
+        text = mail ? QStringLiteral("Serwer poczty odrzucił wiadomość albo jednego z adresatów. Sprawdź adresy "
+                                     "adresatów i spróbuj ponownie.")
+                    : QStringLiteral("Połączenie z serwerem zostało przerwane w trakcie wysyłania. Spróbuj ponownie.");
+        break;
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        text = QStringLiteral("Połączenie z serwerem zostało przerwane. Spróbuj ponownie.");
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+        text = QStringLiteral("Serwer odpowiada niezgodnie z protokołem ")
+            + (mail ? QStringLiteral("SMTP") : QStringLiteral("FTP"))
+            + QStringLiteral(". Sprawdź nazwę serwera i "
+                             "numer portu")
+            + where + QStringLiteral(".");
+        break;
+    default:
+        text = QStringLiteral("Przesyłanie nie powiodło się. Spróbuj ponownie później.");
+        break;
+    }
+    return text + QStringLiteral(" (kod błędu: %1)").arg(code);
 }
 
 bool TransferResult::failedToConnect() const

@@ -62,17 +62,22 @@ public:
     void setProgress(ProgressFunction progress, const std::atomic_bool* abort);
     /// Called once the server has taken the connection and the login, before the transfer starts.
     void setConnected(std::function<void()> connected);
+    /// For uploads: keeps the socket send buffer at about `bytes`, so that the kernel does not take
+    /// the whole file at once, and reports as done only what the server has acknowledged.
+    void followAcknowledged(int bytes);
+    /// The longest wait for any one server reply, the final one after the data included.
+    void setResponseTimeout(long seconds);
     /// Keeps a list alive for the handle's lifetime (recipients, quote commands).
     curl_slist* keepList(const QList<QByteArray>& items);
 
     /// Runs the transfer; the result says why it failed.
     TransferResult perform();
 
-    /// libcurl's text for a result code, with the detail libcurl gave for the last transfer.
-    QString errorText(int code) const;
-
 private:
     static int progressCallback(void* self, long long dlTotal, long long dlNow, long long ulTotal, long long ulNow);
+    static int socketOptions(void* self, int socket, int purpose);
+    static int closeSocket(void* self, int socket);
+    qint64 acknowledged(qint64 handedOver);
 
     CURL* m_curl = nullptr;
     QByteArray m_url, m_user, m_password, m_caFile;
@@ -82,8 +87,16 @@ private:
     ProgressFunction m_progress;
     std::function<void()> m_connected;
     const std::atomic_bool* m_abort = nullptr;
-    char m_errorBuffer[256] = {};
+    int m_sendBuffer = 0;
+    int m_dataSocket = -1; // the newest socket: the data connection once the upload runs
+    qint64 m_acknowledged = 0;
 };
+
+/// Which settings a failed transfer's message points the user to.
+enum class TransferKind { Mail, Ftp };
+
+/// What a failure means for the user, in Polish, with what to do and libcurl's code in brackets.
+QString transferErrorText(int code, TransferKind kind);
 
 /// Runs one network job on a worker thread and reports back on the thread that started it.
 /// Progress reaches the receiver at most ten times a second; abort() sets the job's flag.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <algorithm>
 #include <curl/curl.h>
 
 namespace kalmo
@@ -13,6 +14,9 @@ namespace kalmo
 
 namespace
 {
+// Small enough that the kernel does not swallow a whole file at once, big enough for a fast line.
+constexpr int kSendBuffer = 64 * 1024;
+
 size_t readFile(char* buffer, size_t size, size_t count, void* user)
 {
     auto* file = static_cast<QFile*>(user);
@@ -66,6 +70,13 @@ QString ftpRemoteName(const QString& localPath, bool lowerCase)
     return lowerCase ? name.toLower() : name;
 }
 
+long ftpResponseTimeout(qint64 fileSize)
+{
+    // The server confirms the file once it has read all of it; what the network still holds then
+    // drains at the server's pace, so the wait grows with the file (1 KB a second), to an hour.
+    return static_cast<long>(std::min<qint64>(CurlTransfer::kStallTimeout + fileSize / 1024, 3600));
+}
+
 QString ftpTemporaryName(const QString& remoteName, quint32 tag)
 {
     return QStringLiteral(".%1.%2.part").arg(remoteName).arg(tag, 8, 16, QLatin1Char('0'));
@@ -100,6 +111,8 @@ TransferResult uploadFile(const FtpAccount& account, const QString& localPath, c
     curl_easy_setopt(t.handle(), CURLOPT_READFUNCTION, &readFile);
     curl_easy_setopt(t.handle(), CURLOPT_READDATA, &file);
     curl_easy_setopt(t.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    t.followAcknowledged(kSendBuffer);
+    t.setResponseTimeout(ftpResponseTimeout(file.size()));
     curl_easy_setopt(
         t.handle(), CURLOPT_POSTQUOTE, t.keepList({ "RNFR " + temporary.toUtf8(), "RNTO " + remoteName.toUtf8() }));
     t.setProgress(progress, &abort);

@@ -26,6 +26,9 @@ FtpAccount ftpAccountFromSettings(const QString& password);
 /// (only the name: lowering the whole local path would name another file on Linux).
 QString ftpRemoteName(const QString& localPath, bool lowerCase);
 
+/// Seconds the upload waits for any one server reply, the one confirming the whole file included.
+long ftpResponseTimeout(qint64 fileSize);
+
 /// The temporary name an upload of `remoteName` uses until it is complete.
 QString ftpTemporaryName(const QString& remoteName, quint32 tag);
 

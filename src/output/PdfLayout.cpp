@@ -344,11 +344,30 @@ void placeWrapped(PageMaker& maker, const QString& line, qint32 source, qint32 s
 
 } // namespace
 
+QString expandTabs(const QString& line, int tabWidth)
+{
+    if (!line.contains(QLatin1Char('\t')))
+        return line;
+    const int width = std::max(1, tabWidth);
+    QString out;
+    out.reserve(line.size() + width * 4);
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\t'))
+            out.append(QString(width - out.size() % width, QLatin1Char(' ')));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
 PdfLayout PdfLayout::make(
     QStringList lines, const LayoutOptions& options, const std::function<void(qint64, qint64)>& progress)
 {
     PdfLayout layout;
     layout.m_source = std::move(lines);
+    for (QString& line : layout.m_source)
+        if (line.contains(QLatin1Char('\t')))
+            line = expandTabs(line, options.tabWidth);
     layout.m_options = options;
     const TextSize& ts = textSizes().at(std::clamp(options.textSize, 0, static_cast<int>(textSizes().size()) - 1));
     layout.m_linesPerPage = pdf::linesPerPage(options.page.height, options.margins, ts.leading);

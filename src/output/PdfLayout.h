@@ -101,7 +101,12 @@ struct LayoutOptions {
     int textSize = kDefaultTextSize; // index into textSizes()
     bool wrap = true;
     Margins margins;
+    int tabWidth = 8; // the document's: tabs become spaces up to the next multiple of it
 };
+
+/// `line` with its tabs turned into spaces up to the next multiple of `tabWidth` columns, as the
+/// editor shows them (the PDF fonts have no tab stops).
+QString expandTabs(const QString& line, int tabWidth);
 
 /// A placed line: a piece of a source line.
 struct PlacedLine {

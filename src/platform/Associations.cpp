@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -58,6 +59,47 @@ QStringList envFolders(const char* variable, const QString& fallback)
 {
     const QString value = qEnvironmentVariable(variable);
     return (value.isEmpty() ? fallback : value).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+/// The desktop's own answer: xdg-mime asks the desktop's tools where a desktop has them, and
+/// otherwise reads the same lists as below plus the caches of the installed entries.
+QString xdgMimeDefault(const QString& mimeType)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return {};
+    QProcess query;
+    query.setProcessChannelMode(QProcess::SeparateChannels);
+    query.start(tool, { QStringLiteral("query"), QStringLiteral("default"), mimeType });
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return {};
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return {};
+    const QString id = QString::fromUtf8(query.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return id.endsWith(QLatin1String(".desktop")) && !id.contains(QLatin1Char('/')) ? id : QString();
+}
+
+/// The first program the caches of installed entries (mimeinfo.cache) name for the type.
+QString cachedDefault(const QStringList& dataFolders, const QString& mimeType)
+{
+    const QString key = mimeType + QLatin1Char('=');
+    for (const QString& d : dataFolders) {
+        QFile f(d + QStringLiteral("/applications/mimeinfo.cache"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (!line.startsWith(key))
+                continue;
+            for (const QString& id : line.mid(key.size()).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (!desktopEntryPath(id).isEmpty())
+                    return id;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -239,7 +281,7 @@ QString defaultApplication(const QString& mimeType)
             if (!desktopEntryPath(id).isEmpty())
                 return id;
     }
-    return {};
+    return cachedDefault(dataFolders, mimeType);
 }
 
 AssociationOutcome registerAssociation(const QString& extension, AssociationAction action, const QString& executable)
@@ -332,7 +374,10 @@ AssociationInfo associationInfo(const QString& extension)
     info.mimeType = type.name();
     info.typeName = type.comment();
     info.iconName = type.iconName();
-    info.defaultId = defaultApplication(info.mimeType);
+    // The page shows what the desktop itself answers; the lists are read only without xdg-mime.
+    info.defaultId = xdgMimeDefault(info.mimeType);
+    if (info.defaultId.isEmpty())
+        info.defaultId = defaultApplication(info.mimeType);
     ApplicationEntry entry;
     if (!info.defaultId.isEmpty() && readApplicationEntry(desktopEntryPath(info.defaultId), entry)) {
         info.defaultName = entry.name;

@@ -75,16 +75,18 @@ AssociationOutcome unregisterAssociation(const QString& extension, AssociationAc
 /// Whether the program's own registration (as recorded) is in force for the action.
 bool isRegistered(const QString& extension, AssociationAction action);
 
-/// The default application of a MIME type as the desktop looks it up: the first [Default
-/// Applications] entry naming an installed desktop entry in the mimeapps.list files of
-/// $XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, $XDG_DATA_HOME/applications and $XDG_DATA_DIRS/applications,
-/// then the defaults.list files. Empty when there is none.
+/// The default application of a MIME type as xdg-mime looks it up outside a desktop of its own:
+/// the first [Default Applications] entry naming an installed desktop entry in the mimeapps.list
+/// files of $XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, $XDG_DATA_HOME/applications and
+/// $XDG_DATA_DIRS/applications, then the defaults.list files, then the mimeinfo.cache files.
+/// Empty when there is none. (Read without starting a process, for listing many types.)
 QString defaultApplication(const QString& mimeType);
 
 /// The path of an installed desktop entry by its id (sub-folders give "-" in ids); empty if none.
 QString desktopEntryPath(const QString& desktopId);
 
-/// What the options page shows about an extension.
+/// What the options page shows about an extension; the default application is what `xdg-mime
+/// query default` answers (the desktop's own tools where it has them), else the lookup above.
 struct AssociationInfo {
     QString extension;
     QString mimeType;

@@ -25,6 +25,7 @@ std::vector<CatalogueEntry> buildCatalogue()
         {"Editor.Y", K::Integer, 10},
         {"Editor.DX", K::Integer, 740},
         {"Editor.DY", K::Integer, 590},
+        {"Editor.Maximized", K::Boolean, 0},
         // editor appearance and behaviour
         {"Editor.Color", K::Colour, kSysWindow},
         {"Editor.Font.Color", K::Colour, kSysWindowText},

@@ -2,6 +2,7 @@
 
 #include "settings/CommonHelpers.h"
 
+#include <KSyntaxHighlighting/Theme>
 #include <QHash>
 
 namespace kalmo::syntax
@@ -142,6 +143,61 @@ QString shownElementName(const QString& storageName)
         return h;
     }();
     return names.value(storageName.toLower(), storageName);
+}
+
+QString shownElementName(const QString& storageName, int textStyle)
+{
+    using TS = KSyntaxHighlighting::Theme::TextStyle;
+    struct Kind {
+        TS style;
+        const char* polish;
+        const char* english; // the name the library's definitions usually give such a format
+    };
+    static const Kind kinds[] = {
+        { TS::Normal, "Zwykły tekst", "Normal Text" },
+        { TS::Keyword, "Słowo kluczowe", "Keyword" },
+        { TS::Function, "Funkcja", "Function" },
+        { TS::Variable, "Zmienna", "Variable" },
+        { TS::ControlFlow, "Instrukcja sterująca", "Control Flow" },
+        { TS::Operator, "Operator", "Operator" },
+        { TS::BuiltIn, "Element wbudowany", "Built-in" },
+        { TS::Extension, "Rozszerzenie", "Extension" },
+        { TS::Preprocessor, "Preprocesor", "Preprocessor" },
+        { TS::Attribute, "Atrybut", "Attribute" },
+        { TS::Char, "Znak", "Char" },
+        { TS::SpecialChar, "Znak specjalny", "Special Char" },
+        { TS::String, "Napis", "String" },
+        { TS::VerbatimString, "Napis dosłowny", "Verbatim String" },
+        { TS::SpecialString, "Napis specjalny", "Special String" },
+        { TS::Import, "Import", "Import" },
+        { TS::DataType, "Typ danych", "Data Type" },
+        { TS::DecVal, "Liczba", "Decimal" },
+        { TS::BaseN, "Liczba w innym systemie", "Base-N Integer" },
+        { TS::Float, "Liczba rzeczywista", "Floating Point" },
+        { TS::Constant, "Stała", "Constant" },
+        { TS::Comment, "Komentarz", "Comment" },
+        { TS::Documentation, "Dokumentacja", "Documentation" },
+        { TS::Annotation, "Adnotacja", "Annotation" },
+        { TS::CommentVar, "Zmienna w komentarzu", "Comment Variable" },
+        { TS::RegionMarker, "Znacznik regionu", "Region Marker" },
+        { TS::Information, "Informacja", "Information" },
+        { TS::Warning, "Ostrzeżenie", "Warning" },
+        { TS::Alert, "Alarm", "Alert" },
+        { TS::Others, "Inne", "Others" },
+        { TS::Error, "Błąd", "Error" },
+    };
+    const QString own = shownElementName(storageName);
+    if (own != storageName)
+        return own;
+    for (const Kind& k : kinds) {
+        if (static_cast<int>(k.style) != textStyle)
+            continue;
+        const QString polish = QString::fromUtf8(k.polish);
+        if (storageName.compare(QLatin1String(k.english), Qt::CaseInsensitive) == 0)
+            return polish;
+        return polish + QStringLiteral(" (") + storageName + QLatin1Char(')');
+    }
+    return storageName;
 }
 
 QStringList extensionsOfFilter(const QString& filter)

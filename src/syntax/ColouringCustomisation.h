@@ -23,6 +23,10 @@ QString colouringTypeOf(const QString& component);
 
 /// The name the element list shows for a storage name (Polish where the table has one).
 QString shownElementName(const QString& storageName);
+/// The same for an element of the colouring library: without a Polish name of its own it is
+/// named after its kind of text ("Słowo kluczowe"), followed by its own name when that says more
+/// ("Preprocesor (Qt Macros)"). `textStyle` is the library's default style.
+QString shownElementName(const QString& storageName, int textStyle);
 
 /// The extensions a filter 'Name (*.a;*.b)|*.a;*.b' colours, in filter order, without "*.".
 QStringList extensionsOfFilter(const QString& filter);

@@ -126,6 +126,7 @@ ComponentStyles::ComponentStyles(const HighlighterInfo& info)
     addFormats(m_definition);
     for (const KSyntaxHighlighting::Definition& inc : m_definition.includedDefinitions())
         addFormats(inc);
+    m_textStyles = styles;
     for (const TS style : styles) {
         const bool literalOrComment = style == TS::Comment || style == TS::Documentation ||
             style == TS::CommentVar || style == TS::Annotation || style == TS::String ||

@@ -4,6 +4,7 @@
 // from the definition with the program's own design-time colours; stored attributes override them.
 
 #include <KSyntaxHighlighting/Definition>
+#include <KSyntaxHighlighting/Theme>
 #include <QHash>
 #include <QString>
 #include <vector>
@@ -49,6 +50,14 @@ public:
         return element >= 0 && element < static_cast<int>(m_code.size()) && m_code[static_cast<size_t>(element)];
     }
 
+    /// The colouring library's default style of an element (what kind of text it is).
+    KSyntaxHighlighting::Theme::TextStyle textStyle(int element) const
+    {
+        return element >= 0 && element < static_cast<int>(m_textStyles.size())
+            ? m_textStyles[static_cast<size_t>(element)]
+            : KSyntaxHighlighting::Theme::Normal;
+    }
+
     /// Overrides the built-in values with what is stored under key (one sub-key per element);
     /// missing keys and values leave the built-in ones. Creates nothing in the store.
     void load(SettingsStore& store, const QString& key);
@@ -61,6 +70,7 @@ private:
     std::vector<Element> m_elements;
     QHash<quint16, int> m_formatElement;
     std::vector<bool> m_code;
+    std::vector<KSyntaxHighlighting::Theme::TextStyle> m_textStyles;
 };
 
 } // namespace kalmo::syntax

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <functional>
+#include <iostream>
 #include <gtest/gtest.h>
 
 using namespace kalmo;
@@ -58,6 +59,15 @@ protected:
         return uploadFile(a, path, remote, {}, abort, [this] { ++connections; });
     }
 
+    /// Starts uploading `path` as `remote` on a worker, as the upload window does.
+    void startInBackground(BackgroundTransfer& job, const QString& path, const QString& remote) const
+    {
+        const FtpAccount a = account(false);
+        job.start([a, path, remote](const ProgressFunction& report, const std::atomic_bool& abort) {
+            return uploadFile(a, path, remote, report, abort);
+        });
+    }
+
     int connections = 0;
     QString root, certs;
     ScriptServer server;
@@ -89,6 +99,17 @@ struct Reports {
     qint64 lastDone = 0;
     std::optional<TransferResult> result;
 };
+
+/// Aborts the job and waits for its end; the milliseconds that took.
+qint64 abortAndWait(BackgroundTransfer& job, const Reports& reports)
+{
+    QElapsedTimer clock;
+    clock.start();
+    job.abort();
+    EXPECT_TRUE(waitUntil([&] { return reports.result.has_value(); }, 20000));
+    std::cout << "abort took " << clock.elapsed() << " ms\n";
+    return clock.elapsed();
+}
 
 QByteArray contents(const QString& path)
 {
@@ -132,10 +153,14 @@ TEST_F(FtpUploadTest, RefusalsAreFailuresAndLeaveNothingOnTheServer)
         QStringList server;
         bool requireTls;
         bool beforeLogin;
+        QString says; // the beginning of the Polish sentence the user reads
     } cases[] = {
-        { "TLS required, server offers none", {}, true, true },
-        { "550 on store", { "--read-only" }, false, false },
-        { "certificate not trusted", { "--tls" }, true, true },
+        { "TLS required, server offers none", {}, true, true,
+            QStringLiteral("Serwer nie oferuje szyfrowania (FTPS). Jeśli zgadzasz się wysłać hasło i plik otwartym "
+                           "tekstem, odznacz \"Wymagaj szyfrowania (FTPS)\" w Ustawieniach programu na zakładce "
+                           "\"Wyślij/Foldery\" (ramka \"FTP\").") },
+        { "550 on store", { "--read-only" }, false, false, QStringLiteral("Serwer nie przyjął pliku") },
+        { "certificate not trusted", { "--tls" }, true, true, QStringLiteral("Certyfikat serwera nie jest zaufany") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +174,8 @@ TEST_F(FtpUploadTest, RefusalsAreFailuresAndLeaveNothingOnTheServer)
         EXPECT_FALSE(r.aborted);
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_EQ(r.failedToConnect(), c.beforeLogin) << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith(c.says)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.endsWith(QStringLiteral("(kod błędu: %1)").arg(r.code))) << r.error.toStdString();
         EXPECT_EQ(connections, c.beforeLogin ? 0 : 1);
         EXPECT_TRUE(onServer().isEmpty()) << onServer().join(' ').toStdString();
     }
@@ -169,12 +196,9 @@ TEST_F(FtpUploadTest, AbortMidTransferLeavesNoFileAndProgressStaysUnderTenUpdate
     const QString path = localFile("duzy.bin", 2000000);
     BackgroundTransfer job;
     Reports reports(job);
-    const FtpAccount a = account(false);
     QElapsedTimer clock;
     clock.start();
-    job.start([a, path](const ProgressFunction& report, const std::atomic_bool& abort) {
-        return uploadFile(a, path, "duzy.bin", report, abort);
-    });
+    startInBackground(job, path, "duzy.bin");
     ASSERT_TRUE(waitUntil([&] { return reports.lastDone > 100000; }, 20000));
     waitUntil([] { return false; }, 1000);
     job.abort();
@@ -193,14 +217,82 @@ TEST_F(FtpUploadTest, DroppedConnectionIsAnErrorNotASuccess)
     const QString path = localFile("duzy.bin", 2000000);
     BackgroundTransfer job;
     Reports reports(job);
-    const FtpAccount a = account(false);
-    job.start([a, path](const ProgressFunction& report, const std::atomic_bool& abort) {
-        return uploadFile(a, path, "duzy.bin", report, abort);
-    });
+    startInBackground(job, path, "duzy.bin");
     ASSERT_TRUE(waitUntil([&] { return reports.lastDone > 100000; }, 20000));
     server.kill();
     ASSERT_TRUE(waitUntil([&] { return reports.result.has_value(); }, 30000));
     EXPECT_FALSE(reports.result->ok);
     EXPECT_FALSE(reports.result->aborted);
     EXPECT_FALSE(QFile::exists(root + "/duzy.bin"));
+}
+
+TEST_F(FtpUploadTest, ConnectionAndLoginFailuresSayWhatToDoInPolish)
+{
+    startServer({});
+    const int port = server.port();
+    const struct {
+        const char* what;
+        FtpAccount account;
+        QString says;
+    } cases[] = {
+        { "wrong password", { "127.0.0.1", port, "jan", "zle", false },
+            QStringLiteral("Serwer nie przyjął loginu lub hasła. Sprawdź je w Ustawieniach programu") },
+        { "nobody listening", { "127.0.0.1", 1, "jan", "tajne", false },
+            QStringLiteral("Serwer odmówił połączenia. Sprawdź nazwę serwera i numer portu") },
+        { "no such host", { "nie-ma-takiego-serwera.invalid", port, "jan", "tajne", false },
+            QStringLiteral("Nie ma serwera o takiej nazwie.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TransferResult r = upload(c.account, localFile("plik.txt", 100), "plik.txt");
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.failedToConnect());
+        EXPECT_TRUE(r.error.startsWith(c.says)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.endsWith(QStringLiteral("(kod błędu: %1)").arg(r.code))) << r.error.toStdString();
+    }
+    // Every failure a user can meet has a sentence of its own, and none is the library's English.
+    for (const int code : { 6, 7, 9, 25, 28, 35, 55, 56, 60, 64, 67, 70 }) {
+        for (const TransferKind kind : { TransferKind::Ftp, TransferKind::Mail }) {
+            const QString text = transferErrorText(code, kind);
+            EXPECT_FALSE(text.startsWith(QStringLiteral("Przesyłanie nie powiodło się"))) << code;
+            EXPECT_FALSE(text.contains(QStringLiteral("failed")) || text.contains(QStringLiteral("Couldn't")))
+                << text.toStdString();
+        }
+    }
+}
+
+TEST_F(FtpUploadTest, ProgressFollowsWhatTheServerTookAndAbortEndsWithinASecond)
+{
+    // 20 kB a second: a megabyte takes most of a minute; the kernel must not take it in at once.
+    startServer({ "--throttle", "20000" });
+    const qint64 size = 1000000;
+    BackgroundTransfer job;
+    Reports reports(job);
+    startInBackground(job, localFile("wolny.bin", size), "wolny.bin");
+    waitUntil([] { return false; }, 3000);
+    const qint64 after3s = reports.lastDone;
+    std::cout << "after 3 s: " << after3s << " of " << size << " bytes reported\n";
+    EXPECT_GT(after3s, 0);
+    EXPECT_LT(after3s, size / 2);
+    waitUntil([] { return false; }, 2000);
+    EXPECT_GT(reports.lastDone, after3s) << "the bar moves with the server";
+    EXPECT_LT(abortAndWait(job, reports), 1000);
+    ASSERT_TRUE(reports.result.has_value());
+    EXPECT_TRUE(reports.result->aborted);
+    EXPECT_FALSE(QFile::exists(root + "/wolny.bin"));
+}
+
+TEST_F(FtpUploadTest, AbortWhileWaitingForTheServersFinalReplyEndsWithinASecond)
+{
+    // The whole file fits in the buffers at once: libcurl waits for the server's confirmation.
+    startServer({ "--throttle", "20000" });
+    BackgroundTransfer job;
+    Reports reports(job);
+    startInBackground(job, localFile("maly.bin", 150000), "maly.bin");
+    waitUntil([] { return false; }, 3000);
+    ASSERT_FALSE(reports.result.has_value());
+    EXPECT_LT(abortAndWait(job, reports), 1000);
+    ASSERT_TRUE(reports.result.has_value());
+    EXPECT_TRUE(reports.result->aborted);
+    EXPECT_FALSE(QFile::exists(root + "/maly.bin"));
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace kalmo;
@@ -155,4 +156,34 @@ TEST(PdfWriter, ReportsTheRealReasonOfAFailedWriteAndKeepsTheOldFile)
     EXPECT_FALSE(onFolder.ok);
     EXPECT_TRUE(onFolder.message.contains(QStringLiteral("Wystąpił błąd nr"))) << onFolder.message.toStdString();
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/w środku")).isDir());
+}
+
+TEST(PdfWriter, TabsBecomeSpacesToTheDocumentsTabStopsInLayoutAndFile)
+{
+    const struct {
+        QString line;
+        int tabWidth;
+        QString expected;
+    } cases[] = {
+        { QStringLiteral("\tx"), 4, QStringLiteral("    x") },
+        { QStringLiteral("ab\tc"), 4, QStringLiteral("ab  c") },
+        { QStringLiteral("abcd\te"), 4, QStringLiteral("abcd    e") },
+        { QStringLiteral("a\t\tb"), 3, QStringLiteral("a     b") },
+        { QStringLiteral("bez tabulatora"), 8, QStringLiteral("bez tabulatora") },
+        { QStringLiteral("\t"), 0, QStringLiteral(" ") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(expandTabs(c.line, c.tabWidth), c.expected) << c.line.toStdString();
+
+    LayoutOptions o = options();
+    o.tabWidth = 4;
+    o.font = Font::CourierNew;
+    const PdfLayout layout = PdfLayout::make({ QStringLiteral("Źdźbło\tTab\tpo"), QStringLiteral("\tkoniec") }, o);
+    // The preview shows the layout's lines; the file must read the same.
+    EXPECT_EQ(layout.pageLines(0), QStringList({ QStringLiteral("Źdźbło  Tab po"), QStringLiteral("    koniec") }));
+    // pdftotext gives a run of spaces as one; the indent of a line shows as its own position.
+    const QString text = pdfPageText(write(layout), 1);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Źdźbło +Tab +po")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n +koniec")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\t')));
 }

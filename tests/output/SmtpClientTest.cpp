@@ -141,11 +141,16 @@ TEST_F(SmtpClientTest, FailuresAreReportedAndNothingIsDelivered)
         bool trustCertificate;
         SmtpSecurity security;
         QString password;
+        QString says; // the beginning of the Polish sentence the user reads
     } cases[] = {
-        { "login refused without TLS", { "--tls", "--auth", "zofia:haslo" }, true, SmtpSecurity::None, "haslo" },
-        { "STARTTLS required, server offers none", { "--auth", "zofia:haslo" }, true, SmtpSecurity::StartTls, "haslo" },
-        { "certificate not trusted", { "--tls", "--auth", "zofia:haslo" }, false, SmtpSecurity::StartTls, "haslo" },
-        { "wrong password", { "--tls", "--auth", "zofia:haslo" }, true, SmtpSecurity::StartTls, "zle" },
+        { "login refused without TLS", { "--tls", "--auth", "zofia:haslo" }, true, SmtpSecurity::None, "haslo",
+            QString() },
+        { "STARTTLS required, server offers none", { "--auth", "zofia:haslo" }, true, SmtpSecurity::StartTls, "haslo",
+            QStringLiteral("Serwer poczty nie oferuje szyfrowania STARTTLS.") },
+        { "certificate not trusted", { "--tls", "--auth", "zofia:haslo" }, false, SmtpSecurity::StartTls, "haslo",
+            QStringLiteral("Certyfikat serwera nie jest zaufany") },
+        { "wrong password", { "--tls", "--auth", "zofia:haslo" }, true, SmtpSecurity::StartTls, "zle",
+            QStringLiteral("Serwer nie przyjął loginu lub hasła.") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,6 +167,8 @@ TEST_F(SmtpClientTest, FailuresAreReportedAndNothingIsDelivered)
         const TransferResult r = send(a, polishMessage());
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(r.error.startsWith(c.says)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.endsWith(QStringLiteral("(kod błędu: %1)").arg(r.code))) << r.error.toStdString();
         EXPECT_EQ(receivedCount(), 0);
     }
 }

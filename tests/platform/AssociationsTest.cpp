@@ -141,6 +141,21 @@ TEST_F(DesktopWorld, TheInfoNamesTypeIconAndDefaultProgram)
     EXPECT_EQ(info.defaultProgram, executable);
 }
 
+TEST_F(DesktopWorld, TheInfoNamesTheProgramXdgMimeNamesEvenWhenOnlyACacheListsIt)
+{
+    // No mimeapps.list names a default: the desktop falls back to the installed entries' cache.
+    installForeignApplication(QStringLiteral("foreign.desktop"));
+    writeText(
+        QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + QStringLiteral("/mimeinfo.cache"),
+        "[MIME Cache]\ntext/plain=foreign.desktop;missing.desktop;\n");
+    ASSERT_EQ(xdgMimeDefault(kPlain), QStringLiteral("foreign.desktop"));
+    const AssociationInfo info = associationInfo(kTxt);
+    EXPECT_EQ(info.defaultId, QStringLiteral("foreign.desktop"));
+    EXPECT_EQ(info.defaultName, QStringLiteral("Foreign"));
+    EXPECT_EQ(info.defaultProgram, QStringLiteral("/bin/true"));
+    EXPECT_EQ(defaultApplication(kPlain), QStringLiteral("foreign.desktop"));
+}
+
 TEST(ProgramExecLine, QuotesAndEscapesEveryPathSoTheDesktopGetsItBack)
 {
     const QString root = test::makeTempDir(QStringLiteral("exec"));

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -134,6 +135,9 @@ AssociationPage::AssociationPage(std::function<QString()> maskEntry, QString exe
     connect(m_toggleAll, &QPushButton::clicked, this, &AssociationPage::toggleAll);
     connect(add, &QPushButton::clicked, this, &AssociationPage::addExtension);
     connect(m_list, &QListWidget::currentTextChanged, this, &AssociationPage::showInfo);
+    // A list taking the focus makes its first row current by itself; the page opens with no
+    // type chosen and the info area empty until the user picks one.
+    m_list->installEventFilter(this);
     connect(m_list, &QListWidget::itemChanged, this, &AssociationPage::markChanged);
     connect(m_open, &QCheckBox::toggled, this, &AssociationPage::markChanged);
     connect(m_edit, &QCheckBox::toggled, this, &AssociationPage::markChanged);
@@ -154,6 +158,15 @@ void AssociationPage::reload()
     countChanged();
     for (QWidget* w : std::initializer_list<QWidget*> { m_toggleAll, m_open, m_edit })
         w->setEnabled(true);
+}
+
+bool AssociationPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::FocusIn && m_list->currentRow() < 0) {
+        m_list->viewport()->update();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AssociationPage::countChanged()

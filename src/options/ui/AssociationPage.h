@@ -38,6 +38,9 @@ public:
     QListWidgetItem* listExtension(const QString& extension);
     void showInfo(const QString& extension);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void countChanged();
     void markChanged();

@@ -223,8 +223,8 @@ void ColouringPage::typeChanged()
     m_extensions->clear();
     if (has) {
         ComponentStyles& styles = highlighters().styles(m_component);
-        for (const Element& e : styles.elements())
-            m_elements->addItem(shownElementName(e.name));
+        for (int i = 0; i < static_cast<int>(styles.elements().size()); ++i)
+            m_elements->addItem(shownElementName(styles.elements()[static_cast<size_t>(i)].name, styles.textStyle(i)));
         fillExtensions();
         const TypeFont font = typeFont(SettingsStore::instance(), m_component);
         m_fontName->setCurrentFont(QFont(font.name));
@@ -258,8 +258,9 @@ void ColouringPage::loadElement(int index)
         for (QCheckBox* box : m_style)
             box->setChecked(false);
     } else {
-        const Element& e = highlighters().styles(m_component).elements().at(static_cast<size_t>(index));
-        m_elementName->setText(shownElementName(e.name));
+        const ComponentStyles& styles = highlighters().styles(m_component);
+        const Element& e = styles.elements().at(static_cast<size_t>(index));
+        m_elementName->setText(shownElementName(e.name, styles.textStyle(index)));
         m_foreground->setCode(e.foreground);
         m_background->setCode(e.background);
         for (int i = 0; i < 4; ++i)

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QScreen>
@@ -418,14 +419,17 @@ void OptionsDialog::loadSpecials()
     child<QLineEdit>("Edit1")->setText(QStringLiteral("wyraz1")
         + QString(child<QSpinBox>("inpTabWidth")->value(), QLatin1Char(' ')) + QStringLiteral("wyraz2"));
 
-    // The footer page previews the lines saving would add, from the same rule.
+    // The footer page previews the lines saving would add, from the same rule; the program line's
+    // label sets the address apart by five spaces, where the saved line has one.
     const QDateTime now = QDateTime::currentDateTime();
     const struct {
         const char* label;
         int kind;
-    } footers[] = { { "l_data", 1 }, { "l_czas", 2 }, { "l_dataIczas", 3 }, { "Label20", 4 } };
+    } footers[] = { { "l_data", 1 }, { "l_czas", 2 }, { "l_dataIczas", 3 } };
     for (const auto& f : footers)
         child<QLabel>(f.label)->setText(footerLine(f.kind, now, programCaption(), {}).text);
+    child<QLabel>("Label20")->setText(QStringLiteral("Plik został zapisany w programie ") + programCaption()
+        + QString(5, QLatin1Char(' ')) + makerAddress());
 
     if (!SettingsStore::instance().valueExists(kMainKey, QStringLiteral("Options.AutoSavePath")))
         child<QLineEdit>("e_AutoSaveDirectory")->setText(localTemporaryFolder());
@@ -436,9 +440,19 @@ void OptionsDialog::loadSpecials()
     } passwords[] = { { "e_me_Password", mailPasswordHooks() }, { "e_FTP_Pasword", ftpPasswordHooks() } };
     for (const auto& p : passwords) {
         auto* field = child<QLineEdit>(p.field);
-        const bool connected = p.hooks.read && p.hooks.write;
-        field->setEnabled(connected);
-        field->setText(connected ? p.hooks.read() : QString());
+        const QSignalBlocker quiet(field);
+        field->clear();
+        // The field waits for the keyring's answer disabled; the rest of the dialog takes input.
+        field->setEnabled(false);
+        if (!p.hooks.read || !p.hooks.write)
+            continue;
+        field->setPlaceholderText(QStringLiteral("(odczyt z pęku kluczy ...)"));
+        p.hooks.read(field, [field](const QString& password) {
+            const QSignalBlocker quiet(field);
+            field->setPlaceholderText(QString());
+            field->setText(password);
+            field->setEnabled(true);
+        });
     }
 }
 
@@ -560,10 +574,11 @@ void OptionsDialog::writeSpecials()
         Settings::setInteger(prefix + QStringLiteral("Color"), textColour);
         Settings::setInteger(prefix + QStringLiteral("Style"), codeFromFontStyle(fontStyleOf(f)));
     }
-    if (mailPasswordHooks().write)
-        mailPasswordHooks().write(child<QLineEdit>("e_me_Password")->text());
-    if (ftpPasswordHooks().write)
-        ftpPasswordHooks().write(child<QLineEdit>("e_FTP_Pasword")->text());
+    // A field still waiting for the keyring holds nothing the user gave: what is kept stays.
+    for (const auto& [field, hooks] :
+        { std::pair { "e_me_Password", &mailPasswordHooks() }, std::pair { "e_FTP_Pasword", &ftpPasswordHooks() } })
+        if (hooks->write && child<QLineEdit>(field)->isEnabled())
+            hooks->write(child<QLineEdit>(field)->text());
 }
 
 void OptionsDialog::applyToWindow()

@@ -26,9 +26,11 @@ namespace kalmo::options
 
 class ColouringPage;
 
-/// Where a password field's text is kept; the settings store never holds it.
+/// Where a password field's text is kept; the settings store never holds it. `read` answers
+/// through `done` (on the window's thread, maybe later: the keyring may be asking its user), unless
+/// `context` is gone by then.
 struct PasswordHooks {
-    std::function<QString()> read;
+    std::function<void(QObject* context, std::function<void(const QString&)> done)> read;
     std::function<void(const QString&)> write;
 };
 

@@ -2,11 +2,13 @@
 // menu), "Opcje kolorowania" of the colouring menu, the first-run question's "Tak" and every other
 // module's showOptions(). The dialog itself is made the first time it is opened.
 
+#include "app/Dialogs.h"
 #include "app/Feature.h"
 #include "app/MainWindow.h"
 #include "options/ui/OptionsDialog.h"
 #include "platform/Secrets.h"
 
+#include <QApplication>
 #include <QKeySequence>
 
 namespace kalmo::options
@@ -31,14 +33,24 @@ private:
     AppContext& m_ctx;
 };
 
-// The password fields read and write the keyring, never the settings store.
+// The password fields read and write the keyring, never the settings store, and never wait for it.
 PasswordHooks keyringHooks(const QString& name)
 {
-    return { [name] { return Secrets::read(name).value; }, [name](const QString& value) { Secrets::write(name, value); } };
+    return { [name](QObject* context, std::function<void(const QString&)> done) {
+                Secrets::readAsync(name, context, [done](const Secrets::Secret& s) { done(s.value); });
+            },
+        [name](const QString& value) { Secrets::writeAsync(name, value, qApp); } };
 }
 
 const bool keyringInstalled = [] {
     OptionsDialog::setPasswordHooks(keyringHooks(Secrets::kMailPassword), keyringHooks(Secrets::kFtpPassword));
+    // The first failure of a reachable keyring in a run is said once, with the offer to try again.
+    Secrets::setFailureHandler([] {
+        return dialogs().message(QApplication::activeWindow(),
+                   { QStringLiteral("UWAGA !!!"), Secrets::failureQuestion(), MessageIcon::Warning,
+                       Answer::Yes | Answer::No })
+            == Answer::Yes;
+    });
     return true;
 }();
 

@@ -206,15 +206,18 @@ void EMailWindow::send()
     message.subject = m_subject->text();
     message.body = m_body->toPlainText();
     message.attachmentPath = attachment;
-    const SmtpAccount account = smtpAccountFromSettings(Secrets::read(Secrets::kMailPassword).value);
 
     setBusy(true);
-    const QStringList to = message.to;
-    disconnect(m_transfer, &BackgroundTransfer::finished, this, nullptr);
-    connect(m_transfer, &BackgroundTransfer::finished, this,
-        [this, to, attachment](const TransferResult& r) { finished(r, to, attachment); });
-    m_transfer->start([account, message](const ProgressFunction& progress, const std::atomic_bool& abort) {
-        return sendMail(account, message, progress, abort);
+    // The password may have to come from the keyring, which may be asking its user first.
+    Secrets::readAsync(Secrets::kMailPassword, this, [this, message, attachment](const Secrets::Secret& password) {
+        const SmtpAccount account = smtpAccountFromSettings(password.value);
+        const QStringList to = message.to;
+        disconnect(m_transfer, &BackgroundTransfer::finished, this, nullptr);
+        connect(m_transfer, &BackgroundTransfer::finished, this,
+            [this, to, attachment](const TransferResult& r) { finished(r, to, attachment); });
+        m_transfer->start([account, message](const ProgressFunction& progress, const std::atomic_bool& abort) {
+            return sendMail(account, message, progress, abort);
+        });
     });
 }
 

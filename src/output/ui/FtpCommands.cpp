@@ -7,19 +7,15 @@
 #include "options/ui/OptionsSections.h"
 #include "output/ui/FtpWindow.h"
 #include "platform/Secrets.h"
+#include "settings/SettingsStore.h"
 
 namespace kalmo
 {
 
 namespace
 {
-void startUpload(MainWindow& w)
+void continueUpload(MainWindow& w, const FtpAccount& account)
 {
-    if (!w.internetConnected()) {
-        dialogs().error(&w, QStringLiteral("Nie jesteś połączony z internetem !!!"));
-        return;
-    }
-    const FtpAccount account = ftpAccountFromSettings(Secrets::read(Secrets::kFtpPassword).value);
     if (!account.host.isEmpty() && !account.user.isEmpty() && !account.password.isEmpty()) {
         FtpWindow::of(w).open(account, w.fileName());
         return;
@@ -35,6 +31,23 @@ void startUpload(MainWindow& w)
     if (dialogs().message(&w, { QStringLiteral("UWAGA !!!"), question, MessageIcon::Warning, Answer::Yes | Answer::No })
         == Answer::Yes)
         showOptions(w, OptionsPage::SendFolders, QStringLiteral("e_FTP_NazwaHosta"));
+}
+
+void startUpload(MainWindow& w)
+{
+    if (!w.internetConnected()) {
+        dialogs().error(&w, QStringLiteral("Nie jesteś połączony z internetem !!!"));
+        return;
+    }
+    // The keyring may be asking its user first: the window goes on meanwhile.
+    Secrets::readAsync(Secrets::kFtpPassword, &w, [&w](const Secrets::Secret& password) {
+        // A later answer arrives outside the command's guard.
+        try {
+            continueUpload(w, ftpAccountFromSettings(password.value));
+        } catch (const SettingsError& error) {
+            dialogs().warning(&w, settingsErrorNotice(error));
+        }
+    });
 }
 } // namespace
 

@@ -22,19 +22,17 @@ namespace kalmo
 namespace
 {
 
-bool mailSettingsComplete()
+bool mailSettingsComplete(const QString& password)
 {
     for (const char* name : { "Options.Email", "Options.UserName", "Options.UserLogin", "Options.SMTP" })
         if (Settings::text(QString::fromLatin1(name)).isEmpty())
             return false;
-    return !Secrets::read(Secrets::kMailPassword).value.isEmpty();
+    return !password.isEmpty();
 }
 
-void startMail(MainWindow& w, MailEntry entry, const QString& contact = {})
+void continueMail(MainWindow& w, MailEntry entry, const MailSource& source, const QString& password)
 {
-    Editor& e = w.editor();
-    MailSource source { w.fileName(), e.text(), e.selectedText(), contact, w.programCaption() };
-    if (!mailSettingsComplete()) {
+    if (!mailSettingsComplete(password)) {
         const Answer answer = dialogs().message(&w,
             { QStringLiteral("UWAGA !!!"), missingMailSettingsQuestion(source.title), MessageIcon::Warning,
                 Answer::Yes | Answer::No | Answer::Cancel });
@@ -46,6 +44,21 @@ void startMail(MainWindow& w, MailEntry entry, const QString& contact = {})
         return;
     }
     EMailWindow::of(w).open(mailDraft(entry, source), readContacts());
+}
+
+void startMail(MainWindow& w, MailEntry entry, const QString& contact = {})
+{
+    Editor& e = w.editor();
+    MailSource source { w.fileName(), e.text(), e.selectedText(), contact, w.programCaption() };
+    // The keyring may be asking its user first: the window goes on meanwhile.
+    Secrets::readAsync(Secrets::kMailPassword, &w, [&w, entry, source](const Secrets::Secret& password) {
+        // A later answer arrives outside the command's guard.
+        try {
+            continueMail(w, entry, source, password.value);
+        } catch (const SettingsError& error) {
+            dialogs().warning(&w, settingsErrorNotice(error));
+        }
+    });
 }
 
 } // namespace

@@ -58,7 +58,7 @@ void saveAsPdf(MainWindow& window, QPointer<PdfWindow>& pdfWindow)
     const QString caption = window.windowTitle();
     window.setCaption(caption + kBusySuffix);
     window.setEnabled(false);
-    pdfWindow->prepare(window.editor().lines(), window.fileName());
+    pdfWindow->prepare(window.editor().lines(), window.fileName(), window.tabWidth());
     pdfWindow->exec();
     window.setEnabled(true);
     window.setCaption(caption);

@@ -161,9 +161,10 @@ void PdfWindow::build()
     connect(createButton, &QPushButton::clicked, this, [this] { create(); });
 }
 
-void PdfWindow::prepare(const QStringList& lines, const QString& fileName)
+void PdfWindow::prepare(const QStringList& lines, const QString& fileName, int tabWidth)
 {
     m_lines = lines;
+    m_tabWidth = tabWidth;
     m_fileName = fileName;
     m_preparing = true;
     m_font->setCurrentIndex(static_cast<int>(pdf::Font::TimesNewRoman));
@@ -209,6 +210,7 @@ pdf::LayoutOptions PdfWindow::options() const
     o.textSize = std::max(0, m_textSize->currentIndex());
     o.wrap = m_wrap->isChecked();
     o.margins = m_settings.margins;
+    o.tabWidth = m_tabWidth;
     return o;
 }
 

@@ -29,7 +29,7 @@ public:
 
     /// Takes a copy of the document's lines, selects "Times New Roman", "Średnia", "A4" and
     /// portrait, and builds the preview. `fileName` is the document's, empty when untitled.
-    void prepare(const QStringList& lines, const QString& fileName);
+    void prepare(const QStringList& lines, const QString& fileName, int tabWidth = 8);
 
     /// "Właściwości dokumentu PDF": the properties window, modal to this one.
     void openProperties();
@@ -56,6 +56,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QStringList m_lines;
+    int m_tabWidth = 8;
     QString m_fileName;
     pdf::DocumentSettings m_settings;
     pdf::PdfLayout m_layout;

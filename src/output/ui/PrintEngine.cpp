@@ -233,6 +233,28 @@ DocumentPrinter::DocumentPrinter()
     setFullPage(true);
 }
 
+std::unique_ptr<DocumentPrinter> DocumentPrinter::freshCopy() const
+{
+    auto copy = std::make_unique<DocumentPrinter>();
+    if (outputFormat() == QPrinter::PdfFormat) {
+        copy->setOutputFormat(QPrinter::PdfFormat);
+        copy->setOutputFileName(outputFileName());
+    } else {
+        copy->setPrinterName(printerName());
+    }
+    copy->setPageLayout(pageLayout());
+    copy->setCopyCount(copyCount());
+    copy->setCollateCopies(collateCopies());
+    copy->setColorMode(colorMode());
+    copy->setDuplex(duplex());
+    copy->setPageOrder(pageOrder());
+    copy->setDocName(docName());
+    copy->setPrintRange(QPrinter::printRange());
+    copy->setFromTo(fromPage(), toPage());
+    copy->m_settings = m_settings;
+    return copy;
+}
+
 int DocumentPrinter::printRange(QsciScintillaBase* editor, int from, int to)
 {
     QPainter painter;

@@ -70,6 +70,10 @@ public:
     PrintSettings& settings() { return m_settings; }
     const PrintSettings& settings() const { return m_settings; }
 
+    /// A printer in a clean state with this one's choices: printer or file, paper, copies, range,
+    /// title and job settings. A print job that fails can leave its printer unusable.
+    std::unique_ptr<DocumentPrinter> freshCopy() const;
+
     /// Prints lines [from, to] (from 0; negative: the whole document) of the editor's document
     /// on this printer, honouring the printer's page range; returns the pages printed, 0 when
     /// there was nothing to print or the printer could not start.

@@ -142,19 +142,20 @@ void PrintJob::print()
 void PrintJob::printLines(int from, int to)
 {
     Editor& editor = m_window.editor();
-    QPrinter& printer = *m_printer;
+    // Each print gets a printer of its own: the job's printer only keeps the choices, so a failed
+    // print cannot leave it active and refusing every later one.
+    const std::unique_ptr<DocumentPrinter> printer = m_printer->freshCopy();
     // A file is written whole or not at all: printed beside, then put in place by the atomic save.
-    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const QString target = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
     QTemporaryDir scratch;
     if (!target.isEmpty())
-        printer.setOutputFileName(scratch.filePath(QStringLiteral("wydruk.pdf")));
-    const int pages = m_printer->printRange(editor.widget(), from, to);
+        printer->setOutputFileName(scratch.filePath(QStringLiteral("wydruk.pdf")));
+    const int pages = printer->printRange(editor.widget(), from, to);
     if (target.isEmpty()) {
         if (pages == 0)
             dialogs().error(&m_window, QStringLiteral("Nie mogę wydrukować dokumentu !!!"));
         return;
     }
-    printer.setOutputFileName(target);
     QFile printed(scratch.filePath(QStringLiteral("wydruk.pdf")));
     SaveResult saved;
     saved.ok = false;

@@ -244,6 +244,21 @@ TEST_F(MainWindowTest, ClosingWhileMaximisedLeavesThePositionValues)
     EXPECT_TRUE(w.close());
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.X")), 77);
     EXPECT_FALSE(store().valueExists(kMainKey, QStringLiteral("Editor.DX")));
+    window.reset();
+
+    // The next start brings it back maximised; restored, it takes the stored rectangle.
+    MainWindow& again = start();
+    QApplication::processEvents();
+    EXPECT_TRUE(again.isMaximized());
+    EXPECT_TRUE(again.wasMaximised());
+    again.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(again.pos().x(), 77);
+    EXPECT_EQ(again.size(), QSize(740, 590));
+    EXPECT_TRUE(again.close());
+    EXPECT_FALSE(Settings::boolean(QStringLiteral("Editor.Maximized")));
+    window.reset();
+    EXPECT_FALSE(start().isMaximized());
 }
 
 TEST_F(MainWindowTest, TheCloseQuestionAnswers)

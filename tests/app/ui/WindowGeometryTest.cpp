@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 
 using namespace kalmo;
@@ -60,6 +61,40 @@ const test::ChildRoleRegistrar startAndClose("start-and-close", [](const QString
             settle.start();
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+    w.close();
+    return 0;
+});
+
+// A start on a real X server that maximises the window before closing it (argument "maximise"),
+// or checks that it came back maximised and that restoring it gives the stored rectangle
+// (argument "check", exit code 4 when not maximised, 5 when restored elsewhere).
+const test::ChildRoleRegistrar maximised("maximised", [](const QStringList& args) {
+    qputenv("KALMO_SETTINGS", QFile::encodeName(args.value(1)));
+    SettingsStore::resetInstance();
+    MainWindow w({QStringLiteral("kalmo")});
+    w.show();
+    const auto settle = [](int ms) {
+        for (QElapsedTimer t; !t.isValid() || t.elapsed() < ms;) {
+            if (!t.isValid())
+                t.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    };
+    settle(1500);
+    if (args.value(2) == QLatin1String("maximise")) {
+        w.maximiseWindow();
+        settle(1000);
+        w.close();
+        return 0;
+    }
+    if (!w.isMaximized())
+        return 4;
+    w.showNormal();
+    settle(1000);
+    const QRect stored(Settings::integer(QStringLiteral("Editor.X")), Settings::integer(QStringLiteral("Editor.Y")),
+                       Settings::integer(QStringLiteral("Editor.DX")), Settings::integer(QStringLiteral("Editor.DY")));
+    if (w.size() != stored.size())
+        return 5;
     w.close();
     return 0;
 });
@@ -111,6 +146,24 @@ private:
     QString m_display;
 };
 
+/// Runs this test program in `role` on the X server with the settings store at `path`; the
+/// child's exit code, or -1 when it did not end.
+static int runOnX(const XServerWithWindowManager& x, const QString& role, const QStringList& arguments)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KALMO_TEST_CHILD_ROLE"), role);
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(60000))
+        return -1;
+    if (child.exitCode() != 0)
+        std::cerr << child.readAllStandardError().toStdString();
+    return child.exitCode();
+}
+
 TEST_F(WindowGeometry, TenStartsAndClosesUnderAWindowManagerLeaveTheStoredRectangleUnchanged)
 {
     XServerWithWindowManager x;
@@ -121,18 +174,25 @@ TEST_F(WindowGeometry, TenStartsAndClosesUnderAWindowManagerLeaveTheStoredRectan
     SettingsStore::resetInstance();
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KALMO_TEST_CHILD_ROLE"), QStringLiteral("start-and-close"));
-        env.insert(QStringLiteral("DISPLAY"), x.display());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {path});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        ASSERT_EQ(runOnX(x, QStringLiteral("start-and-close"), {path}), 0);
         SettingsStore::resetInstance();
         ASSERT_EQ(stored(), first);
     }
+}
+
+TEST_F(WindowGeometry, AWindowClosedMaximisedComesBackMaximisedUnderAWindowManager)
+{
+    XServerWithWindowManager x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    store(QRect(120, 90, 700, 500));
+    const QString path = QFile::decodeName(qgetenv("KALMO_SETTINGS"));
+    SettingsStore::resetInstance();
+    for (const char* step : {"maximise", "check"}) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(runOnX(x, QStringLiteral("maximised"), {path, QString::fromLatin1(step)}), 0);
+        SettingsStore::resetInstance();
+    }
+    EXPECT_EQ(stored(), QRect(120, 90, 700, 500));
 }
 
 TEST_F(WindowGeometry, TenStartsAndClosesLeaveTheStoredRectangleUnchanged)

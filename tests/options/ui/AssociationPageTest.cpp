@@ -2,6 +2,7 @@
 #include "platform/DesktopWorld.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -89,7 +90,30 @@ TEST_F(AssociationPageTest, TheInfoAreaNamesTypeAndProgram)
     QFile::remove(DesktopRecord::defaultPath());
     list->setCurrentRow(0);
     list->setCurrentRow(2);
-    EXPECT_EQ(text(*page, "FileLabel1"), QStringLiteral("(plik niezarejestrowany)"));
+    // Now only the installed entries' cache may name a program: the page says what xdg-mime says.
+    if (test::xdgMimeDefault(QStringLiteral("text/plain")).isEmpty())
+        EXPECT_EQ(text(*page, "FileLabel1"), QStringLiteral("(plik niezarejestrowany)"));
+    else
+        EXPECT_NE(text(*page, "FileLabel1"), QStringLiteral("(plik niezarejestrowany)"));
+}
+
+TEST_F(AssociationPageTest, ThePageOpensWithNoTypeChosenEvenWhenTheListTakesTheFocus)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* page = makePage().release();
+    layout->addWidget(page);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* list = child<QListWidget>(*page, "clb_OtwierajRozpoznawane");
+    list->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), -1);
+    for (const char* label : { "l_EO_WybranyTyp", "TypL", "FileLabel1", "l_OtwieranyPelnaNazwa" })
+        EXPECT_TRUE(text(*page, label).isEmpty()) << label;
+    list->setCurrentRow(0);
+    EXPECT_EQ(text(*page, "l_EO_WybranyTyp"), QStringLiteral("c"));
 }
 
 TEST_F(AssociationPageTest, AddedTypesAreCheckedForForbiddenCharactersAndRepeats)

@@ -85,6 +85,24 @@ protected:
     SettingsStore& store() { return SettingsStore::instance(); }
 };
 
+TEST_F(ColouringPageTest, ElementsAreNamedInPolishByTheirKindOfText)
+{
+    OptionsDialog& d = openColouring();
+    chooseType(d, "C, C++");
+    auto* list = get<QListWidget>(d, "lb_Atrybuty");
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    for (const char* polish : { "Zwykły tekst", "Słowo kluczowe", "Typ danych", "Komentarz" })
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(polish))) << polish << "\n" << shown.join('\n').toStdString();
+    // Without a Polish name of its own an element keeps its name after its kind.
+    EXPECT_EQ(shown.filter(QStringLiteral(" (Qt Macros)")).size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    for (const char* english : { "Normal Text", "Qt Macros", "Keyword", "Data Type" })
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(english))) << english;
+    chooseElement(d, QStringLiteral("Zwykły tekst"));
+    EXPECT_EQ(get<QLabel>(d, "l_kolorowanie_nazwa_kolorowanego")->text(), QStringLiteral("Zwykły tekst"));
+}
+
 TEST_F(ColouringPageTest, SavedElementColourAndStyleShowAfterARestart)
 {
     OptionsDialog& d = openColouring();

@@ -461,8 +461,11 @@ TEST_F(OptionsDialogTest, PasswordsGoThroughTheirHooksOnly)
 {
     QString mail = QStringLiteral("stare");
     QString ftp;
-    OptionsDialog::setPasswordHooks({ [&] { return mail; }, [&](const QString& p) { mail = p; } },
-        { [&] { return ftp; }, [&](const QString& p) { ftp = p; } });
+    const auto answer = [](const QString& value) {
+        return [&value](QObject*, std::function<void(const QString&)> done) { done(value); };
+    };
+    OptionsDialog::setPasswordHooks(
+        { answer(mail), [&](const QString& p) { mail = p; } }, { answer(ftp), [&](const QString& p) { ftp = p; } });
     OptionsDialog& d = open();
     EXPECT_EQ(get<QLineEdit>(d, "e_me_Password")->text(), "stare");
     get<QLineEdit>(d, "e_me_Password")->setText(QStringLiteral("nowe"));
@@ -475,6 +478,29 @@ TEST_F(OptionsDialogTest, PasswordsGoThroughTheirHooksOnly)
     EXPECT_FALSE(stored("Options.FTPPasword"));
     open();
     EXPECT_FALSE(get<QLineEdit>(d, "e_me_Password")->isEnabled());
+}
+
+TEST_F(OptionsDialogTest, APasswordTheKeyringGivesLateFillsItsFieldAndIsNotOverwrittenMeanwhile)
+{
+    std::vector<std::function<void(const QString&)>> pending;
+    int writes = 0;
+    const PasswordHooks late { [&](QObject*, std::function<void(const QString&)> done) { pending.push_back(done); },
+        [&](const QString&) { ++writes; } };
+    OptionsDialog::setPasswordHooks(late, late);
+    OptionsDialog& d = open();
+    auto* mail = get<QLineEdit>(d, "e_me_Password");
+    ASSERT_EQ(pending.size(), 2u);
+    // Waiting, the field is closed and the rest of the dialog takes input.
+    EXPECT_FALSE(mail->isEnabled());
+    get<QLineEdit>(d, "e_FTP_NazwaHosta")->setText(QStringLiteral("ftp.example.org"));
+    EXPECT_TRUE(button(d, "sb_Zastosuj")->isEnabled());
+    pending[0](QStringLiteral("z pęku"));
+    EXPECT_TRUE(mail->isEnabled());
+    EXPECT_EQ(mail->text(), QStringLiteral("z pęku"));
+    // The FTP field never got its answer: applying keeps what the keyring holds.
+    button(d, "sb_OK")->click();
+    OptionsDialog::setPasswordHooks({}, {});
+    EXPECT_EQ(writes, 1);
 }
 
 TEST_F(OptionsDialogTest, EntryPoints)

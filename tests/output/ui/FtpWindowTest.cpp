@@ -8,6 +8,8 @@
 #include "support/MainWindowFixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -117,9 +119,10 @@ TEST_F(FtpWindowTest, CloseBoxClosesAfterSuccessWithTheSuccessBoxAndIsStored)
 
 TEST_F(FtpWindowTest, AbortEndsWithTheAbortBoxAndNoFileUnderTheRealName)
 {
-    startServer({ "--throttle", "65536" });
+    // A server taking 20 kB a second: the bar follows what it took, and the abort is at once.
+    startServer({ "--throttle", "20000" });
     Settings::setBoolean("Options.FTPCloseWindow", true);
-    const QString path = localFile("x", "duzy.bin", 2000000);
+    const QString path = localFile("x", "duzy.bin", 1000000);
     FtpWindow& w = openWindow(path);
     QSignalSpy done(&w, &FtpWindow::uploadFinished);
     w.findChild<QPushButton*>("ConnectButton")->click();
@@ -130,8 +133,15 @@ TEST_F(FtpWindowTest, AbortEndsWithTheAbortBoxAndNoFileUnderTheRealName)
         QTest::qWaitFor([&] { return w.statusText().startsWith(QStringLiteral("Prędkość wysyłania ")); }, 20000))
         << w.statusText().toStdString();
     EXPECT_TRUE(w.statusText().endsWith(" KB/s"));
+    QTest::qWait(3000);
+    auto* bar = w.findChild<QProgressBar*>("ProgressBar1");
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LT(bar->value(), bar->maximum() / 2) << "the kernel took the file, not the server";
+    QElapsedTimer clock;
+    clock.start();
     abort->click();
     ASSERT_TRUE(done.wait(30000));
+    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(done.first().first().toBool());
     EXPECT_EQ(dialogs().messageTexts(), QStringList { "WYSYŁANIE ZOSTAŁO PRZERWANE !!!" });
     EXPECT_EQ(dialogs().shown[0].message.title, QStringLiteral("BŁĄD !!!"));

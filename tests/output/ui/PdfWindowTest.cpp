@@ -301,5 +301,7 @@ TEST_F(SaveAsPdfCommand, OnNoOpensWithTheTextUnchanged)
     });
     run("ZapiszjakoPDF1");
     EXPECT_EQ(editor().text(), QStringLiteral("Żółw\tidzie"));
-    EXPECT_EQ(pageLines, QStringList { QStringLiteral("Żółw\tidzie") });
+    // The document keeps its tab; the pages show it as the editor does, to the next stop of 3.
+    ASSERT_EQ(window->tabWidth(), 3);
+    EXPECT_EQ(pageLines, QStringList { QStringLiteral("Żółw  idzie") });
 }

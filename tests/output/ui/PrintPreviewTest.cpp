@@ -201,6 +201,35 @@ TEST_F(PrintPreview, PrintCommandWritesTheChosenFileWithTheTitleAndRange)
         << infoText.toStdString();
 }
 
+TEST_F(PrintPreview, AFailedPrintLeavesEveryLaterPrintWorking)
+{
+    editor().loadText(manyLines(120));
+    // Printing from the preview with nothing to print to fails...
+    job->printer().setOutputFormat(QPrinter::PdfFormat);
+    job->printer().setOutputFileName(QString());
+    preview->start(editor().widget());
+    trigger("PrintCmd");
+    EXPECT_EQ(dialogs().messageTexts(), QStringList { QStringLiteral("Nie mogę wydrukować dokumentu !!!") });
+    preview->done(0);
+    dialogs().reset();
+    // ...and the next two prints of the run, to PDF files, both work.
+    const QString dir = test::makeTempDir();
+    for (const QString& name : { QStringLiteral("pierwszy.pdf"), QStringLiteral("drugi.pdf") }) {
+        SCOPED_TRACE(name.toStdString());
+        PrintJob::printDialog() = [&](QPrinter& printer, QWidget*, bool) {
+            printer.setOutputFileName(dir + QLatin1Char('/') + name);
+            return true;
+        };
+        ASSERT_TRUE(run("Drukuj1"));
+        PrintJob::printDialog() = nullptr;
+        EXPECT_TRUE(dialogs().messageTexts().isEmpty()) << dialogs().messageTexts().join('\n').toStdString();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), { dir + QLatin1Char('/') + name });
+        ASSERT_TRUE(info.waitForFinished(60000));
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Pages:")));
+    }
+}
+
 TEST_F(PrintPreview, TheCommandShowsThePreviewWithTheEditorsPageColour)
 {
     editor().loadText(manyLines(100));

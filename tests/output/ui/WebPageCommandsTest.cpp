@@ -209,9 +209,13 @@ TEST_F(WebCommands, SearchesOpenTheServiceWithTheSelectionInTheBrowser)
     EXPECT_EQ(browser.opened[1], browser.opened[0]);
     EXPECT_EQ(browser.opened[2].toString(QUrl::FullyEncoded),
         QStringLiteral("https://pl.wikipedia.org/wiki/Specjalna:Search?search=ala+ma+kota"));
-    // Without a selection the items are not available.
+    // Without a selection the menu's items open the service with an empty query; the context
+    // menu's item needs a selection.
     editor().clearSelection();
-    EXPECT_FALSE(run("NaGoogle1"));
+    ASSERT_TRUE(run("NaGoogle1"));
+    ASSERT_EQ(browser.opened.size(), 4);
+    EXPECT_EQ(browser.opened[3].toString(QUrl::FullyEncoded),
+        QStringLiteral("https://www.google.pl/search?hl=pl&q=&btnG=Szukaj&lr=lang_pl"));
     EXPECT_FALSE(run("ZnajdwGooglach1"));
 }
 
