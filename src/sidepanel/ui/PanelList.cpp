@@ -1,20 +1,32 @@
 #include "sidepanel/ui/PanelList.h"
 
 #include "app/Editor.h"
+#include "app/MainWindow.h"
 #include "sidepanel/ClipLibraries.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
 
 namespace kalmo
 {
+
+namespace
+{
+constexpr int kExtentMargin = 20;
+}
 
 PanelList::PanelList(const QString& objectName, QWidget* parent)
     : QListWidget(parent)
 {
     setObjectName(objectName);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
+    // A long item scrolls into sight instead of ending in "…".
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(this, &QListWidget::itemDoubleClicked, this, [this] {
         if (hasChosenItem())
             Q_EMIT chosen();
@@ -46,8 +58,31 @@ void PanelList::fill(const QStringList& texts, const QStringList& data)
     addItems(texts);
     for (int i = 0; i < data.size() && i < count(); ++i)
         item(i)->setData(Qt::UserRole, data.at(i));
+    fitExtent();
     setUpdatesEnabled(true);
     refreshButton();
+}
+
+void PanelList::fitExtent()
+{
+    // Every item is as wide as the widest text plus the margin, which makes the horizontal
+    // scroll range exactly that width.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(item(i)->text()));
+    m_extent = widest + kExtentMargin;
+    const QSize size(m_extent, metrics.height() + 2);
+    for (int i = 0; i < count(); ++i)
+        item(i)->setSizeHint(size);
+    horizontalScrollBar()->setSingleStep(metrics.averageCharWidth());
+}
+
+void PanelList::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitExtent();
 }
 
 void PanelList::keyPressEvent(QKeyEvent* event)
@@ -65,6 +100,45 @@ void insertAtCaret(Editor& editor, const QString& text)
 {
     if (!editor.isReadOnly())
         editor.replaceSelection(withEditorLineBreaks(text));
+}
+
+QPushButton* insertButton(const QString& objectName, QWidget* parent, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setEnabled(false);
+    return b;
+}
+
+ListTab::ListTab(MainWindow& window, const QString& pageName, const QString& listName, const QString& buttonName,
+    const QString& caption)
+    : m_window(window)
+    , m_editor(window.editor())
+{
+    setObjectName(pageName);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(4, 4, 4, 4);
+    m_list = new PanelList(listName, this);
+    m_button = insertButton(buttonName, this, caption);
+    m_list->setButton(m_button);
+    m_column->addWidget(m_list);
+    m_column->addWidget(m_button);
+}
+
+void ListTab::activated()
+{
+    m_list->refreshButton();
+}
+
+void ListTab::insertAndFocus(const QString& text)
+{
+    insertAtCaret(m_editor, text);
+    m_editor.widget()->setFocus();
+}
+
+QString ListTab::chosenText() const
+{
+    return m_list->hasChosenItem() ? m_list->currentItem()->text() : QString();
 }
 
 } // namespace kalmo
