@@ -13,6 +13,7 @@
 #include "sidepanel/ui/LanguageTab.h"
 #include "sidepanel/ui/LinesTab.h"
 #include "sidepanel/ui/SymbolTab.h"
+#include "sidepanel/ui/TabRows.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -81,9 +82,6 @@ SidePanel::SidePanel(MainWindow& window)
     layout->setSpacing(0);
     m_pages = new QTabWidget(bar);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    // Eleven captions never fit a narrow panel on one row: the row scrolls.
-    m_pages->setUsesScrollButtons(true);
-    m_pages->setElideMode(Qt::ElideNone);
 
     m_fileTab = new FileManagerTab(window);
     m_linesTab = new LinesTab(window);
@@ -106,6 +104,9 @@ SidePanel::SidePanel(MainWindow& window)
     m_pages->addTab(m_contactsTab, QStringLiteral("Moje kontakty"));
     m_pages->addTab(m_fragmentTab, QStringLiteral("Fragment kodu"));
     m_pages->setCurrentIndex(0);
+    // Eleven captions never fit one row of a narrow panel: every tab stays in sight in rows.
+    m_tabRows = new TabRows(m_pages, bar);
+    layout->addWidget(m_tabRows);
     layout->addWidget(m_pages, 1);
     connect(m_pages, &QTabWidget::currentChanged, this, &SidePanel::tabActivated);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The help bar (Panel1): the tabbed control PageControl1 with its eleven tabs (each a class of its
-// own), the splitter or spacer beside it, and the loading of the libraries. One SidePanel lives as a child of the main
-// window; the side-panel feature creates it and hooks it into the window's placeholder.
+// own), its tab row in several rows, the splitter or spacer beside it, and the loading of the
+// libraries. One SidePanel lives as a child of the main window; the side-panel feature creates it
+// and hooks it into the window's placeholder.
 
 #include <QObject>
 #include <functional>
@@ -24,6 +25,7 @@ class LanguageTab;
 class LinesTab;
 class MainWindow;
 class SymbolTab;
+class TabRows;
 
 class SidePanel : public QObject
 {
@@ -35,6 +37,7 @@ public:
     static SidePanel* of(const QObject* window);
 
     QTabWidget* pages() const { return m_pages; }
+    TabRows* tabRows() const { return m_tabRows; }
     FileManagerTab* fileManager() const { return m_fileTab; }
     ColourTab* colours() const { return m_colourTab; }
     /// The symbol grid takes the editor's font and page colour (after the options change them).
@@ -59,6 +62,7 @@ private:
 
     MainWindow& m_window;
     QTabWidget* m_pages = nullptr;
+    TabRows* m_tabRows = nullptr;
     QWidget* m_splitter = nullptr;
     QWidget* m_spacer = nullptr;
     FileManagerTab* m_fileTab = nullptr;
