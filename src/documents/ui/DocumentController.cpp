@@ -119,11 +119,13 @@ void DocumentController::setFormat(const TextFormat& format)
         Q_EMIT formatChanged();
 }
 
-void DocumentController::openFile(const QString& path, bool readOnly)
+void DocumentController::openFile(const QString& path, bool readOnly, bool addToRecent)
 {
     BusyCursor busy;
-    addRecentFile(path);
-    Q_EMIT recentFilesChanged();
+    if (addToRecent) {
+        addRecentFile(path);
+        Q_EMIT recentFilesChanged();
+    }
     m_window.setCaption(documentTitle(m_window.programCaption(), path, false));
     // The old text goes first: it is replaced in any case, and colouring picked for the new file
     // would otherwise be given to it.
