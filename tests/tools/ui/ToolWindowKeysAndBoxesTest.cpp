@@ -103,6 +103,22 @@ protected:
         return closed;
     }
 
+    /// Adds fragments of these names through the options page's list, forgets the boxes that
+    /// brought, and runs `then` on the list and its editing window.
+    void withFragments(const QStringList& names, const std::function<void(FragmentList&, FragmentWindow*)>& then)
+    {
+        AppContext ctx { *window, window->editor(), window->commands() };
+        FragmentList list(ctx);
+        for (const QString& name : names) {
+            list.add();
+            list.editingWindow()->nameField()->setText(name);
+            list.editingWindow()->contentField()->setText(name);
+            list.editingWindow()->confirm();
+        }
+        dialogs().reset();
+        then(list, list.editingWindow());
+    }
+
     QString m_dir;
     QString m_document;
 };
@@ -246,61 +262,38 @@ TEST_F(ToolWindows, EveryMessageBoxHasItsTitleAndIcon)
             "UWAGA !!!", MessageIcon::Warning, "Plik został zmodyfikowany, przed otwarciem" },
         { "fragment: renamed onto another",
             [&] {
-                AppContext ctx { *window, window->editor(), window->commands() };
-                FragmentList list(ctx);
-                list.add();
-                FragmentWindow* w = list.editingWindow();
-                w->nameField()->setText(QStringLiteral("Pierwszy"));
-                w->contentField()->setText(QStringLiteral("1"));
-                w->confirm();
-                list.add();
-                w->nameField()->setText(QStringLiteral("Drugi"));
-                w->contentField()->setText(QStringLiteral("2"));
-                w->confirm();
-                dialogs().reset();
-                list.list()->setCurrentItem(list.list()->topLevelItem(list.indexOf(QStringLiteral("Drugi"))));
-                list.edit();
-                w->nameField()->setText(QStringLiteral("pierwszy"));
-                w->confirm();
-                w->close();
+                withFragments({ "Pierwszy", "Drugi" }, [](FragmentList& list, FragmentWindow* w) {
+                    list.list()->setCurrentItem(list.list()->topLevelItem(list.indexOf(QStringLiteral("Drugi"))));
+                    list.edit();
+                    w->nameField()->setText(QStringLiteral("pierwszy"));
+                    w->confirm();
+                    w->close();
+                });
             },
             "UWAGA !!!", MessageIcon::Warning, "Edytowanej pozycji wprowadzono nazwę" },
         { "fragment: added under a listed name",
             [&] {
-                AppContext ctx { *window, window->editor(), window->commands() };
-                FragmentList list(ctx);
-                list.add();
-                FragmentWindow* w = list.editingWindow();
-                w->nameField()->setText(QStringLiteral("Trzeci"));
-                w->contentField()->setText(QStringLiteral("3"));
-                w->confirm();
-                dialogs().reset();
-                list.add();
-                w->nameField()->setText(QStringLiteral("TRZECI"));
-                w->contentField()->setText(QStringLiteral("3"));
-                w->confirm();
-                w->close();
+                withFragments({ "Trzeci" }, [](FragmentList& list, FragmentWindow* w) {
+                    list.add();
+                    w->nameField()->setText(QStringLiteral("TRZECI"));
+                    w->contentField()->setText(QStringLiteral("3"));
+                    w->confirm();
+                    w->close();
+                });
             },
             "UWAGA !!!", MessageIcon::Warning, "Na liście znajduje się już pozycja" },
         { "fragment: removal",
             [&] {
-                AppContext ctx { *window, window->editor(), window->commands() };
-                FragmentList list(ctx);
-                list.add();
-                FragmentWindow* w = list.editingWindow();
-                w->nameField()->setText(QStringLiteral("Czwarty"));
-                w->contentField()->setText(QStringLiteral("4"));
-                w->confirm();
-                dialogs().reset();
-                list.list()->setCurrentItem(list.list()->topLevelItem(list.indexOf(QStringLiteral("Czwarty"))));
-                list.remove();
+                withFragments({ "Czwarty" }, [](FragmentList& list, FragmentWindow*) {
+                    list.list()->setCurrentItem(list.list()->topLevelItem(list.indexOf(QStringLiteral("Czwarty"))));
+                    list.remove();
+                });
             },
             "UWAGA !!!", MessageIcon::Question, "Czy na pewno chcesz usunąć" },
     };
     for (const auto& r : rows) {
         dialogs().reset();
         r.show();
-        QString found;
         bool matched = false;
         for (const auto& shown : dialogs().shown) {
             if (shown.kind != QStringLiteral("message")
