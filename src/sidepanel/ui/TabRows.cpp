@@ -27,8 +27,9 @@ TabRows::TabRows(QTabWidget* pages, QWidget* parent)
 
 int TabRows::tabWidth(int index) const
 {
-    const int space = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
-    return fontMetrics().horizontalAdvance(m_pages->tabText(index)) + space;
+    // A slimmer padding than a one-row bar's: more tabs share a row, fewer rows take the height.
+    const QFontMetrics metrics = fontMetrics();
+    return metrics.horizontalAdvance(m_pages->tabText(index)) + 2 * metrics.averageCharWidth();
 }
 
 QString TabRows::captionFor(int index, int width) const
@@ -136,8 +137,7 @@ QSize TabRows::sizeHint() const
 QSize TabRows::minimumSizeHint() const
 {
     // Any width will do: captions break into lines, and words are elided as a last resort.
-    const int w
-        = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this) + fontMetrics().averageCharWidth() * 3;
+    const int w = fontMetrics().averageCharWidth() * 5;
     return { w, heightForWidth(w) };
 }
 
@@ -191,7 +191,12 @@ void TabRows::paintEvent(QPaintEvent*)
             tab.state |= QStyle::State_HasFocus;
         if (!m_pages->isTabEnabled(i))
             tab.state &= ~QStyle::State_Enabled;
-        p.drawControl(QStyle::CE_TabBarTab, tab);
+        // The shape is the style's; the caption is drawn here with the narrow margin it was
+        // laid out for (the style's own padding would cut a broken caption's lines).
+        p.drawControl(QStyle::CE_TabBarTabShape, tab);
+        const int margin = fontMetrics().averageCharWidth() / 2;
+        p.drawItemText(tab.rect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter, tab.palette,
+            tab.state & QStyle::State_Enabled, tab.text, QPalette::WindowText);
     }
 }
 
