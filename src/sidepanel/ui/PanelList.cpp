@@ -10,20 +10,44 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace kalmo
 {
 
 namespace
 {
+
 constexpr int kExtentMargin = 20;
-}
+
+// Every item is as wide as the list's extent, which makes the horizontal scroll range exactly the
+// widest text plus the margin; the items share one size, so a long list lays out at once.
+class ExtentDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ExtentDelegate(PanelList& list)
+        : QStyledItemDelegate(&list)
+        , m_list(list)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return { m_list.extent(), QStyledItemDelegate::sizeHint(option, index).height() };
+    }
+
+private:
+    PanelList& m_list;
+};
+
+} // namespace
 
 PanelList::PanelList(const QString& objectName, QWidget* parent)
     : QListWidget(parent)
 {
     setObjectName(objectName);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setItemDelegate(new ExtentDelegate(*this));
     // A long item scrolls into sight instead of ending in "…".
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -55,34 +79,35 @@ void PanelList::fill(const QStringList& texts, const QStringList& data)
 {
     setUpdatesEnabled(false);
     clear();
+    // Measured before the items go in: their first layout already takes the extent.
+    fitExtent(texts);
     addItems(texts);
     for (int i = 0; i < data.size() && i < count(); ++i)
         item(i)->setData(Qt::UserRole, data.at(i));
-    fitExtent();
     setUpdatesEnabled(true);
     refreshButton();
 }
 
-void PanelList::fitExtent()
+void PanelList::fitExtent(const QStringList& texts)
 {
-    // Every item is as wide as the widest text plus the margin, which makes the horizontal
-    // scroll range exactly that width.
     const QFontMetrics metrics(font());
     int widest = 0;
-    for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(item(i)->text()));
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
     m_extent = widest + kExtentMargin;
-    const QSize size(m_extent, metrics.height() + 2);
-    for (int i = 0; i < count(); ++i)
-        item(i)->setSizeHint(size);
     horizontalScrollBar()->setSingleStep(metrics.averageCharWidth());
 }
 
 void PanelList::changeEvent(QEvent* event)
 {
     QListWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        fitExtent();
+    if (event->type() == QEvent::FontChange) {
+        QStringList texts;
+        for (int i = 0; i < count(); ++i)
+            texts << item(i)->text();
+        fitExtent(texts);
+        scheduleDelayedItemsLayout();
+    }
 }
 
 void PanelList::keyPressEvent(QKeyEvent* event)

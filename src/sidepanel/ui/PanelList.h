@@ -40,7 +40,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void fitExtent();
+    void fitExtent(const QStringList& texts);
 
     QAbstractButton* m_button = nullptr;
     int m_extent = 0;
