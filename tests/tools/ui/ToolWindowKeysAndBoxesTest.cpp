@@ -103,6 +103,17 @@ protected:
         return closed;
     }
 
+    /// The find-file window after a search of `folder` (a missing folder only reports).
+    FindFileWindow* searched(const QString& folder)
+    {
+        run("Znajdplik1");
+        auto* w = window->findChild<FindFileWindow*>();
+        w->folder()->setText(folder);
+        w->search();
+        waitFor([w] { return !w->searching(); });
+        return w;
+    }
+
     /// Adds fragments of these names through the options page's list, forgets the boxes that
     /// brought, and runs `then` on the list and its editing window.
     void withFragments(const QStringList& names, const std::function<void(FragmentList&, FragmentWindow*)>& then)
@@ -219,33 +230,18 @@ TEST_F(ToolWindows, EveryMessageBoxHasItsTitleAndIcon)
                 run("Dzielenieplikw1");
             },
             "UWAGA !!!", MessageIcon::Error, "Nazwa pliku nie może zawierać" },
-        { "find file: missing folder",
-            [&] {
-                run("Znajdplik1");
-                auto* w = window->findChild<FindFileWindow*>();
-                w->folder()->setText(m_dir + QStringLiteral("/brak"));
-                w->search();
-                w->close();
-            },
-            "BŁĄD !!!", MessageIcon::Error, "Wskazany folder nie istnieje !!!" },
+        { "find file: missing folder", [&] { searched(m_dir + QStringLiteral("/brak"))->close(); }, "BŁĄD !!!",
+            MessageIcon::Error, "Wskazany folder nie istnieje !!!" },
         { "find file: bad extension",
             [&] {
-                run("Znajdplik1");
-                auto* w = window->findChild<FindFileWindow*>();
-                w->folder()->setText(m_dir);
-                w->search();
-                waitFor([w] { return !w->searching(); });
+                FindFileWindow* w = searched(m_dir);
                 w->extension()->setEditText(QStringLiteral("t.x"));
                 w->close();
             },
             "UWAGA !!!", MessageIcon::Error, "Rozszerzenie nie może zawierać" },
         { "find file: unsaved changes",
             [&] {
-                run("Znajdplik1");
-                auto* w = window->findChild<FindFileWindow*>();
-                w->folder()->setText(m_dir);
-                w->search();
-                waitFor([w] { return !w->searching(); });
+                FindFileWindow* w = searched(m_dir);
                 editor().setModified(true);
                 w->openResult(0);
                 editor().setModified(false);
