@@ -323,12 +323,14 @@ TEST_F(ToolWindows, ClipboardPreviewTakesTheFocusEachTimeItIsShown)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("tekst"));
     for (int showing = 0; showing < 2; ++showing) {
-        // The second time it is still open, with the focus elsewhere.
+        // The second time it is still open, its text box focused and the main window active.
+        if (auto* open = window->findChild<ClipboardPreview*>(QStringLiteral("Tf_PodgladSchowka")))
+            open->text()->setFocus();
         editor().widget()->activateWindow();
         ASSERT_TRUE(run("Podgldschowka1"));
         auto* preview = window->findChild<ClipboardPreview*>(QStringLiteral("Tf_PodgladSchowka"));
         ASSERT_NE(preview, nullptr);
         EXPECT_TRUE(waitFor([preview] { return QApplication::activeWindow() == preview; })) << showing;
-        EXPECT_EQ(QApplication::focusWidget(), preview->findChild<QWidget*>(QStringLiteral("BitBtn1"))) << showing;
+        EXPECT_EQ(preview->focusWidget(), preview->findChild<QWidget*>(QStringLiteral("BitBtn1"))) << showing;
     }
 }
