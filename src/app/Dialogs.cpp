@@ -9,7 +9,11 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QListView>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 
 namespace kalmo {
@@ -37,6 +41,26 @@ Answer Dialogs::question(QWidget* parent, const QString& text, Answers buttons)
 
 namespace {
 
+// A message broken into lines by its author is shown with those lines: the box is made wide
+// enough for the longest one instead of wrapping it again (which left a word or two alone on a
+// line). Only up to most of the screen's width; beyond that the box wraps as usual.
+void setMessageText(QMessageBox& box, const QString& text)
+{
+    // The texts break their lines with CR, as they were written, or with LF.
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(breaks);
+    box.setText(lines.join(QLatin1Char('\n')));
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label || lines.size() < 2)
+        return;
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int limit = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+    label->setMinimumWidth(std::min(widest + 4, limit));
+}
+
 // The application's implementation: Qt's own dialogs with Polish button captions.
 class QtDialogs final : public Dialogs {
 public:
@@ -44,7 +68,7 @@ public:
     {
         QMessageBox box(parent);
         box.setWindowTitle(r.title);
-        box.setText(r.text);
+        setMessageText(box, r.text);
         switch (r.icon) {
         case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
         case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -22,7 +22,10 @@ int findFiles(CliRun& run)
     findfiles::Criteria criteria;
     criteria.first = a.value(QStringLiteral("first"));
     criteria.second = a.value(QStringLiteral("second"));
-    criteria.mode = a.has(QStringLiteral("or")) ? findfiles::Mode::Or : findfiles::Mode::And;
+    // "or", as in the window; "--or" is still accepted for scripts that spelled it out.
+    if (a.has(QStringLiteral("and")) && a.has(QStringLiteral("or")))
+        throw CliError(QStringLiteral("Opcje --and i --or wykluczają się."), 2);
+    criteria.mode = a.has(QStringLiteral("and")) ? findfiles::Mode::And : findfiles::Mode::Or;
     if (a.has(QStringLiteral("extension"))) {
         criteria.extension = a.value(QStringLiteral("extension"));
         if (criteria.extension.isEmpty())
@@ -43,10 +46,10 @@ int findFiles(CliRun& run)
 const CliRegistrar reg({
     { .name = QStringLiteral("find-files"),
         .caption = QStringLiteral("Znajdź plik"),
-        .usage = QStringLiteral("--dir FOLDER [--recursive] [--first A] [--second B] [--or] [--extension ROZ]"),
+        .usage = QStringLiteral("--dir FOLDER [--recursive] [--first A] [--second B] [--and|--or] [--extension ROZ]"),
         .options = { { QStringLiteral("dir"), true }, { QStringLiteral("recursive"), false },
-            { QStringLiteral("first"), true }, { QStringLiteral("second"), true }, { QStringLiteral("or"), false },
-            { QStringLiteral("extension"), true } },
+            { QStringLiteral("first"), true }, { QStringLiteral("second"), true }, { QStringLiteral("and"), false },
+            { QStringLiteral("or"), false }, { QStringLiteral("extension"), true } },
         .custom = findFiles,
         .maxPositional = 0 },
 });

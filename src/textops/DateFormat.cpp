@@ -2,7 +2,8 @@
 
 #include <QLocale>
 
-namespace kalmo {
+namespace kalmo
+{
 
 const DateLocale& DateLocale::polish()
 {
@@ -16,9 +17,6 @@ const DateLocale& DateLocale::polish()
             l.shortMonthNames << pl.standaloneMonthName(m, QLocale::ShortFormat);
             l.longMonthNames << pl.standaloneMonthName(m, QLocale::LongFormat);
         }
-        // Year-month-day is the short date Polish desktops have long used; Qt's own data says
-        // day.month.year, which the long forms below already cover.
-        l.shortDateFormat = QStringLiteral("yyyy-mm-dd");
         const QString time = pl.timeFormat(QLocale::ShortFormat);
         const int afterHour = time.lastIndexOf(QLatin1Char('H')) + 1;
         l.timeSeparator = afterHour > 0 && afterHour < time.size() ? time.mid(afterHour, 1) : QStringLiteral(":");
@@ -27,7 +25,8 @@ const DateLocale& DateLocale::polish()
     return locale;
 }
 
-namespace {
+namespace
+{
 
 int runLength(const QString& p, int i, QChar c, int max)
 {
@@ -42,7 +41,7 @@ QString twoDigits(int v)
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
-}  // namespace
+} // namespace
 
 QString formatDateTime(const QString& pattern, const QDateTime& at, const DateLocale& locale)
 {
@@ -51,7 +50,7 @@ QString formatDateTime(const QString& pattern, const QDateTime& at, const DateLo
     const QDate date = at.date();
     const QTime time = at.time();
     QString out;
-    bool afterHour = false;  // the last letter group was h or hh: m and mm mean minutes
+    bool afterHour = false; // the last letter group was h or hh: m and mm mean minutes
     for (int i = 0; i < pattern.size();) {
         const QChar c = pattern.at(i).toLower();
         if (pattern.mid(i, ampm.size()) == ampm) {
@@ -119,34 +118,36 @@ std::vector<DateTimeForm> dateTimeForms(const QDateTime& at)
 {
     const auto f = [&at](const QString& pattern) { return formatDateTime(pattern, at); };
     return {
-        {"D1", shortDate(at)},
-        {"D2", f(QStringLiteral("dd-mm-yy"))},
-        {"D3", f(QStringLiteral("dd.mm.yyyy"))},
-        {"D4", f(QStringLiteral("dd mmm yyyy"))},
-        {"D5", f(QStringLiteral("dddd, dd mmmm yyyy"))},
-        {"D6", f(QStringLiteral("dd mmmm yyyy"))},
-        {"D7", f(QStringLiteral("dddd dd"))},
+        { "D1", shortDate(at) },
+        { "D2", f(QStringLiteral("dd-mm-yy")) },
+        { "D3", f(QStringLiteral("dd.mm.yyyy")) },
+        { "D4", f(QStringLiteral("dd mmm yyyy")) },
+        { "D5", f(QStringLiteral("dddd, dd mmmm yyyy")) },
+        { "D6", f(QStringLiteral("dd mmmm yyyy")) },
+        { "D7", f(QStringLiteral("dddd dd")) },
         // Formatted piece by piece so that the slashes stay slashes.
-        {"D8", f(QStringLiteral("yyyy")) + f(QStringLiteral("/")) + f(QStringLiteral("mm")) + f(QStringLiteral("/")) +
-                   f(QStringLiteral("dd"))},
-        {"D9", f(QStringLiteral("dd mmmm yyyyr"))},
-        {"D10", f(QStringLiteral("mmmm yyyy, dd")) + QStringLiteral(" dzień miesiąca")},
-        {"G1", f(QStringLiteral("hh:mm:ss"))},
-        {"G2", f(QStringLiteral("hh:mm"))},
-        {"G3", f(QStringLiteral("h:m"))},
-        {"G4", f(QStringLiteral("hh:mm AM/PM"))},
-        {"G5", f(QStringLiteral("hh-mm-ss"))},
+        { "D8",
+            f(QStringLiteral("yyyy")) + f(QStringLiteral("/")) + f(QStringLiteral("mm")) + f(QStringLiteral("/"))
+                + f(QStringLiteral("dd")) },
+        { "D9", f(QStringLiteral("dd mmmm yyyyr")) },
+        { "D10", f(QStringLiteral("mmmm yyyy, dd")) + QStringLiteral(" dzień miesiąca") },
+        { "G1", f(QStringLiteral("hh:mm:ss")) },
+        { "G2", f(QStringLiteral("hh:mm")) },
+        { "G3", f(QStringLiteral("h:m")) },
+        { "G4", f(QStringLiteral("hh:mm AM/PM")) },
+        { "G5", f(QStringLiteral("hh-mm-ss")) },
     };
 }
 
 QString dateAndTime(const QDateTime& at)
 {
-    return formatDateTime(QStringLiteral("dd.mm.yyyy"), at) + QLatin1Char(' ') + formatDateTime(QStringLiteral("hh:mm"), at);
+    return formatDateTime(QStringLiteral("dd.mm.yyyy"), at) + QLatin1Char(' ')
+        + formatDateTime(QStringLiteral("hh:mm"), at);
 }
 
-QString shortDate(const QDateTime& at)
+QString shortDate(const QDateTime& at, const QLocale& locale)
 {
-    return formatDateTime(DateLocale::polish().shortDateFormat, at);
+    return locale.toString(at.date(), QLocale::ShortFormat);
 }
 
 QString shortTime(const QDateTime& at)
@@ -154,4 +155,4 @@ QString shortTime(const QDateTime& at)
     return formatDateTime(QStringLiteral("hh:mm"), at);
 }
 
-}  // namespace kalmo
+} // namespace kalmo

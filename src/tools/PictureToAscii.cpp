@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <climits>
 #include <vector>
 
 namespace kalmo::pic2ascii
@@ -13,45 +14,56 @@ namespace kalmo::pic2ascii
 
 namespace
 {
-constexpr std::array<int, 6> kCubeLevels = { 0, 95, 135, 175, 215, 255 };
+// The layout of the classic 256-colour system palette: twenty static colours, ten at each end
+// (black at 0, white at 255), the 6 x 6 x 6 colour cube between them, and twenty greys after the
+// cube. A picture's contrast then lands on codes far apart, most of them visible characters.
+constexpr int kCubeFirst = 10;
+constexpr int kGreyFirst = kCubeFirst + 216;
+constexpr int kGreys = 20;
+constexpr std::array<int, 6> kCubeLevels = { 0, 51, 102, 153, 204, 255 };
+constexpr int kStatic[20][4] = {
+    { 0, 0, 0, 0 },
+    { 1, 128, 0, 0 },
+    { 2, 0, 128, 0 },
+    { 3, 128, 128, 0 },
+    { 4, 0, 0, 128 },
+    { 5, 128, 0, 128 },
+    { 6, 0, 128, 128 },
+    { 7, 192, 192, 192 },
+    { 8, 192, 220, 192 },
+    { 9, 166, 202, 240 },
+    { 246, 255, 251, 240 },
+    { 247, 160, 160, 164 },
+    { 248, 128, 128, 128 },
+    { 249, 255, 0, 0 },
+    { 250, 0, 255, 0 },
+    { 251, 255, 255, 0 },
+    { 252, 0, 0, 255 },
+    { 253, 255, 0, 255 },
+    { 254, 0, 255, 255 },
+    { 255, 255, 255, 255 },
+};
+
+constexpr int greyLevel(int k)
+{
+    return (255 * (k + 1) + 10) / 21;
+}
 
 constexpr std::array<QRgb, 256> makePalette()
 {
     std::array<QRgb, 256> p {};
-    constexpr int system[16][3] = { { 0, 0, 0 }, { 205, 0, 0 }, { 0, 205, 0 }, { 205, 205, 0 }, { 0, 0, 238 },
-        { 205, 0, 205 }, { 0, 205, 205 }, { 229, 229, 229 }, { 127, 127, 127 }, { 255, 0, 0 }, { 0, 255, 0 },
-        { 255, 255, 0 }, { 92, 92, 255 }, { 255, 0, 255 }, { 0, 255, 255 }, { 255, 255, 255 } };
-    for (int i = 0; i < 16; ++i)
-        p[size_t(i)] = qRgb(system[i][0], system[i][1], system[i][2]);
+    for (const auto& c : kStatic)
+        p[size_t(c[0])] = qRgb(c[1], c[2], c[3]);
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                p[size_t(16 + 36 * r + 6 * g + b)]
+                p[size_t(kCubeFirst + 36 * r + 6 * g + b)]
                     = qRgb(kCubeLevels[size_t(r)], kCubeLevels[size_t(g)], kCubeLevels[size_t(b)]);
-    for (int i = 0; i < 24; ++i)
-        p[size_t(232 + i)] = qRgb(8 + 10 * i, 8 + 10 * i, 8 + 10 * i);
+    for (int k = 0; k < kGreys; ++k)
+        p[size_t(kGreyFirst + k)] = qRgb(greyLevel(k), greyLevel(k), greyLevel(k));
     return p;
 }
 constexpr std::array<QRgb, 256> kPalette = makePalette();
-
-constexpr std::array<int, 256> makeNearestLevel()
-{
-    std::array<int, 256> t {};
-    for (int c = 0; c < 256; ++c) {
-        int best = 0;
-        for (int j = 1; j < 6; ++j) {
-            const int dj = c > kCubeLevels[size_t(j)] ? c - kCubeLevels[size_t(j)] : kCubeLevels[size_t(j)] - c;
-            const int db
-                = c > kCubeLevels[size_t(best)] ? c - kCubeLevels[size_t(best)] : kCubeLevels[size_t(best)] - c;
-            if (dj < db)
-                best = j;
-        }
-        t[size_t(c)] = best;
-    }
-    return t;
-}
-// The nearest cube level of a channel value, ties to the lower level.
-constexpr std::array<int, 256> kNearestLevel = makeNearestLevel();
 
 int distance(QRgb a, QRgb b)
 {
@@ -106,29 +118,28 @@ const std::array<QRgb, 256>& palette()
 
 int nearestIndex(QRgb colour)
 {
-    // The cube and the greys are searched by their structure instead of entry by entry: the cube
-    // is separable per channel, and a grey's distance depends only on the channel sum. The
-    // system colours come first in the palette, so they win every tie with the cube.
+    // The cube is separable: its nearest entry is the nearest level of each channel (the levels
+    // are 51 apart, so no channel value lies half-way). The static colours are tried first and
+    // win every tie, so black is 0 and white 255; the greys then win only when strictly nearer.
     const int r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
-    const int cube = 16 + 36 * kNearestLevel[size_t(r)] + 6 * kNearestLevel[size_t(g)] + kNearestLevel[size_t(b)];
-    int best = cube;
-    int bestDistance = distance(colour, kPalette[size_t(cube)]);
-    for (int i = 15; i >= 0; --i) {
-        const int d = distance(colour, kPalette[size_t(i)]);
-        if (d <= bestDistance) {
+    int best = -1;
+    int bestDistance = INT_MAX;
+    for (const auto& c : kStatic)
+        if (const int d = distance(colour, kPalette[size_t(c[0])]); d < bestDistance) {
+            best = c[0];
+            bestDistance = d;
+        }
+    const auto level = [](int v) { return (v + 25) / 51; };
+    const int cube = kCubeFirst + 36 * level(r) + 6 * level(g) + level(b);
+    if (const int d = distance(colour, kPalette[size_t(cube)]); d < bestDistance) {
+        best = cube;
+        bestDistance = d;
+    }
+    for (int i = kGreyFirst; i < kGreyFirst + kGreys; ++i)
+        if (const int d = distance(colour, kPalette[size_t(i)]); d < bestDistance) {
             best = i;
             bestDistance = d;
         }
-    }
-    // Greys 8 + 10k: the nearest to the mean of the channels, the lower one on a tie.
-    const int sum = r + g + b;
-    const int k = std::clamp((sum - 24 + 14) / 30, 0, 23);
-    for (int j = std::max(k - 1, 0); j <= std::min(k + 1, 23); ++j) {
-        if (const int d = distance(colour, kPalette[size_t(232 + j)]); d < bestDistance) {
-            best = 232 + j;
-            bestDistance = d;
-        }
-    }
     return best;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures turned into characters: every pixel of the scaled picture becomes twice the character
-// whose Windows-1250 code is the pixel's index in a fixed 256-colour palette (the xterm palette),
-// or two spaces for the indexes 0..31 (control codes would break rows or stay invisible). Used by the picture window and kalmo-text.
+// whose Windows-1250 code is the pixel's index in a fixed 256-colour palette laid out as the
+// classic system palette, or two spaces for the indexes 0..31 (control codes would break rows or
+// stay invisible). Used by the picture window and kalmo-text alike.
 
 #include <QImage>
 #include <QRgb>
@@ -13,9 +14,11 @@
 namespace kalmo::pic2ascii
 {
 
-/// The palette: 16 system colours, the 6x6x6 cube (red slowest), 24 greys.
+/// The palette: ten static colours at 0..9 and ten at 246..255 (black 0, white 255), the 6x6x6
+/// cube of the levels 0, 51 ... 255 at 10..225 (red slowest), twenty greys at 226..245.
 const std::array<QRgb, 256>& palette();
-/// The palette index nearest to a colour by squared RGB distance, ties to the lower index.
+/// The palette index nearest to a colour by squared RGB distance; on a tie a static colour comes
+/// first, then the lower index.
 int nearestIndex(QRgb colour);
 
 /// The track bar's positions: 1..50, five percent each; 20 is 100 %.

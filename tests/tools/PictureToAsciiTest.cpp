@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <climits>
+#include <vector>
 
 using namespace kalmo;
 using namespace kalmo::pic2ascii;
@@ -14,11 +16,18 @@ using namespace kalmo::pic2ascii;
 namespace
 {
 
-// The palette entry nearest to a colour, searched entry by entry as the rule is stated.
+// The palette entry nearest to a colour, searched entry by entry as the rule is stated: the
+// twenty static colours first, then the rest by index; a later entry wins only when nearer.
 int bruteNearest(QRgb c)
 {
+    std::vector<int> order;
+    for (int i = 0; i < 256; ++i)
+        if (i < 10 || i >= 246)
+            order.push_back(i);
+    for (int i = 10; i < 246; ++i)
+        order.push_back(i);
     int best = 0, bestDistance = INT_MAX;
-    for (int i = 0; i < 256; ++i) {
+    for (const int i : order) {
         const QRgb p = palette()[size_t(i)];
         const int dr = qRed(c) - qRed(p), dg = qGreen(c) - qGreen(p), db = qBlue(c) - qBlue(p);
         const int d = dr * dr + dg * dg + db * db;
@@ -44,28 +53,29 @@ QImage filled(int w, int h, QRgb colour)
 
 } // namespace
 
-TEST(PictureToAsciiPalette, HoldsTheXtermColours)
+TEST(PictureToAsciiPalette, HasTheClassicSystemLayout)
 {
     const auto& p = palette();
     const struct {
         int index;
         QRgb colour;
     } cases[] = {
-        { 0, qRgb(0, 0, 0) },
-        { 1, qRgb(205, 0, 0) },
-        { 4, qRgb(0, 0, 238) },
-        { 7, qRgb(229, 229, 229) },
-        { 8, qRgb(127, 127, 127) },
-        { 12, qRgb(92, 92, 255) },
-        { 15, qRgb(255, 255, 255) },
-        { 16, qRgb(0, 0, 0) },
-        { 17, qRgb(0, 0, 95) },
-        { 22, qRgb(0, 95, 0) },
-        { 52, qRgb(95, 0, 0) },
-        { 231, qRgb(255, 255, 255) },
-        { 232, qRgb(8, 8, 8) },
-        { 244, qRgb(128, 128, 128) },
-        { 255, qRgb(238, 238, 238) },
+        { 0, qRgb(0, 0, 0) }, // the static colours: ten at the start...
+        { 1, qRgb(128, 0, 0) },
+        { 7, qRgb(192, 192, 192) },
+        { 9, qRgb(166, 202, 240) },
+        { 246, qRgb(255, 251, 240) }, // ... and ten at the end
+        { 248, qRgb(128, 128, 128) },
+        { 249, qRgb(255, 0, 0) },
+        { 252, qRgb(0, 0, 255) },
+        { 255, qRgb(255, 255, 255) },
+        { 10, qRgb(0, 0, 0) }, // the cube between, red slowest
+        { 11, qRgb(0, 0, 51) },
+        { 16, qRgb(0, 51, 0) },
+        { 46, qRgb(51, 0, 0) },
+        { 225, qRgb(255, 255, 255) },
+        { 226, qRgb(12, 12, 12) }, // twenty greys after it
+        { 245, qRgb(243, 243, 243) },
     };
     for (const auto& c : cases)
         EXPECT_EQ(p[size_t(c.index)], c.colour) << c.index;
@@ -73,24 +83,23 @@ TEST(PictureToAsciiPalette, HoldsTheXtermColours)
 
 TEST(PictureToAsciiPalette, NearestColourFollowsTheDistanceRule)
 {
-    // Exact colours and ties: equal distances keep the lower index.
+    // Exact colours and ties: the static colours win, then the lower index.
     const struct {
         QRgb colour;
         int index;
     } cases[] = {
         { qRgb(0, 0, 0), 0 },
-        { qRgb(255, 255, 255), 15 },
-        { qRgb(255, 0, 0), 9 },
-        { qRgb(128, 128, 128), 244 },
-        { qRgb(127, 127, 127), 8 },
-        { qRgb(95, 135, 95), 65 },
-        { qRgb(215, 215, 95), 185 },
+        { qRgb(255, 255, 255), 255 },
+        { qRgb(255, 0, 0), 249 },
+        { qRgb(127, 127, 127), 248 },
+        { qRgb(51, 102, 51), 59 },
         { qRgb(4, 4, 4), 0 },
-        { qRgb(13, 13, 13), 232 },
-        { qRgb(243, 243, 243), 255 },
-        { qRgb(250, 250, 250), 15 },
-        { qRgb(0, 0, 200), 20 },
-        { qRgb(0, 0, 47), 233 },
+        { qRgb(13, 13, 13), 226 },
+        { qRgb(243, 243, 243), 245 },
+        { qRgb(250, 250, 250), 255 },
+        { qRgb(0, 0, 47), 11 },
+        { qRgb(60, 60, 60), 230 },
+        { qRgb(255, 251, 240), 246 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(nearestIndex(c.colour), c.index) << std::hex << c.colour;
@@ -145,18 +154,18 @@ TEST(PictureToAscii, ConvertsSizesAsShown)
 
 TEST(PictureToAscii, EveryPaletteColourGivesItsCode)
 {
-    // A 16 x 16 picture of the palette in index order: each pixel gives the character of the
-    // first entry with its colour (the cube repeats some system colours), twice.
+    // A 16 x 16 picture of the palette in index order: each pixel gives the character of the entry
+    // its colour is nearest to (the cube repeats some static colours, which win), twice.
     QImage img(16, 16, QImage::Format_RGB32);
     for (int i = 0; i < 256; ++i)
         img.setPixel(i % 16, i / 16, palette()[size_t(i)]);
     const QStringList out = convert(img, 20);
     ASSERT_EQ(out.size(), 16);
     for (int i = 0; i < 256; ++i) {
-        int first = 0;
-        while (palette()[size_t(first)] != palette()[size_t(i)])
-            ++first;
-        const QChar expected = first < 32 ? QLatin1Char(' ') : Cp1250::toUnicode(static_cast<unsigned char>(first));
+        const int index = bruteNearest(palette()[size_t(i)]);
+        EXPECT_TRUE(index == i || (palette()[size_t(index)] == palette()[size_t(i)] && (index < 10 || index >= 246)))
+            << i;
+        const QChar expected = index < 32 ? QLatin1Char(' ') : Cp1250::toUnicode(static_cast<unsigned char>(index));
         EXPECT_EQ(out.at(i / 16).mid(2 * (i % 16), 2), twice(expected)) << i;
     }
 }
@@ -167,34 +176,45 @@ TEST(PictureToAscii, MapsKnownColoursToCharacters)
         QRgb pixel;
         QString text;
     } cases[] = {
-        { qRgb(92, 92, 255), QStringLiteral("  ") }, // index 12: spaces
-        { qRgb(255, 0, 255), QStringLiteral("  ") }, // index 13 would end the row: spaces
-        { qRgb(95, 135, 95), QStringLiteral("AA") }, // index 65
-        { qRgb(215, 215, 95), QStringLiteral("ąą") }, // index 185 is "ą" in Windows-1250
-        { qRgb(175, 215, 215), QString(2, QChar(0x98)) }, // an undefined byte of the code page
-        { qRgba(0, 0, 0, 0), QStringLiteral("  ") }, // transparent: white, index 15
-        { qRgb(255, 0, 0), QStringLiteral("  ") }, // index 9
-        { qRgb(0, 255, 255), QStringLiteral("  ") }, // index 14
-        { qRgb(0, 0, 0), QStringLiteral("  ") }, // index 0
-        { qRgb(8, 8, 8), QString(2, Cp1250::toUnicode(232)) }, // the first grey
-        { qRgb(95, 95, 95), QString(2, Cp1250::toUnicode(59)) }, // index 59 is ";"
+        { qRgb(0, 0, 0), QStringLiteral("  ") }, // black, index 0
+        { qRgb(255, 255, 255), QString(2, Cp1250::toUnicode(255)) }, // white, index 255: "˙"
+        { qRgba(0, 0, 0, 0), QString(2, Cp1250::toUnicode(255)) }, // transparent: white
+        { qRgb(0, 0, 51), QStringLiteral("  ") }, // index 11 would be a control code: spaces
+        { qRgb(51, 153, 51), QStringLiteral("AA") }, // index 65
+        { qRgb(204, 255, 51), QStringLiteral("ąą") }, // index 185 is "ą" in Windows-1250
+        { qRgb(153, 255, 204), QString(2, QChar(0x98)) }, // index 152, an undefined byte of the code page
+        { qRgb(255, 0, 0), QString(2, Cp1250::toUnicode(249)) },
+        { qRgb(12, 12, 12), QString(2, Cp1250::toUnicode(226)) }, // the first grey
+        { qRgb(51, 102, 51), QStringLiteral(";;") }, // index 59
     };
     for (const auto& c : cases)
         EXPECT_EQ(convert(filled(1, 1, c.pixel), 20), QStringList { c.text }) << std::hex << c.pixel;
 
     // Nearest-neighbour sampling keeps columns and rows in order.
     QImage two(2, 1, QImage::Format_RGB32);
-    two.setPixel(0, 0, qRgb(95, 135, 95));
-    two.setPixel(1, 0, qRgb(215, 215, 95));
+    two.setPixel(0, 0, qRgb(51, 153, 51));
+    two.setPixel(1, 0, qRgb(204, 255, 51));
     EXPECT_EQ(convert(two, 20), QStringList { QStringLiteral("AAąą") });
     EXPECT_EQ(convert(two, 50), (QStringList { QStringLiteral("AAAAąąąąąą"), QStringLiteral("AAAAąąąąąą") }));
     EXPECT_EQ(insertionText({ "a", "b", "c" }), QStringLiteral("a\r\nb\r\nc\r\n"));
 }
 
+TEST(PictureToAscii, BlackAndWhiteGiveVisibleContrast)
+{
+    // Half black, half white: the white half is drawn in a visible character, not in spaces.
+    QImage img(4, 2, QImage::Format_RGB32);
+    img.fill(qRgb(255, 255, 255));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 0));
+    const QString white(4, Cp1250::toUnicode(255));
+    EXPECT_EQ(convert(img, 20), (QStringList { QStringLiteral("    ") + white, QStringLiteral("    ") + white }));
+}
+
 TEST(PictureToAscii, LoadsPicturesWithTheWindowChecks)
 {
     const QString dir = test::makeTempDir(QStringLiteral("pictures"));
-    QImage img = filled(3, 2, qRgb(95, 135, 95));
+    QImage img = filled(3, 2, qRgb(51, 153, 51));
     for (const char* format : { "png", "bmp", "jpg", "ico" })
         ASSERT_TRUE(img.save(dir + QStringLiteral("/pic.") + QLatin1String(format), format)) << format;
     img.save(dir + QStringLiteral("/UPPER.PNG"), "png");
@@ -282,7 +302,8 @@ TEST(PictureToAscii, RefusesPicturesBeyondThePixelLimit)
         { { 2147483647, 2147483647 }, 50, false },
     };
     for (const auto& c : sizes)
-        EXPECT_EQ(fitsLimit(c.size, c.position), c.fits) << c.size.width() << "x" << c.size.height() << "@" << c.position;
+        EXPECT_EQ(fitsLimit(c.size, c.position), c.fits)
+            << c.size.width() << "x" << c.size.height() << "@" << c.position;
 
     QImage mono(4000, 4000, QImage::Format_Mono);
     mono.fill(0);

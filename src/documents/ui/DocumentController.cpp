@@ -121,11 +121,13 @@ void DocumentController::setFormat(const TextFormat& format)
         Q_EMIT formatChanged();
 }
 
-void DocumentController::openFile(const QString& path, bool readOnly)
+void DocumentController::openFile(const QString& path, bool readOnly, bool addToRecent)
 {
     BusyCursor busy;
-    addRecentFile(path);
-    Q_EMIT recentFilesChanged();
+    if (addToRecent) {
+        addRecentFile(path);
+        Q_EMIT recentFilesChanged();
+    }
 
     // Nothing of the document changes until the new text is in hand: a folder, a FIFO, a device
     // or an unreadable file where the file was (a reload after another program replaced it) is

@@ -51,7 +51,8 @@ public:
     QString backupFileName() const;
 
     // The shared operations.
-    void openFile(const QString& path, bool readOnly);
+    /// `addToRecent` false: the find-file and explorer windows' opens stay off the recent-files list.
+    void openFile(const QString& path, bool readOnly, bool addToRecent = true);
     SaveOutcome save();
     /// Save As; the dialog starts in `folder` when one is given.
     SaveOutcome saveAs(const QString& folder = QString());

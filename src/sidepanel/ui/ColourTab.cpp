@@ -86,20 +86,30 @@ ColourTab::ColourTab(Editor& editor, QWidget* parent)
     QStringList hexDigits;
     for (QChar c : QStringLiteral("0123456789ABCDEF"))
         hexDigits << QString(c);
+    // Six combos wide enough for their digit do not fit one row of a narrow panel: one row for
+    // each of red, green and blue, two digits each.
+    auto* digits = new QGridLayout;
+    digits->setContentsMargins(0, 0, 0, 0);
+    digits->setColumnStretch(1, 1);
+    digits->setColumnStretch(2, 1);
+    grid->addLayout(digits, 3, 0, 1, 6);
+    for (int pair = 0; pair < 3; ++pair)
+        digits->addWidget(new QLabel(QString(QLatin1Char("RGB"[pair])), this), pair, 0);
     for (int i = 0; i < 6; ++i) {
         auto* combo = new QComboBox(this);
         combo->setObjectName(QStringLiteral("cb_Kolory_%1").arg(i + 1));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(hexDigits);
-        combo->setMinimumContentsLength(1);
+        // Room for two characters: the edit's own margins take about one.
+        combo->setMinimumContentsLength(2);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         // One hexadecimal digit, either case; an empty combo reads as "0".
         combo->lineEdit()->setMaxLength(1);
         combo->lineEdit()->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]?")), combo));
         m_digits[static_cast<size_t>(i)] = combo;
-        grid->addWidget(combo, 3, i);
+        digits->addWidget(combo, i / 2, 1 + i % 2);
         connect(combo, &QComboBox::currentTextChanged, this, [this] {
             if (m_palettes->currentText() == palettes::defineName())
                 choosePalette();

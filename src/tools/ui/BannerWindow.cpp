@@ -59,6 +59,11 @@ QString BannerInput::filtered(const QString& text)
 
 void BannerInput::keyPressEvent(QKeyEvent* event)
 {
+    // Esc types nothing: it goes on to the window, which closes.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     const QString typed = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     const bool breakOrBack

@@ -48,6 +48,9 @@ void ClipboardPreview::showClipboard()
     place();
     show();
     raise();
+    // The OK button takes the focus, and with it Esc, only in the active window.
+    activateWindow();
+    m_ok->setFocus();
     // The frame's size is known only once the window manager has framed the window.
     QTimer::singleShot(100, this, [this] {
         if (isVisible())

@@ -88,7 +88,7 @@ QVariant FoundFilesModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 FindFileWindow::FindFileWindow(MainWindow& window)
-    : QDialog(&window, Qt::Window)
+    : QDialog(&window, Qt::Tool)
     , m_window(window)
     , m_results(this)
 {
@@ -133,8 +133,8 @@ void FindFileWindow::build()
     m_extension->addItems(choices);
     m_extension->setCurrentIndex(0);
     const QString refused = RefusedKeysFilter::fileNameCharacters();
-    for (QWidget* w : { static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_second),
-             static_cast<QWidget*>(m_extension->lineEdit()) }) {
+    for (QWidget* w :
+        { static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_second), static_cast<QWidget*>(m_extension) }) {
         w->installEventFilter(new RefusedKeysFilter(w, refused));
         w->setToolTip(kCaseHint);
     }
@@ -354,8 +354,10 @@ void FindFileWindow::fitColumns()
 
 void FindFileWindow::openResult(int row)
 {
-    if (row >= 0 && row < m_results.rowCount())
+    if (row >= 0 && row < m_results.rowCount()) {
         openFoundFile(m_window, m_results.paths().at(row));
+        bringBack(this);
+    }
 }
 
 void FindFileWindow::keyPressEvent(QKeyEvent* event)
@@ -371,7 +373,7 @@ void FindFileWindow::keyPressEvent(QKeyEvent* event)
 }
 
 ExplorerWindow::ExplorerWindow(MainWindow& window)
-    : QDialog(&window, Qt::Window)
+    : QDialog(&window, Qt::Tool)
     , m_window(window)
 {
     setObjectName(QStringLiteral("Tf_Explorer"));
@@ -408,8 +410,10 @@ void ExplorerWindow::toggle()
 
 void ExplorerWindow::openPath(const QString& path)
 {
-    if (QFileInfo(path).isFile())
+    if (QFileInfo(path).isFile()) {
         openFoundFile(m_window, path);
+        bringBack(this);
+    }
 }
 
 } // namespace kalmo

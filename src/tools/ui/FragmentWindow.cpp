@@ -38,6 +38,13 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
+// Replacing a listed fragment is a warning, not a plain question.
+Answer replaceQuestion(QWidget* parent, const QString& text)
+{
+    return dialogs().message(
+        parent, { QStringLiteral("UWAGA !!!"), text, MessageIcon::Warning, Answer::Yes | Answer::No });
+}
+
 } // namespace
 
 FragmentWindow::FragmentWindow(AppContext& ctx, FragmentList& list)
@@ -265,21 +272,19 @@ bool FragmentWindow::confirm()
         if (name.compare(m_editingName, Qt::CaseInsensitive) == 0) {
             removedNames << m_editingName;
         } else if (const int other = m_list.indexOf(name, m_editing); other >= 0) {
-            if (dialogs().question(this,
+            if (replaceQuestion(this,
                     QStringLiteral("Edytowanej pozycji wprowadzono nazwę, która znajduje się już "
                                    "na liście, czy mam zamienić znajdującą się już na liście "
-                                   "pozycję na aktualną ???"),
-                    Answer::Yes | Answer::No)
+                                   "pozycję na aktualną ???"))
                 != Answer::Yes)
                 return false;
             removedNames << m_list.nameAt(other) << m_editingName;
         }
     } else if (const int other = m_list.indexOf(name); other >= 0) {
-        if (dialogs().question(this,
+        if (replaceQuestion(this,
                 QStringLiteral("Na liście znajduje się już pozycja o takiej nazwie, czy mam "
                                "zamienić znajdującą się na liście pozycję na aktualnie "
-                               "dodawaną ???"),
-                Answer::Yes | Answer::No)
+                               "dodawaną ???"))
             != Answer::Yes)
             return false;
         removedNames << m_list.nameAt(other);

@@ -202,7 +202,9 @@ void HexViewWindow::run(MainWindow& window)
         if (a == Answer::Yes && window.documents().save)
             window.documents().save();
     }
-    HexViewWindow view(&window);
+    // Parentless: the main window is disabled (greyed, as under the other modal tools) while the
+    // view is open, and a disabled parent would disable its child too.
+    HexViewWindow view(nullptr);
     switch (view.open(path)) {
     case HexFile::Status::Open:
         break;
@@ -217,7 +219,9 @@ void HexViewWindow::run(MainWindow& window)
         dialogs().error(&window, QStringLiteral("Nie mogę otworzyć pliku '") + path + QStringLiteral("' !!!"));
         return;
     }
+    window.setEnabled(false);
     view.exec();
+    window.setEnabled(true);
 }
 
 } // namespace kalmo

@@ -40,6 +40,8 @@ const QString kNamingNote = QStringLiteral(
     "Linie puste i początkowe spacje ignorowane są \r\nautomatycznie. W przypadku pustego fragmentu tekstu nazwa "
     "nadawana \r\njest automatycznie przez program.");
 
+constexpr int kShownLines = 15;
+
 QRadioButton* radio(const char* name, const char* caption, QWidget* parent)
 {
     auto* r = new QRadioButton(QString::fromUtf8(caption), parent);
@@ -121,7 +123,21 @@ SplitWindow::SplitWindow(MainWindow& window)
     m_lines = editor.hasSelection() ? splitAtAnyBreak(editor.selectedText()) : editor.lines();
     m_content.setLines(m_lines);
     build();
-    resize(760, 560);
+    fitBothStates();
+}
+
+void SplitWindow::fitBothStates()
+{
+    // Sized once for the larger of its two states (split options, then the taller and wider save
+    // options), so that "Dziel" neither widens the window nor squeezes the proposal.
+    const QSize splitting = sizeHint();
+    m_splitGroup->hide();
+    m_saveGroup->show();
+    const QSize saving = sizeHint();
+    m_saveGroup->hide();
+    m_splitGroup->show();
+    resize(
+        std::max({ 760, splitting.width(), saving.width() }), std::max({ 560, splitting.height(), saving.height() }));
 }
 
 QColor SplitWindow::pieceColour()
@@ -166,6 +182,9 @@ void SplitWindow::build()
     m_proposalView->setUniformItemSizes(true);
     m_proposalView->setModel(&m_proposal);
     proposalLayout->addWidget(m_proposalView);
+    // Both views keep room for a screenful of lines under the taller save options.
+    for (QListView* view : { contentView, m_proposalView })
+        view->setMinimumHeight(kShownLines * (view->fontMetrics().lineSpacing() + 2) + 2 * view->frameWidth());
     views->addWidget(m_contentGroup, 1);
     views->addWidget(m_proposalGroup, 1);
     root->addLayout(views, 1);
@@ -312,8 +331,7 @@ QWidget* SplitWindow::buildSaveOptions()
     m_extension = new QComboBox(extensions);
     m_extension->setObjectName(QStringLiteral("cb_EXT"));
     m_extension->setEditable(true);
-    m_extension->lineEdit()->installEventFilter(
-        new RefusedKeysFilter(m_extension, RefusedKeysFilter::fileNameCharacters()));
+    m_extension->installEventFilter(new RefusedKeysFilter(m_extension, RefusedKeysFilter::fileNameCharacters()));
     if (const DocumentController* documents = DocumentController::of(&m_window))
         m_extension->addItems(split::extensionChoices(documents->filter().maskList().value(1)));
     m_extension->setCurrentIndex(-1);

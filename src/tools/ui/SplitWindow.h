@@ -72,6 +72,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fitBothStates();
     void build();
     QWidget* buildSplitOptions();
     QWidget* buildSaveOptions();

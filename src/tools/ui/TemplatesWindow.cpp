@@ -287,6 +287,8 @@ void TemplatesWindow::rebuild()
         previous = g.view;
     }
     fitGroupHeights();
+    // A new view starts at its top, not where the old one was scrolled to.
+    m_scroll->verticalScrollBar()->setValue(0);
     QApplication::restoreOverrideCursor();
 }
 
@@ -294,12 +296,12 @@ void TemplatesWindow::fitGroupHeights()
 {
     const int width = m_scroll->viewport()->width();
     for (const Group& g : m_groups) {
-        // Never less than the rows the view really lays out, so that no caption is cut off.
+        // Exactly the rows the view lays out: no caption cut off, and no empty band under a
+        // category of a few templates.
         const QSize grid = g.view->gridSize();
         const int perRow = std::max(1, width / grid.width());
-        const int rows = (g.view->count() + perRow - 1) / perRow;
-        g.view->setFixedHeight(std::max(
-            iconViewHeight(g.view->count(), kViewPointSize, kIconSize, kIconSize, width), rows * grid.height() + 4));
+        const int rows = std::max(1, (g.view->count() + perRow - 1) / perRow);
+        g.view->setFixedHeight(rows * grid.height() + 4);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
+#include "documents/ui/DocumentController.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -58,8 +59,20 @@ bool openFoundFile(MainWindow& window, const QString& path)
         if (a == Answer::Yes && (!window.documents().save || window.documents().save() != SaveOutcome::Saved))
             return false;
     }
-    window.documents().open(path, false);
+    // Files reached this way are not recorded in the recent-files list.
+    if (DocumentController* documents = DocumentController::of(&window))
+        documents->openFile(path, false, false);
+    else
+        window.documents().open(path, false);
     return true;
+}
+
+void bringBack(QWidget* tool)
+{
+    if (!tool->isVisible())
+        return;
+    tool->raise();
+    tool->activateWindow();
 }
 
 } // namespace kalmo

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 namespace kalmo
 {
 
@@ -14,7 +16,9 @@ class MainWindow;
 /// ("... i uruchomić " + toolName + " teraz ?"); false when the user declines.
 bool leaveColumnSelection(MainWindow& window, const QString& toolName);
 
-/// Refuses typed characters from a set (pasted text is checked by the window's own rule).
+/// Refuses typed characters from a set (pasted text is checked by the window's own rule). For an
+/// editable combo box install it on the box itself: the box hands its keys to its line edit
+/// directly, past that edit's filters.
 class RefusedKeysFilter : public QObject
 {
 public:
@@ -33,8 +37,12 @@ private:
 };
 
 /// Opens a file from the find-file or explorer window: the unsaved-changes question first (Yes
-/// continues only after a successful save), then the open-file routine, writable. Returns
-/// whether the file was opened.
+/// continues only after a successful save), then the open-file routine, writable and without
+/// recording the file in the recent-files list. Returns whether the file was opened.
 bool openFoundFile(MainWindow& window, const QString& path);
+
+/// After a question or an open from a tool window: the tool window comes back to the front with
+/// the keyboard, so that the next keys and clicks reach it and not the document.
+void bringBack(QWidget* tool);
 
 } // namespace kalmo

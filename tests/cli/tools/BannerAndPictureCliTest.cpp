@@ -69,13 +69,22 @@ TEST(PictureCli, ConvertsAtTheGivenScale)
 {
     const QString dir = test::makeTempDir(QStringLiteral("pic"));
     QImage img(4, 2, QImage::Format_RGB32);
-    img.fill(qRgb(95, 135, 95)); // palette index 65: "A"
-    img.setPixel(3, 1, qRgb(215, 215, 95)); // index 185: "ą"
+    img.fill(qRgb(51, 153, 51)); // palette index 65: "A"
+    img.setPixel(3, 1, qRgb(204, 255, 51)); // index 185: "ą"
     ASSERT_TRUE(img.save(dir + "/p.png"));
 
     const auto full = runKalmoText({ "pic2ascii", "--scale", "100", dir + "/p.png" });
     EXPECT_EQ(full.status, 0) << full.err.toStdString();
     EXPECT_EQ(full.text(), QStringLiteral("AAAAAAAA\r\nAAAAAAąą\r\n"));
+
+    // Black and white: black is index 0 (spaces), white index 255 ("˙"), so the contrast shows.
+    QImage halves(2, 1, QImage::Format_RGB32);
+    halves.setPixel(0, 0, qRgb(0, 0, 0));
+    halves.setPixel(1, 0, qRgb(255, 255, 255));
+    ASSERT_TRUE(halves.save(dir + "/bw.png"));
+    const auto bw = runKalmoText({ "pic2ascii", "--scale", "100", dir + "/bw.png" });
+    EXPECT_EQ(bw.status, 0) << bw.err.toStdString();
+    EXPECT_EQ(bw.text(), QString::fromUtf8("  \u02d9\u02d9\r\n"));
 
     const auto big = runKalmoText({ "pic2ascii", "--scale", "250", dir + "/p.png" });
     const QStringList lines = big.text().split(QStringLiteral("\r\n"));
@@ -99,7 +108,8 @@ TEST(PictureCli, ConvertsAtTheGivenScale)
         { { "pic2ascii", "--scale", "100", dir + "/none.png" }, 1, "Wskazany plik nie istnieje !!!" },
         { { "pic2ascii", "--scale", "100", dir + "/photo.jp" }, 1, "Wskazany plik nie jest plikiem graficznym !!!" },
         { { "pic2ascii", "--scale", "100", dir + "/p.txt" }, 1, "Wskazany plik nie istnieje !!!" },
-        { { "pic2ascii", "--scale", "100", QStringLiteral(KALMO_TEST_DIR "/../../fuzz/corpus/picture/huge-30000x30000-1bit.png") },
+        { { "pic2ascii", "--scale", "100",
+              QStringLiteral(KALMO_TEST_DIR "/../../fuzz/corpus/picture/huge-30000x30000-1bit.png") },
             1, "Wskazany obraz jest zbyt duży" },
         { { "pic2ascii", "--scale", "250", dir + "/wide.png" }, 1, "zbyt duży do przekształcenia" },
     };

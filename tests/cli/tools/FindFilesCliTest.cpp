@@ -26,10 +26,12 @@ TEST(FindFilesCli, PrintsTheMatchingPathsSorted)
         QStringList args;
         QStringList expected;
     } cases[] = {
+        { { "--first", "rap" }, { "Grapefruit.doc", "raport.txt" } }, // "or", as the window starts
         { { "--first", "rap", "--or" }, { "Grapefruit.doc", "raport.txt" } },
-        { { "--first", "rap", "--or", "--recursive" }, { "Grapefruit.doc", "raport.txt", "sub/rap2.txt" } },
-        { { "--first", "rap" }, {} }, // "and" with one part
-        { { "--first", "a", "--second", "b", "--extension", "txt" }, { "ab.txt" } },
+        { { "--first", "rap", "--recursive" }, { "Grapefruit.doc", "raport.txt", "sub/rap2.txt" } },
+        { { "--first", "rap", "--and" }, {} }, // "and" with one part never matches
+        { { "--first", "a", "--second", "b", "--and", "--extension", "txt" }, { "ab.txt" } },
+        { { "--first", "a", "--second", "b", "--extension", "txt" }, { "B.a.TXT", "ab.txt", "raport.txt" } },
         { { "--extension", "txt" }, { "B.a.TXT", "RAPORT.TXT", "ab.txt", "raport.txt" } },
         { {}, { "B.a.TXT", "Grapefruit.doc", "RAPORT.TXT", "ab.txt", "raport.txt" } },
     };
@@ -52,6 +54,9 @@ TEST(FindFilesCli, RefusesAMissingFolderAndABadExtension)
     EXPECT_TRUE(missing.err.contains(QStringLiteral("Wskazany folder nie istnieje !!!")));
     const auto noDir = runKalmoText({ "find-files" });
     EXPECT_EQ(noDir.status, 2);
+    const auto both = runKalmoText({ "find-files", "--dir", dir, "--first", "a", "--and", "--or" });
+    EXPECT_EQ(both.status, 2);
+    EXPECT_TRUE(both.out.isEmpty());
     const auto bad = runKalmoText({ "find-files", "--dir", dir, "--extension", "t.x" });
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.err.contains(QString::fromUtf8("Rozszerzenie nie może zawierać")));

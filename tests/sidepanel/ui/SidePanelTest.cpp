@@ -6,7 +6,9 @@
 #include "sidepanel/ui/ColourTab.h"
 #include "sidepanel/ui/FileManagerTab.h"
 #include "sidepanel/ui/FolderOrganiser.h"
+#include "sidepanel/ui/PanelList.h"
 #include "sidepanel/ui/SidePanel.h"
+#include "sidepanel/ui/TabRows.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -20,6 +22,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -84,6 +88,106 @@ TEST_F(SidePanelTest, ElevenTabsInOrderAndTheLibrariesLoaded)
     QMenu* menu = window->commands().menu(QStringLiteral("&Wstaw/ASCII obrazek"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().size(), find<QListWidget>("lb_ASCIIArt")->count());
+}
+
+TEST_F(SidePanelTest, EveryTabIsInSightAndOneClickAwayAtAnyWidthAndFontSize)
+{
+    SidePanel& panel = startWithPanel(QSize(1000, 700));
+    QWidget* bar = window->helpBar();
+    const QFont normal = bar->font();
+    QFont larger = normal;
+    larger.setPointSizeF(normal.pointSizeF() * 1.25);
+    const struct {
+        const char* what;
+        int width;
+        QFont font;
+        int minRows;
+        bool whole; // every caption whole; the narrowest panel with large fonts may shorten words
+    } cases[] = {
+        { "default width", 210, normal, 2, true },
+        { "fonts at 1.25", 210, larger, 3, true },
+        { "narrow panel", 100, normal, 4, true },
+        { "narrow panel, fonts at 1.25", 100, larger, 5, false },
+    };
+    TabRows* rows = panel.tabRows();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_FALSE(panel.pages()->tabBar()->isVisible()); // the single-row bar with its arrows is gone
+    for (const auto& c : cases) {
+        bar->setFixedWidth(c.width);
+        bar->setFont(c.font);
+        QTest::qWait(20);
+        ASSERT_TRUE(rows->isVisible()) << c.what;
+        EXPECT_GE(rows->rowCount(), c.minRows) << c.what;
+        const QRect inBar(rows->mapTo(bar, QPoint()), rows->size());
+        EXPECT_TRUE(bar->rect().contains(inBar)) << c.what;
+        EXPECT_EQ(rows->height(), rows->heightForWidth(rows->width())) << c.what;
+        for (int i = 0; i < panel.pages()->count(); ++i) {
+            const QRect tab = rows->tabRect(i);
+            EXPECT_TRUE(rows->rect().contains(tab))
+                << c.what << ": tab " << i << " at " << tab.x() << ',' << tab.y() << ' ' << tab.width() << 'x'
+                << tab.height() << " in " << rows->width() << 'x' << rows->height();
+            // The whole caption shows, broken at its spaces where the row is too narrow for it.
+            const QString shown = rows->shownCaption(i);
+            if (c.whole) {
+                EXPECT_EQ(QString(shown).replace('\n', ' '), panel.pages()->tabText(i)) << c.what;
+            }
+            for (const QString& line : shown.split('\n'))
+                EXPECT_LT(rows->fontMetrics().horizontalAdvance(line), tab.width()) << c.what << ": tab " << i;
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(tab.intersects(rows->tabRect(j))) << c.what << ": tabs " << j << " and " << i;
+            QTest::mouseClick(rows, Qt::LeftButton, {}, tab.center());
+            EXPECT_EQ(panel.pages()->currentIndex(), i) << c.what;
+        }
+    }
+    // The keyboard moves along the tabs too.
+    panel.pages()->setCurrentIndex(10);
+    QTest::keyClick(rows, Qt::Key_Right);
+    EXPECT_EQ(panel.pages()->currentIndex(), 0);
+    QTest::keyClick(rows, Qt::Key_Left);
+    EXPECT_EQ(panel.pages()->currentIndex(), 10);
+}
+
+TEST_F(SidePanelTest, EveryListScrollsToItsWidestItemPlusTwentyPixels)
+{
+    SidePanel& panel = startWithPanel(QSize(1000, 700));
+    const QString longest
+        = QStringLiteral("Bardzo długa pozycja listy, która nie mieści się w wąskim panelu ") + QString(60, 'x');
+    for (const char* name : { "lb_Linie", "lb_ASCIIArt", "lb_Autotekst", "lb_Emoty", "lb_DataDogzina",
+             "lb_ElementyJezyka", "lb_MojeKontakty", "lb_FragmentKodu" }) {
+        auto* list = find<PanelList>(name);
+        panel.pages()->setCurrentWidget(list->parentWidget());
+        list->fill({ QStringLiteral("krótka"), longest, QStringLiteral("średnia pozycja") });
+        QApplication::processEvents();
+        const int extent = list->fontMetrics().horizontalAdvance(longest) + 20;
+        EXPECT_EQ(list->extent(), extent) << name;
+        EXPECT_EQ(list->textElideMode(), Qt::ElideNone) << name;
+        EXPECT_EQ(list->horizontalScrollBar()->maximum() + list->viewport()->width(), extent) << name;
+        EXPECT_EQ(list->visualItemRect(list->item(1)).width(), extent) << name;
+    }
+}
+
+TEST_F(SidePanelTest, ColourDigitsShowTheirDigitInsideTheTab)
+{
+    SidePanel& panel = startWithPanel(QSize(1000, 700));
+    panel.pages()->setCurrentWidget(panel.colours());
+    for (const int width : { 210, 150 }) {
+        window->helpBar()->setFixedWidth(width);
+        QApplication::processEvents();
+        for (int i = 1; i <= 6; ++i) {
+            auto* digit = find<QComboBox>(QStringLiteral("cb_Kolory_%1").arg(i).toLatin1().constData());
+            digit->setEditText(QStringLiteral("W"));
+            QLineEdit* edit = digit->lineEdit();
+            // The edit's text area holds the widest digit-sized letter whole.
+            const QRect text = edit->contentsRect().marginsRemoved(edit->textMargins());
+            EXPECT_GE(text.width() - 4, edit->fontMetrics().horizontalAdvance(QStringLiteral("W")))
+                << width << ' ' << i;
+            const QRect inTab(digit->mapTo(panel.colours(), QPoint()), digit->size());
+            EXPECT_TRUE(panel.colours()->rect().contains(inTab)) << width << ' ' << i;
+            EXPECT_TRUE(
+                window->helpBar()->rect().contains(QRect(digit->mapTo(window->helpBar(), QPoint()), digit->size())))
+                << width << ' ' << i;
+        }
+    }
 }
 
 TEST_F(SidePanelTest, EmoticonTypesSortedUnderPolishLocale)

@@ -3,6 +3,7 @@
 // the unsaved-changes question, and the explorer's toggle.
 
 #include "tools/ui/FindFileWindow.h"
+#include "documents/FileLists.h"
 #include "tools/ui/ToolsFixture.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace kalmo;
@@ -187,4 +190,71 @@ TEST_F(FindFileTool, ExplorerTogglesWithItsCheckMarkAndOpensFilesOnly)
     EXPECT_EQ(window->fileName(), QString());
     explorer->openPath(dir + "/plik.txt");
     EXPECT_EQ(editor().text(), QStringLiteral("z eksploratora"));
+}
+
+TEST_F(FindFileTool, BothWindowsStayAboveTheMainWindowAndKeepOpensOffTheRecentList)
+{
+    const QString dir = test::makeTempDir(QStringLiteral("find-stack"));
+    touch(dir + "/znaleziony.txt", "znaleziony");
+    touch(dir + "/drzewo.txt", "z drzewa");
+    FindFileWindow* find = openWindow();
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(run("Eksplorator1"));
+    auto* explorer = window->findChild<ExplorerWindow*>();
+    ASSERT_NE(explorer, nullptr);
+    for (QWidget* w : { static_cast<QWidget*>(find), static_cast<QWidget*>(explorer) }) {
+        // A tool window of the main window: the window manager keeps it above its owner.
+        EXPECT_EQ(w->windowType(), Qt::Tool) << w->objectName().toStdString();
+        EXPECT_EQ(w->parentWidget(), window.get());
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), window->windowHandle());
+        EXPECT_FALSE(w->isModal());
+    }
+
+    find->folder()->setText(dir);
+    searchAndWait(find);
+    find->extension()->setEditText(QStringLiteral("txt"));
+    ASSERT_EQ(find->results().rowCount(), 2);
+    const int row = find->results().paths().indexOf(dir + "/znaleziony.txt");
+    // "Anuluj" to the unsaved-changes question: the window is still in front, with the keyboard.
+    editor().loadText(QStringLiteral("moje"));
+    editor().setModified(true);
+    dialogs().answers << Answer::Cancel;
+    find->openResult(row);
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_TRUE(waitFor([find] { return QApplication::activeWindow() == find; }));
+    // Opened after "Nie": the document changes, the window keeps the keyboard, the recent list
+    // stays as it was.
+    const QStringList recent = recentFiles();
+    dialogs().answers << Answer::No;
+    find->openResult(row);
+    EXPECT_EQ(editor().text(), QStringLiteral("znaleziony"));
+    EXPECT_TRUE(waitFor([find] { return QApplication::activeWindow() == find; }));
+    explorer->openPath(dir + "/drzewo.txt");
+    EXPECT_EQ(editor().text(), QStringLiteral("z drzewa"));
+    EXPECT_TRUE(waitFor([explorer] { return QApplication::activeWindow() == explorer; }));
+    EXPECT_EQ(recentFiles(), recent);
+    // The open dialog's way still records the file.
+    window->documents().open(dir + "/drzewo.txt", false);
+    EXPECT_EQ(recentFiles().value(0), dir + "/drzewo.txt");
+    find->close();
+    explorer->close();
+}
+
+TEST_F(FindFileTool, NameAndExtensionFieldsRefuseFileNameCharactersAsTheyAreTyped)
+{
+    FindFileWindow* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    w->extension()->setEditText(QString());
+    for (QWidget* field : { static_cast<QWidget*>(w->firstPart()), static_cast<QWidget*>(w->secondPart()),
+             static_cast<QWidget*>(w->extension()) }) {
+        // Keys go to the focused control: for the editable extension box, the box itself (its line
+        // edit has the box as focus proxy).
+        QTest::keyClicks(field, QStringLiteral("t.x*y"));
+    }
+    EXPECT_EQ(w->firstPart()->text(), QStringLiteral("txy"));
+    EXPECT_EQ(w->secondPart()->text(), QStringLiteral("txy"));
+    EXPECT_EQ(w->extension()->currentText(), QStringLiteral("txy"));
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    w->close();
 }

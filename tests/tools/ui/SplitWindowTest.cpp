@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -194,4 +196,39 @@ TEST_F(SplitTool, FirstLineNamesNeverOverwrite)
     QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, (QStringList { "#1.log", "#1_2.log", "#2.log", "#2_2.log", "a.log", "a_2.log" }));
     EXPECT_EQ(readFile(out + "/#2_2.log"), QByteArray("#2\r\nc\r\n"));
+}
+
+TEST_F(SplitTool, DzielKeepsTheWindowsWidthAndAScreenfulOfProposal)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("linia %1").arg(i);
+    writeFile(m_document, lines.join(QStringLiteral("\r\n")).toUtf8());
+    window->documents().open(m_document, false);
+    bool ran = false;
+    whenShown<SplitWindow>([&](SplitWindow* w) {
+        ran = true;
+        const QSize before = w->size();
+        child<QRadioButton>(w, "rb_PodzielWgIlosciLinii")->setChecked(true);
+        child<QSpinBox>(w, "se_CoIleLini")->setValue(20);
+        child<QToolButton>(w, "sb_Dziel")->click();
+        EXPECT_TRUE(waitFor([w] { return !child<QWidget>(w, "m_ZawartoscPliku")->isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(w->size().width(), before.width());
+        auto* proposal = child<QListView>(w, "lb_Podzial");
+        ASSERT_TRUE(proposal->isVisible());
+        const int rowHeight = proposal->sizeHintForRow(0);
+        ASSERT_GT(rowHeight, 0);
+        EXPECT_GE(proposal->viewport()->height() / rowHeight, 15);
+        // The extension box refuses a typed dot at the key, as the name fields do.
+        child<QRadioButton>(w, "rb_EXT_Inne")->setChecked(true);
+        auto* extension = child<QComboBox>(w, "cb_EXT");
+        extension->setEditText(QString());
+        QTest::keyClicks(extension, QStringLiteral("t.x"));
+        EXPECT_EQ(extension->currentText(), QStringLiteral("tx"));
+        w->reject();
+    });
+    ASSERT_TRUE(run("Dzielenieplikw1"));
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(dialogs().shown.isEmpty());
 }

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -307,4 +309,36 @@ TEST_F(Templates, CtrlQInTheEditorOpensTheWindow)
     QTest::keyClick(editor().widget(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(waitFor([&] { return shown; }));
     EXPECT_EQ(editor().text(), "");
+}
+
+TEST_F(Templates, GroupsFitTheirIconsAndTheViewStartsAtTheTopAfterOrganising)
+{
+    // Enough templates in "Pozostałe" for the column to scroll.
+    for (int i = 0; i < 40; ++i)
+        writeBytes(folder() + QStringLiteral("/inny%1.pas").arg(i), "x");
+    for (int i = 0; i < 4; ++i)
+        writeBytes(folder() + QStringLiteral("/strona%1.htm").arg(i), "<p>");
+    fromTemplate([&](TemplatesWindow* t) {
+        QApplication::processEvents();
+        for (const QString& group : t->groupNames()) {
+            QListWidget* view = t->groupView(group);
+            ASSERT_NE(view, nullptr);
+            // Less than one more row of icons under the last one (a category of a few templates
+            // used to leave a band wider than that).
+            int bottom = 0;
+            for (int i = 0; i < view->count(); ++i)
+                bottom = std::max(bottom, view->visualItemRect(view->item(i)).bottom());
+            EXPECT_LT(view->height() - bottom, view->gridSize().height()) << group.toStdString();
+            EXPECT_GE(view->height(), bottom) << group.toStdString();
+        }
+        auto* scroll = t->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+        t->openOrganiser();
+        t->closeOrganiser();
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+        t->reject();
+    });
 }
