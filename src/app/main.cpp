@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/ScriptingService.h"
 #include "app/Translations.h"
+#include "documents/ui/RecoveryFeature.h"
 #include "settings/CommonHelpers.h"
 
 #include <QApplication>
@@ -46,6 +47,9 @@ int main(int argc, char** argv)
     // part of the start-up. A value the user set is kept.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // Ending the desktop session must not ask questions window by window: unsaved text is kept in
+    // recovery records instead (see RecoveryFeature).
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalmo"));
     QApplication::setApplicationVersion(kalmo::programVersion());
@@ -56,6 +60,7 @@ int main(int argc, char** argv)
 
     kalmo::MainWindow window(QApplication::arguments());
     kalmo::ScriptingService::expose(window);
+    kalmo::RecoveryFeature::startProgram(window);
     window.show();
     return QApplication::exec();
 }
