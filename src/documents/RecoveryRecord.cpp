@@ -100,28 +100,11 @@ private:
     qint64 m_at = 0;
 };
 
-QString encodingKey(TextEncoding e)
-{
-    switch (e) {
-    case TextEncoding::Cp1250:
-        return QStringLiteral("cp1250");
-    case TextEncoding::Utf8:
-        return QStringLiteral("utf8");
-    case TextEncoding::Utf8Bom:
-        return QStringLiteral("utf8bom");
-    case TextEncoding::Utf16LE:
-        return QStringLiteral("utf16le");
-    case TextEncoding::Utf16BE:
-        return QStringLiteral("utf16be");
-    }
-    return QStringLiteral("cp1250");
-}
-
-bool encodingFromKey(const QString& key, TextEncoding& e)
+bool encodingFromName(const QString& key, TextEncoding& e)
 {
     for (TextEncoding c : { TextEncoding::Cp1250, TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16LE,
              TextEncoding::Utf16BE })
-        if (encodingKey(c) == key) {
+        if (encodingName(c) == key) {
             e = c;
             return true;
         }
@@ -135,7 +118,7 @@ bool parseHeader(const QByteArray& payload, RecordHeader& h)
         return false;
     const QJsonObject o = doc.object();
     h.fileName = o.value(QStringLiteral("file")).toString();
-    if (!encodingFromKey(o.value(QStringLiteral("encoding")).toString(), h.format.encoding))
+    if (!encodingFromName(o.value(QStringLiteral("encoding")).toString(), h.format.encoding))
         return false;
     const int lb = o.value(QStringLiteral("lineBreak")).toInt(-1);
     if (lb < 0 || lb > 2)
@@ -356,7 +339,7 @@ QByteArray headerEntry(const RecordHeader& h)
     b.insert(QStringLiteral("textLength"), QString::number(h.base.textLength));
     QJsonObject o;
     o.insert(QStringLiteral("file"), h.fileName);
-    o.insert(QStringLiteral("encoding"), encodingKey(h.format.encoding));
+    o.insert(QStringLiteral("encoding"), encodingName(h.format.encoding));
     o.insert(QStringLiteral("lineBreak"), static_cast<int>(h.format.lineBreak));
     o.insert(QStringLiteral("finalLineBreak"), h.format.finalLineBreak);
     o.insert(QStringLiteral("pid"), QString::number(h.pid));

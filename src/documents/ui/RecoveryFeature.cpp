@@ -93,7 +93,11 @@ RecoveryFeature::RecoveryFeature(MainWindow& window)
             onChange(position, type, text, length);
         });
     connect(&m_editor, &Editor::modificationChanged, this, [this](bool) { onModificationChanged(); });
-    connect(&m_editor, &Editor::loadStarted, this, [this] { m_loading = true; });
+    connect(&m_editor, &Editor::loadStarted, this, [this] {
+        // The whole text goes; what was typed before it matters no more.
+        m_loading = true;
+        m_unread = {};
+    });
     connect(&m_editor, &Editor::loadFinished, this, &RecoveryFeature::onLoadFinished);
     m_window.addResetHook([this] { rebase(QString()); });
     connect(&m_window, &MainWindow::closeAccepted, this, &RecoveryFeature::discard);
@@ -167,7 +171,7 @@ void RecoveryFeature::onChange(int position, int type, const char*, int length)
 
 void RecoveryFeature::takeInsert()
 {
-    if (m_unread.position < 0)
+    if (m_unread.position < 0 || m_loading)
         return;
     const auto [position, length] = m_unread;
     m_unread = {};

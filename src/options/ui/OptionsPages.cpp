@@ -519,8 +519,8 @@ void PageBuilder::otherPage()
 
     auto* recovery = box(QStringLiteral(" Odzyskiwanie tekstu: "));
     auto* rv = new QVBoxLayout(recovery);
-    rv->addWidget(check("cb_Odzyskiwanie",
-                        QStringLiteral("Przywracaj niezapisany tekst po awarii lub nagłym zamknięciu programu")));
+    rv->addWidget(check(
+        "cb_Odzyskiwanie", QStringLiteral("Przywracaj niezapisany tekst po awarii lub nagłym zamknięciu programu")));
     grid->addWidget(recovery, 2, 1);
     grid->setRowStretch(3, 1);
 }

@@ -269,3 +269,37 @@ TEST_F(RecoveryProcess, SecondRunningEditorDoesNotTakeTheFirstOnesRecord)
     Running& third = start();
     EXPECT_EQ(call<QString>(third, QStringLiteral("Text")), QStringLiteral("tekst pierwszego okna"));
 }
+
+TEST_F(RecoveryProcess, SigkillRightAfterSavingBringsNothingBack)
+{
+    const QString path = test::makeTempDir(QStringLiteral("doc")) + QStringLiteral("/zapisany.txt");
+    test::writeFile(path, "stary tekst");
+    Running& first = start({ path });
+    ASSERT_EQ(call<QString>(first, QStringLiteral("FileName")), path);
+    type(first, QStringLiteral("nowy i "));
+    QThread::msleep(1000);
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_TRUE(call<bool>(first, QStringLiteral("RunCommand"), { QStringLiteral("Zapisz1") }));
+    endWith(first, SIGKILL);
+    EXPECT_TRUE(records().isEmpty());
+
+    Running& again = start();
+    EXPECT_EQ(call<QString>(again, QStringLiteral("Text")), QString());
+    EXPECT_FALSE(call<bool>(again, QStringLiteral("IsModified")));
+    EXPECT_EQ(test::readFile(path), "nowy i stary tekst");
+}
+
+TEST_F(RecoveryProcess, SpoiledRecordsLeaveTheStartingEditorRunning)
+{
+    QDir().mkpath(folder);
+    test::writeFile(folder + QStringLiteral("/1-zepsuty-0.rec"), QByteArray(4096, '\x13'));
+    test::writeFile(folder + QStringLiteral("/2-pusty-0.rec"), QByteArray());
+    test::writeFile(folder + QStringLiteral("/3-obciety-0.rec"), recovery::recordMagic() + "\x10\x00");
+    Running& editor = start();
+    EXPECT_EQ(call<QString>(editor, QStringLiteral("Text")), QString());
+    type(editor, QStringLiteral("dalej"));
+    EXPECT_EQ(call<QString>(editor, QStringLiteral("Text")), QStringLiteral("dalej"));
+    EXPECT_EQ(editor.process->state(), QProcess::Running);
+    QThread::msleep(1000);
+    EXPECT_EQ(records().size(), 3 + 1) << "the spoiled ones are kept for the user, beside the new one";
+}
