@@ -278,6 +278,7 @@ void RecoveryFeature::flush(bool wait)
             end.end = true;
             m_writer->submit(std::move(end));
             m_keepSent = false;
+            wait = true;
         }
         if (wait && m_writer)
             m_writer->sync();
@@ -308,9 +309,12 @@ void RecoveryFeature::flush(bool wait)
     batch.keep = modified;
     batch.end = !modified;
     m_sendHeader = m_sendRebase = false;
+    // The user's decision is final at once: a kill right after saving or "Nie" must not bring
+    // the text back, so the record is gone before the window goes on.
+    const bool ending = m_keepSent && !modified;
     m_keepSent = modified;
     m_writer->submit(std::move(batch));
-    if (wait)
+    if (wait || ending)
         m_writer->sync();
 }
 

@@ -303,3 +303,38 @@ TEST_F(RecoveryProcess, SpoiledRecordsLeaveTheStartingEditorRunning)
     QThread::msleep(1000);
     EXPECT_EQ(records().size(), 3 + 1) << "the spoiled ones are kept for the user, beside the new one";
 }
+
+TEST_F(RecoveryProcess, EachRecordComesBackInAWindowOfItsOwn)
+{
+    const QStringList texts { QStringLiteral("pierwszy dokument"), QStringLiteral("drugi dokument") };
+    for (const QString& text : texts) {
+        Running& r = start();
+        type(r, text);
+    }
+    QThread::msleep(1000);
+    for (Running& r : running)
+        endWith(r, SIGKILL);
+    ASSERT_EQ(records().size(), 2);
+
+    Running& starting = start();
+    const QString here = call<QString>(starting, QStringLiteral("Text"));
+    EXPECT_TRUE(texts.contains(here)) << here.toStdString();
+    // The other record goes to a new editor, started as "Nowe okno" starts one.
+    const QString ours = starting.window->service();
+    QString started;
+    const QDeadlineTimer deadline(60000);
+    while (started.isEmpty() && !deadline.hasExpired()) {
+        for (const QString& name : connection->interface()->registeredServiceNames().value())
+            if (name.startsWith(QStringLiteral("pl.kalmo.Kalmo-")) && name != ours)
+                started = name;
+        QThread::msleep(50);
+    }
+    ASSERT_FALSE(started.isEmpty()) << "no editor was started for the second record";
+    const uint pid = connection->interface()->servicePid(started).value();
+    QDBusInterface other(started, QStringLiteral("/Window"), QStringLiteral("pl.kalmo.Kalmo.Window"), *connection);
+    other.setTimeout(60000);
+    const QString there = QDBusReply<QString>(other.call(QStringLiteral("Text"))).value();
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_TRUE(texts.contains(there)) << there.toStdString();
+    EXPECT_NE(here, there);
+}
