@@ -209,14 +209,16 @@ void RecoveryFeature::rebase(const QString& path)
     m_current.format = docs ? docs->format() : TextFormat {};
     m_current.hasBase = !path.isEmpty();
     m_current.base = BaseFile {};
+    const long length = m_editor.widget()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (m_current.hasBase) {
         m_current.base.identity = fileIdentity(path);
-        m_current.base.textLength = m_editor.widget()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        m_current.base.textLength = length;
     }
     m_pending.clear();
     m_unread = {};
     m_sendHeader = m_sendRebase = true;
-    m_baseUnknown = false;
+    // No file, yet text (an open that failed and left the document as it was): taken whole once.
+    m_baseUnknown = !m_current.hasBase && length > 0;
 }
 
 void RecoveryFeature::onLoadFinished()
