@@ -8,6 +8,7 @@
 #include "documents/ui/DocumentController.h"
 #include "documents/ui/RecoveryFeature.h"
 #include "settings/Catalogue.h"
+#include "support/KalmoText.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDir>
@@ -218,5 +219,78 @@ TEST_F(RecoveryWindow, FullOrReadOnlyStateFolderGivesOneMessageAndTypingGoesOn)
         editor().replaceSelection(QStringLiteral("c"));
         EXPECT_EQ(editor().length(), 4001);
         closeWindow();
+    }
+}
+
+TEST_F(RecoveryWindow, SessionEndSyncsEveryRecordWithoutWaitingForAPause)
+{
+    startWindow();
+    editor().replaceSelection(QStringLiteral("przed wylogowaniem"));
+    RecoveryFeature::syncAll();
+    ASSERT_EQ(records().size(), 1);
+    const auto parsed = readRecord(folder, feature().recordId());
+    ASSERT_TRUE(parsed && parsed->readable);
+    EXPECT_EQ(parsed->table.materialize({}), "przed wylogowaniem");
+}
+
+TEST_F(RecoveryWindow, AFileChangedOnDiskAfterTheRecord)
+{
+    struct Case {
+        const char* name;
+        QByteArray original; // the file as read
+        bool whole; // small: the record holds the whole text
+    };
+    QByteArray big;
+    for (int i = 0; big.size() < (6 << 20); ++i)
+        big += "wiersz " + QByteArray::number(i) + "\r\n";
+    const Case cases[] = {
+        { "small text held whole", "mleko\r\nchleb", true },
+        { "big file kept as a journal", big, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeTempDir(QStringLiteral("doc")) + QStringLiteral("/plik.txt");
+        writeFile(path, c.original);
+        startWindow();
+        window->documents().open(path, false);
+        editor().setCaret(1, 1);
+        editor().replaceSelection(QStringLiteral("wpisane "));
+        written(feature());
+        const QString id = feature().recordId();
+        vanish();
+        // Another program writes the file meanwhile.
+        QByteArray other = c.original;
+        other[3] = 'X';
+        writeFile(path, other);
+
+        startWindow();
+        feature().restoreOrphans();
+        if (c.whole) {
+            EXPECT_EQ(editor().text(), QStringLiteral("wpisane mleko\r\nchleb"));
+            EXPECT_TRUE(editor().isModified());
+            EXPECT_TRUE(feature().notice().contains(QStringLiteral("Plik na dysku został później zmieniony")))
+                << feature().notice().toStdString();
+            // The external-change question applies when saving.
+            dialogs().answers.enqueue(Answer::No);
+            ASSERT_TRUE(run("Zapisz1"));
+            const QStringList asked = dialogs().messageTexts();
+            ASSERT_FALSE(asked.isEmpty());
+            EXPECT_TRUE(asked.last().contains(QStringLiteral("został zmieniony na dysku")))
+                << asked.last().toStdString();
+            EXPECT_EQ(readFile(path), other);
+        } else {
+            // Never applied blindly: the window says so, the record stays, the typed text can be had.
+            EXPECT_TRUE(editor().text().isEmpty());
+            EXPECT_TRUE(feature().notice().contains(QStringLiteral("Nie mogę przywrócić niezapisanych zmian")))
+                << feature().notice().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(recordPath(folder, id)));
+            const test::CliResult out
+                = test::runKalmoText({ QStringLiteral("recovery"), QStringLiteral("extract"), id }, {},
+                    { QStringLiteral("XDG_STATE_HOME=") + state });
+            EXPECT_EQ(out.status, 3);
+            EXPECT_EQ(out.out, "--- tekst wpisany od bajtu 0 (długość 8 bajtów) ---\nwpisane \n");
+        }
+        closeWindow();
+        QDir(folder).removeRecursively();
     }
 }
