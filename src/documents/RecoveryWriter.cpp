@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kalmo::recovery
@@ -277,6 +278,11 @@ bool RecoveryWriter::appendEdits(const std::vector<Edit>& edits)
         return false;
     }
     m_fileSize += bytes.size();
+    // The record was removed behind our back (its folder cleaned up): written anew under its name.
+    struct stat st {
+    };
+    if (::fstat(m_fd, &st) == 0 && st.st_nlink == 0)
+        return writeWhole();
     return true;
 }
 

@@ -444,3 +444,23 @@ TEST(RecoveryCommandLine, ListsExtractsAsSavedAndDiscardsOnlyRecordsOfEndedProgr
             .status,
         0);
 }
+
+TEST(RecoveryWriterThread, ARecordRemovedBehindItsBackIsWrittenAnewAtTheNextChange)
+{
+    const QString folder = makeTempDir(QStringLiteral("state")) + QStringLiteral("/Kalmo/recovery");
+    Reports reports;
+    RecoveryWriter writer(folder, QStringLiteral("5-e-0"), reports.callback());
+    WriterBatch first = keepBatch({ { 0, 0, "ala" } });
+    first.header = untitledHeader();
+    first.rebase = true;
+    writer.submit(std::move(first));
+    writer.sync();
+    ASSERT_TRUE(QDir(QFileInfo(folder).absolutePath()).removeRecursively());
+
+    writer.submit(keepBatch({ { 3, 0, " ma kota" } }));
+    writer.sync();
+    EXPECT_EQ(reports.failures, 0);
+    const auto parsed = readRecord(folder, QStringLiteral("5-e-0"));
+    ASSERT_TRUE(parsed && parsed->readable);
+    EXPECT_EQ(parsed->table.materialize({}), "ala ma kota");
+}
