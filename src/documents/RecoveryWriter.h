@@ -95,7 +95,6 @@ private:
     qint64 m_fileSize = 0;
     qint64 m_compactedSize = 0;
     qint64 m_lastTime = 0;
-    bool m_failing = false;
 };
 
 } // namespace kalmo::recovery
