@@ -104,6 +104,16 @@ WriterBatch keepBatch(std::vector<Edit> edits)
     return b;
 }
 
+// The first hand-over of an untitled document: its header, an empty base and what was typed.
+void startUntitled(RecoveryWriter& writer, const QByteArray& typed)
+{
+    WriterBatch first = keepBatch({ { 0, 0, typed } });
+    first.header = untitledHeader();
+    first.rebase = true;
+    writer.submit(std::move(first));
+    writer.sync();
+}
+
 } // namespace
 
 TEST(RecoveryPieces, FollowRandomEditsExactlyAsAPlainTextWould)
@@ -319,11 +329,7 @@ TEST(RecoveryWriterThread, FullOrReadOnlyFolderIsReportedAndTheNextWriteTriesAga
     const QString folder = fs.path() + QStringLiteral("/Kalmo/recovery");
     Reports reports;
     RecoveryWriter writer(folder, QStringLiteral("3-c-0"), reports.callback());
-    WriterBatch first = keepBatch({ { 0, 0, "tekst" } });
-    first.header = untitledHeader();
-    first.rebase = true;
-    writer.submit(std::move(first));
-    writer.sync();
+    startUntitled(writer, "tekst");
     ASSERT_EQ(reports.failures, 0);
 
     fs.fill();
@@ -353,11 +359,7 @@ TEST(RecoveryWriterThread, ReadOnlyStateFolderIsReported)
     ASSERT_TRUE(fs.remountReadOnly());
     Reports reports;
     RecoveryWriter writer(fs.path() + QStringLiteral("/Kalmo/recovery"), QStringLiteral("4-d-0"), reports.callback());
-    WriterBatch first = keepBatch({ { 0, 0, "tekst" } });
-    first.header = untitledHeader();
-    first.rebase = true;
-    writer.submit(std::move(first));
-    writer.sync();
+    startUntitled(writer, "tekst");
     EXPECT_EQ(reports.failures, 1);
     EXPECT_EQ(reports.lastError, EROFS);
 }
@@ -450,11 +452,7 @@ TEST(RecoveryWriterThread, ARecordRemovedBehindItsBackIsWrittenAnewAtTheNextChan
     const QString folder = makeTempDir(QStringLiteral("state")) + QStringLiteral("/Kalmo/recovery");
     Reports reports;
     RecoveryWriter writer(folder, QStringLiteral("5-e-0"), reports.callback());
-    WriterBatch first = keepBatch({ { 0, 0, "ala" } });
-    first.header = untitledHeader();
-    first.rebase = true;
-    writer.submit(std::move(first));
-    writer.sync();
+    startUntitled(writer, "ala");
     ASSERT_TRUE(QDir(QFileInfo(folder).absolutePath()).removeRecursively());
 
     writer.submit(keepBatch({ { 3, 0, " ma kota" } }));
