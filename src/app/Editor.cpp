@@ -378,6 +378,7 @@ void Editor::replaceDocument(bool styles, qint64 room)
 
 void Editor::beginLoad(qint64 size)
 {
+    Q_EMIT loadStarted();
     send(QsciScintillaBase::SCI_SETREADONLY, 0);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_CLEARALL);
@@ -442,6 +443,7 @@ void Editor::endLoad()
     send(QsciScintillaBase::SCI_GOTOPOS, 0);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
     m_changeTimer->start();
+    Q_EMIT loadFinished();
 }
 
 void Editor::loadText(const QString& text)

@@ -158,6 +158,9 @@ Q_SIGNALS:
     void caretMoved();
     void modificationChanged(bool modified);
     void overwriteModeChanged(bool overwrite);
+    /// A load replaces the whole text; its pieces go in as inserts until loadFinished.
+    void loadStarted();
+    void loadFinished();
 
 private:
     void applyCaretShape();

@@ -539,6 +539,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
     }
     writeWindowPosition();
+    Q_EMIT closeAccepted();
     event->accept();
 }
 

@@ -142,6 +142,8 @@ public:
 
 Q_SIGNALS:
     void firstShown();
+    /// The window closes by the user's decision (nothing unsaved, saved, or "Nie" to saving).
+    void closeAccepted();
 
 protected:
     void showEvent(QShowEvent* event) override;

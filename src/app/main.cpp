@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/ScriptingService.h"
 #include "app/Translations.h"
+#include "documents/ui/RecoveryFeature.h"
 #include "platform/SessionBus.h"
 #include "settings/CommonHelpers.h"
 
@@ -43,12 +44,15 @@ int main(int argc, char** argv)
     // outgrowing itself while a big file loads), and the heap then keeps tens of megabytes of
     // freed buffers for the rest of the session.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    // Nothing here draws with OpenGL; loading the GL libraries for the first window costs a noticeable
-    // part of the start-up. A value the user set is kept.
     // No connection to a session bus, ours or a library's, may start one where there is none.
     kalmo::keepFromStartingSessionBus();
+    // Nothing here draws with OpenGL; loading the GL libraries for the first window costs a noticeable
+    // part of the start-up. A value the user set is kept.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // Ending the desktop session must not ask questions window by window: unsaved text is kept in
+    // recovery records instead (see RecoveryFeature).
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalmo"));
     QApplication::setApplicationVersion(kalmo::programVersion());
@@ -59,6 +63,7 @@ int main(int argc, char** argv)
 
     kalmo::MainWindow window(QApplication::arguments());
     kalmo::ScriptingService::expose(window);
+    kalmo::RecoveryFeature::startProgram(window);
     window.show();
     return QApplication::exec();
 }

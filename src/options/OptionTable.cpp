@@ -95,6 +95,7 @@ std::vector<OptionRow> buildTable()
         { "Options.AutoSaveKind", "bg_AutoSaveKind", C::Radio, 0, 1 },
         { "Options.AutoSaveFolderType", "bg_AutoSaveFolderType", C::Radio, 1, 2 },
         { "Options.AutoSavePath", "e_AutoSaveDirectory", C::Line },
+        { "Options.Recovery", "cb_Odzyskiwanie", C::Check },
         { "Options.Menu", "bg_Menu", C::Radio, 0, 1, TextRule::Any, false, 0 },
         // "W&yślij/Foldery"
         { "Options.Email", "e_e_Email", C::Line, 0, 0, TextRule::Email },

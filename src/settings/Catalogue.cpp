@@ -103,6 +103,7 @@ std::vector<CatalogueEntry> buildCatalogue()
         {"Options.AutoSaveKind", K::Integer, 1},
         {"Options.AutoSaveFolderType", K::Integer, 1},
         {"Options.AutoSavePath", K::Text, QString(), DefaultRole::TempFolder},
+        {"Options.Recovery", K::Boolean, 1},
         {"Options.Stopka", K::Integer, 0},
         {"Options.StopkaText", K::Text, QString()},
         // mail, FTP and web

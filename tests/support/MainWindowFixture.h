@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSize>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,6 +21,8 @@ protected:
     void SetUp() override
     {
         freshSettings();
+        // Recovery records of one test (or of an editor it started and killed) never reach another.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(makeTempDir(QStringLiteral("state"))));
         dialogs().reset();
         SettingsStore::instance().writeText(kMainKey, QStringLiteral("Path"), QCoreApplication::applicationFilePath());
     }

@@ -26,12 +26,13 @@ void setUpProcessEnvironment()
 {
     world() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kalmo-test-XXXXXX"));
     const QString root = world()->path();
-    for (const char* sub : {"home", "config", "data", "cache", "runtime", "kalmo-data"})
+    for (const char* sub : {"home", "config", "data", "cache", "state", "runtime", "kalmo-data"})
         QDir(root).mkpath(QString::fromLatin1(sub));
     qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
     // No test reaches the user's session bus (keyring, desktop services); tests that need a bus
     // start a private one and hand it to the child processes they start.

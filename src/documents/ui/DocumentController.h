@@ -80,6 +80,9 @@ public:
     void checkDiskState();
     /// Opens the first dropped local file, writable, without the unsaved-changes question.
     void dropFiles(const QList<QUrl>& urls);
+    /// The document now stands for `path` as it was on disk when `known` was taken (a recovered
+    /// text): a later change of the file is asked about as for any document.
+    void watchFile(const QString& path, const FileIdentity& known) { documentReplaced(path, known); }
 
     /// The executable "Nowy" -> "Okno" starts (this program by default).
     QString programPath;

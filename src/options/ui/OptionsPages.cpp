@@ -516,6 +516,12 @@ void PageBuilder::otherPage()
     mv->addWidget(radio(mg, 1, "rb_Menu_Pelne", QStringLiteral("zawsze pełne")));
     mv->addWidget(radio(mg, 0, "rb_Menu_Okrojone", QStringLiteral("tylko dostępne opcje")));
     grid->addWidget(menu, 2, 0);
+
+    auto* recovery = box(QStringLiteral(" Odzyskiwanie tekstu: "));
+    auto* rv = new QVBoxLayout(recovery);
+    rv->addWidget(check(
+        "cb_Odzyskiwanie", QStringLiteral("Przywracaj niezapisany tekst po awarii lub nagłym zamknięciu programu")));
+    grid->addWidget(recovery, 2, 1);
     grid->setRowStretch(3, 1);
 }
 

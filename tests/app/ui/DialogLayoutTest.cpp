@@ -290,7 +290,8 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
          options("rb_WyswietlajRozpoznawane rb_WyswietlajWszystkie cb_PamietajMaske cb_PamietajSciezke "
                  "cb_PelneFoldery rb_Wysz1 rb_Wysz2 rb_Wysz3 cb_SpacjaNaPlus cb_AutoSaveFunction se_AutoSaveTime "
                  "rb_AutoSaveCreateFile rb_AutoSaveDocument rb_AutoSaveOpenFolder rb_AutoSaveTempFolder "
-                 "e_AutoSaveDirectory SpeedButton12 SpeedButton14 rb_Menu_Pelne rb_Menu_Okrojone"),
+                 "e_AutoSaveDirectory SpeedButton12 SpeedButton14 rb_Menu_Pelne rb_Menu_Okrojone "
+                 "cb_Odzyskiwanie"),
          page(11)},
         {"TOpcje",
          options("e_e_Email e_e_NazwaAdresata e_cb_SMTP se_SMTPPort rb_SMTP_StartTls rb_SMTP_Tls rb_SMTP_Plain "
