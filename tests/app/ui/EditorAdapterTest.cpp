@@ -323,13 +323,16 @@ TEST_F(EditorAdapterTest, ABigTextNothingColoursHasNoStyleBytesUntilALexerNeedsT
     EXPECT_EQ(editor.length(), text.size() + 3);
 }
 
-TEST_F(EditorAdapterTest, AnUnreadableFileLeavesAnEmptyDocument)
+TEST_F(EditorAdapterTest, AnUnreadableFileLeavesTheDocumentAsItWas)
 {
     editor.loadText(QStringLiteral("old"));
+    editor.replaceSelection(QStringLiteral("typed "));
     QBuffer closed;  // never opened: every read fails
-    EXPECT_FALSE(editor.loadFile(closed).has_value());
-    EXPECT_TRUE(editor.isEmpty());
-    EXPECT_FALSE(editor.isModified());
+    bool replaced = false;
+    EXPECT_FALSE(editor.loadFile(closed, EncodingChoice::Auto, [&] { replaced = true; }).has_value());
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(editor.text(), QStringLiteral("typed old"));
+    EXPECT_TRUE(editor.isModified());
 }
 
 TEST_F(EditorAdapterTest, ShowAllMarksTheDocumentsOwnLineBreaks)

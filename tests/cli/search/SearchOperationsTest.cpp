@@ -1,6 +1,8 @@
 #include "support/KalmoText.h"
 #include "support/TestEnvironment.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -54,11 +56,13 @@ TEST(KalmoTextReplace, BadPatternLeavesTheFileAlone)
 
 TEST(KalmoTextDateFormats, PrintsTheFifteenForms)
 {
-    test::CliResult r = runKalmoText({QStringLiteral("date-formats"), QStringLiteral("--at"), QStringLiteral("2007-03-05 14:07:09")});
+    // The first form is the locale's short date: the Polish one here, whatever the machine's.
+    test::CliResult r = runKalmoText({QStringLiteral("date-formats"), QStringLiteral("--at"), QStringLiteral("2007-03-05 14:07:09")},
+                                     {}, {QStringLiteral("LC_ALL=pl_PL.UTF-8")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 15);
-    EXPECT_EQ(lines.at(0), QStringLiteral("D1\t2007-03-05"));
+    EXPECT_EQ(lines.at(0), QStringLiteral("D1\t") + QLocale(QLocale::Polish).toString(QDate(2007, 3, 5), QLocale::ShortFormat));
     EXPECT_EQ(lines.at(4), QStringLiteral("D5\tponiedziałek, 05 marzec 2007"));
     EXPECT_EQ(lines.at(13), QStringLiteral("G4\t02:07 PM"));
 
