@@ -302,6 +302,7 @@ QVector<LineMatch> matchText(
         columnAt = m.start;
         const int lineEnd = nextBreak >= 0 ? nextBreak : text.size();
         LineMatch lm;
+        lm.offset = m.start;
         lm.line = line;
         lm.column = column + 1;
         lm.lineText = text.mid(lineStart, lineEnd - lineStart);

@@ -29,6 +29,7 @@ struct Query {
 };
 
 struct LineMatch {
+    int offset = 0; // UTF-16 offset in the editor's whole text, as the editor counts
     int line = 0; // from 1
     int column = 0; // in characters (code points), from 1
     QString lineText; // the whole line, without its break
