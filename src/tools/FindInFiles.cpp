@@ -1,12 +1,15 @@
 #include "tools/FindInFiles.h"
 
+#include "core/Cp1250.h"
 #include "documents/AtomicSave.h"
 #include "sidepanel/FileMasks.h"
 #include "sidepanel/FolderFavourites.h"
 
 #include <QFile>
+#include <QTextCodec>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -233,6 +236,34 @@ void appendMatches(const QString& text, const SearchPattern& pattern, int from, 
     });
 }
 
+// For a plain search with letter case: the pattern's bytes in each 8-bit encoding the reader may
+// give a file. A file holding none of them cannot match, and is not decoded at all (most files of
+// a tree). Empty when the search has no such shortcut.
+QVector<QByteArray> byteNeedles(const Query& q)
+{
+    QVector<QByteArray> needles;
+    if (!q.options.matchCase || q.options.regularExpression || mayCrossLines(q.pattern, q.options))
+        return needles;
+    needles << q.pattern.toUtf8();
+    if (const auto cp = Cp1250::encode(q.pattern))
+        needles << *cp;
+    if (QTextCodec* iso = QTextCodec::codecForName("ISO-8859-2")) {
+        QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+        const QByteArray bytes = iso->fromUnicode(q.pattern.constData(), int(q.pattern.size()), &state);
+        if (state.invalidChars == 0)
+            needles << bytes;
+    }
+    return needles;
+}
+
+bool holdsAny(const QByteArray& bytes, const QVector<QByteArray>& needles)
+{
+    for (const QByteArray& n : needles)
+        if (::memmem(bytes.constData(), size_t(bytes.size()), n.constData(), size_t(n.size())))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool mayCrossLines(const QString& pattern, const SearchOptions& options)
@@ -320,6 +351,7 @@ Summary search(const Query& query, const std::function<void(const FileResult&)>&
     if (!pattern.isValid() || query.pattern.isEmpty())
         return summary;
     const bool wholeText = mayCrossLines(query.pattern, query.options);
+    const QVector<QByteArray> needles = byteNeedles(query);
     const std::function<void(const QString&)> onFile = [&](const QString& path) {
         ReadFile file = readWhole(path, cancel);
         switch (file.status) {
@@ -335,6 +367,10 @@ Summary search(const Query& query, const std::function<void(const FileResult&)>&
             break;
         }
         ++summary.filesSearched;
+        // UTF-16 text is never byte-compared: its bytes are not those of any needle.
+        const bool utf16 = file.bytes.startsWith("\xFF\xFE") || file.bytes.startsWith("\xFE\xFF");
+        if (!needles.isEmpty() && !utf16 && !holdsAny(file.bytes, needles))
+            return;
         const QString text = decodeEditorText(file.bytes).text;
         file.bytes.clear();
         FileResult result { path, matchText(text, pattern, wholeText, cancel) };

@@ -126,6 +126,7 @@ TEST(FindInFiles, OptionsAndMasks)
         std::vector<Found> expected;
     } cases[] = {
         { "zżw", {}, "", { { "bom16.txt", 1, 1, "zżw" } } },
+        { "zżw", { .matchCase = true }, "", { { "bom16.txt", 1, 1, "zżw" } } }, // no byte shortcut for UTF-16
         { "kot", { .wholeWords = true }, "", {} },
         { "kota", { .wholeWords = true }, "*.txt", { { "cp1250.txt", 1, 8, "kota" } } },
         { "^int", { .regularExpression = true }, "*.c;*.h", { { "sub/deep.c", 1, 1, "int" } } },
