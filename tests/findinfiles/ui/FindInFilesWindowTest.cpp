@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -97,5 +98,28 @@ TEST_F(FindInFilesTool, ReplaceChangesTheModifiedOpenDocumentInTheEditor)
     EXPECT_EQ(editor().text(), QStringLiteral("pies pies w edytorze"));
     editor().undo();
     EXPECT_EQ(editor().text(), QStringLiteral("kot kot w edytorze"));
+    w->close();
+}
+
+// Results stream in: the first file's matches are listed while the rest of the tree is still being
+// searched, within 100 ms, and "Przerwij" ends the search.
+TEST_F(FindInFilesTool, FirstResultShowsWhileTheSearchRuns)
+{
+    const QString dir = test::makeTempDir(QStringLiteral("fif-stream"));
+    test::writeFile(dir + "/a/first.txt", "igła\n");
+    const QByteArray hay = QByteArray("siano bez niczego\n").repeated(20000);
+    for (int i = 0; i < 400; ++i)
+        test::writeFile(dir + QStringLiteral("/b/f%1.txt").arg(i), hay);
+    FindInFilesWindow* w = openWindow(dir, QString::fromUtf8("igła"));
+    ASSERT_NE(w, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(w->search());
+    ASSERT_TRUE(waitFor([w] { return results(w)->topLevelItemCount() > 0; }, 5000));
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(w->searching());
+    w->cancel();
+    ASSERT_TRUE(waitFor([w] { return !w->searching(); }, 1000));
+    EXPECT_TRUE(w->status().startsWith(QStringLiteral("Przerwano."))) << w->status().toStdString();
     w->close();
 }
