@@ -65,6 +65,19 @@ std::optional<SearchMatch> SearchPattern::findBackward(const QString& text, int 
     return last;
 }
 
+void SearchPattern::forEachMatch(const QString& text, int from, int to,
+                                 const std::function<bool(const SearchMatch&)>& found) const
+{
+    if (!isValid() || from > to || from > text.size())
+        return;
+    QRegularExpressionMatchIterator it = m_regex.globalMatch(text, qMax(0, from));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedEnd() > to || !found(SearchMatch{m.capturedStart(), m.capturedLength()}))
+            return;
+    }
+}
+
 QString SearchPattern::replacementFor(const QString& text, const SearchMatch& match, const QString& replacement) const
 {
     if (!m_regular)

@@ -48,6 +48,9 @@ public:
     /// expressions $0-$9, ${n} and $& give groups, \n a line break, \t a tab, \\ and \$ themselves.
     QString replacementFor(const QString& text, const SearchMatch& match, const QString& replacement) const;
 
+    /// Hands every match lying inside [from, to] to `found` in order, in one linear pass (repeated
+    /// findForward calls cost the whole text each); stops early when `found` returns false.
+    void forEachMatch(const QString& text, int from, int to, const std::function<bool(const SearchMatch&)>& found) const;
     /// Replaces every match inside [from, to] in one linear pass; returns the new text of the range.
     ReplaceAllResult replaceAll(const QString& text, int from, int to, const QString& replacement) const;
     /// The same pass handing the new text of the range to `piece` in order, a piece at a time,
