@@ -140,7 +140,8 @@ std::optional<int> runBytePath(const QString& name, const CliArgs& args, Encodin
     if (found->stream && isRegularFile(inputPath)) {
         std::optional<textops::FileBlocks> file;
         try {
-            file = textops::FileBlocks::open(inputPath, choice);
+            // Blocks big enough for the conversions to share each one between two threads.
+            file = textops::FileBlocks::open(inputPath, choice, size_t(16) << 20);
         } catch (const std::runtime_error& e) {
             throw CliError(QString::fromStdString(e.what()));
         }
