@@ -7,7 +7,6 @@
 #include "textops/LineOperations.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace kalmo;
 using namespace kalmo::textops;
@@ -144,10 +143,16 @@ ByteOperation everyLineBytes(const char* name,
 // "Numery linii": each line's number zero-padded to the digits of the last, two spaces after.
 void numberLine(std::string_view line, size_t k, size_t count, ByteSink& out)
 {
-    char digits[24];
-    const int width = std::snprintf(digits, sizeof digits, "%zu", count);
-    const int n = std::snprintf(digits, sizeof digits, "%0*zu  ", width, k);
-    out.write(std::string_view(digits, static_cast<size_t>(n)));
+    // Digits by hand: a formatted print per line would cost more than the rest of the work.
+    size_t width = 1;
+    for (size_t c = count; c >= 10; c /= 10)
+        ++width;
+    char* const room = out.space(width + 2);
+    for (size_t i = width; i-- > 0; k /= 10)
+        room[i] = static_cast<char>('0' + k % 10);
+    room[width] = ' ';
+    room[width + 1] = ' ';
+    out.advance(width + 2);
     out.write(line);
 }
 
