@@ -10,11 +10,13 @@
 // Beside them, an operation may have a byte path (ByteOperation): for Windows-1250 and UTF-8
 // input it works on the file's bytes and writes its whole output in chunks, giving the same bytes
 // as the operation itself; main tries it first and falls back to the operation when it declines.
+// A byte path that streams reads a file in blocks, so that memory does not grow with the file.
 // A Transform whose state never crosses a line break (byLineBlocks) then runs over blocks of
 // lines decoded one at a time; only the rest decode the whole text.
 
 #include "documents/TextFile.h"
 #include "textops/ByteDocument.h"
+#include "textops/ByteStream.h"
 
 #include <QHash>
 #include <QString>
@@ -156,6 +158,9 @@ struct ByteOperation {
     std::function<bool(const textops::ByteDocument& doc, textops::ByteSink& sink, const CliArgs& args)> run;
     /// A report is printed to standard output only; with -o or -i the operation itself decides.
     bool report = false;
+    /// Set where the work never crosses a line: the same output from a file read block by block,
+    /// never held whole. False, having written nothing, as `run`.
+    std::function<bool(textops::FileBlocks& file, textops::ByteSink& sink, const CliArgs& args)> stream;
 };
 
 std::vector<ByteOperation>& byteOperations();

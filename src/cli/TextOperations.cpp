@@ -2,11 +2,11 @@
 
 #include "cli/CliOperation.h"
 #include "textops/ByteConversions.h"
+#include "textops/ByteStream.h"
 #include "textops/Conversions.h"
 #include "textops/LineOperations.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace kalmo;
 using namespace kalmo::textops;
@@ -73,20 +73,32 @@ QString removeCharOperation(const QString& text, const CliArgs& args)
 }
 
 // The conversions that work on each character alone: their byte paths run a table that the
-// operation's own transform fills.
+// operation's own transform fills. The table keeps line breaks, so a file goes block by block.
+std::optional<CharacterTable> operationTable(const char* name, const CliArgs& args, TextEncoding encoding)
+{
+    const auto& ops = operations();
+    const auto op
+        = std::find_if(ops.begin(), ops.end(), [&](const CliOperation& o) { return o.name == QLatin1String(name); });
+    return CharacterTable::build([&](const QString& t) { return op->transform(t, args); }, encoding);
+}
+
 ByteOperation byTable(const char* name)
 {
-    return {QString::fromLatin1(name), [name](const ByteDocument& doc, ByteSink& sink, const CliArgs& args) {
-                const auto& ops = operations();
-                const auto op = std::find_if(ops.begin(), ops.end(),
-                                             [&](const CliOperation& o) { return o.name == QLatin1String(name); });
-                const auto table = CharacterTable::build([&](const QString& t) { return op->transform(t, args); },
-                                                         doc.format.encoding);
-                if (!table)
-                    return false;
-                table->apply(doc, sink);
-                return true;
-            }};
+    ByteOperation op { QString::fromLatin1(name), [name](const ByteDocument& doc, ByteSink& sink, const CliArgs& args) {
+                          const auto table = operationTable(name, args, doc.format.encoding);
+                          if (!table)
+                              return false;
+                          table->apply(doc, sink);
+                          return true;
+                      } };
+    op.stream = [name](FileBlocks& file, ByteSink& sink, const CliArgs& args) {
+        const auto table = operationTable(name, args, file.format().encoding);
+        if (!table)
+            return false;
+        writeBlocks(file, sink, [&](const ByteDocument& block) { table->apply(block, sink); });
+        return true;
+    };
+    return op;
 }
 
 // The every-line commands that take the user's text, over the bytes: `edit` writes one line with
@@ -96,33 +108,65 @@ ByteOperation everyLineBytes(const char* name,
                              void (*edit)(std::string_view line, std::string_view text, const ByteDocument& doc,
                                           ByteSink& sink))
 {
-    return {QString::fromLatin1(name), [edit](const ByteDocument& doc, ByteSink& sink, const CliArgs& args) {
-                const QString answer = args.required(QStringLiteral("text"));
-                if (answer.isEmpty()) {
-                    writeDocument(doc, sink, [&] { sink.write(doc.body); });
-                    return true;
-                }
-                const auto text = commandTextBytes(answer, doc);
-                if (!text)
-                    return false;
-                editEveryLine(doc, sink, [&](std::string_view line, size_t, size_t, ByteSink& out) {
-                    edit(line, *text, doc, out);
-                });
-                return true;
-            }};
+    ByteOperation op { QString::fromLatin1(name), [edit](const ByteDocument& doc, ByteSink& sink, const CliArgs& args) {
+                          const QString answer = args.required(QStringLiteral("text"));
+                          if (answer.isEmpty()) {
+                              writeDocument(doc, sink, [&] { sink.write(doc.body); });
+                              return true;
+                          }
+                          const auto text = commandTextBytes(answer, doc);
+                          if (!text)
+                              return false;
+                          editEveryLine(doc, sink, [&](std::string_view line, size_t, size_t, ByteSink& out) {
+                              edit(line, *text, doc, out);
+                          });
+                          return true;
+                      } };
+    op.stream = [edit](FileBlocks& file, ByteSink& sink, const CliArgs& args) {
+        ByteDocument doc; // the format, for the text's bytes and the line's characters
+        doc.format = file.format();
+        const QString answer = args.required(QStringLiteral("text"));
+        const auto text = commandTextBytes(answer, doc);
+        if (!text)
+            return false;
+        if (answer.isEmpty()) {
+            writeBlocks(file, sink, [&](const ByteDocument& block) { sink.write(block.body); });
+            return true;
+        }
+        editEveryLine(file, sink, false,
+            [&](std::string_view line, size_t, size_t, ByteSink& out) { edit(line, *text, doc, out); });
+        return true;
+    };
+    return op;
 }
 
 // "Numery linii": each line's number zero-padded to the digits of the last, two spaces after.
-bool numberLineBytes(const ByteDocument& doc, ByteSink& sink, const CliArgs&)
+void numberLine(std::string_view line, size_t k, size_t count, ByteSink& out)
 {
-    editEveryLine(doc, sink, [](std::string_view line, size_t k, size_t count, ByteSink& out) {
-        char digits[24];
-        const int width = std::snprintf(digits, sizeof digits, "%zu", count);
-        const int n = std::snprintf(digits, sizeof digits, "%0*zu  ", width, k);
-        out.write(std::string_view(digits, static_cast<size_t>(n)));
-        out.write(line);
-    });
-    return true;
+    // Digits by hand: a formatted print per line would cost more than the rest of the work.
+    size_t width = 1;
+    for (size_t c = count; c >= 10; c /= 10)
+        ++width;
+    char* const room = out.space(width + 2);
+    for (size_t i = width; i-- > 0; k /= 10)
+        room[i] = static_cast<char>('0' + k % 10);
+    room[width] = ' ';
+    room[width + 1] = ' ';
+    out.advance(width + 2);
+    out.write(line);
+}
+
+ByteOperation numberLineBytes()
+{
+    ByteOperation op { QStringLiteral("number-lines"), [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) {
+                          editEveryLine(doc, sink, numberLine);
+                          return true;
+                      } };
+    op.stream = [](FileBlocks& file, ByteSink& sink, const CliArgs&) {
+        editEveryLine(file, sink, true, numberLine);
+        return true;
+    };
+    return op;
 }
 
 // "Odwróć tekst" from the end of the file: each block of lines reversed, the blocks in the
@@ -157,35 +201,40 @@ const ByteRegistrar bytePaths({
     byTable("remove-digits"),
     byTable("remove-diacritics"),
     byTable("remove-punctuation"),
-    {QStringLiteral("remove-empty-lines"),
-     [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) {
-         textops::removeEmptyLines(doc, sink);
-         return true;
-     }},
-    {QStringLiteral("sort-lines"),
-     [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); }},
-    {QStringLiteral("number-lines"), numberLineBytes},
-    {QStringLiteral("reverse"), reverseBytes},
+    { QStringLiteral("remove-empty-lines"),
+        [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) {
+            textops::removeEmptyLines(doc, sink);
+            return true;
+        },
+        false,
+        [](FileBlocks& file, ByteSink& sink, const CliArgs&) {
+            textops::removeEmptyLines(file, sink);
+            return true;
+        } },
+    { QStringLiteral("sort-lines"),
+        [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); } },
+    numberLineBytes(),
+    { QStringLiteral("reverse"), reverseBytes },
     everyLineBytes("prefix-lines",
-                   [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
-                       sink.write(text);
-                       sink.write(line);
-                   }),
+        [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
+            sink.write(text);
+            sink.write(line);
+        }),
     everyLineBytes("suffix-lines",
-                   [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
-                       sink.write(line);
-                       sink.write(text);
-                   }),
+        [](std::string_view line, std::string_view text, const ByteDocument&, ByteSink& sink) {
+            sink.write(line);
+            sink.write(text);
+        }),
     everyLineBytes("replace-first-char",
-                   [](std::string_view line, std::string_view text, const ByteDocument& doc, ByteSink& sink) {
-                       sink.write(text);
-                       sink.write(line.substr(firstCharacterSize(line, doc)));
-                   }),
+        [](std::string_view line, std::string_view text, const ByteDocument& doc, ByteSink& sink) {
+            sink.write(text);
+            sink.write(line.substr(firstCharacterSize(line, doc)));
+        }),
     everyLineBytes("replace-last-char",
-                   [](std::string_view line, std::string_view text, const ByteDocument& doc, ByteSink& sink) {
-                       sink.write(line.substr(0, line.size() - lastCharacterSize(line, doc)));
-                       sink.write(text);
-                   }),
+        [](std::string_view line, std::string_view text, const ByteDocument& doc, ByteSink& sink) {
+            sink.write(line.substr(0, line.size() - lastCharacterSize(line, doc)));
+            sink.write(text);
+        }),
 });
 
 const CliRegistrar reg({

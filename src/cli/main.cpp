@@ -129,13 +129,28 @@ std::optional<int> writeBytes(const QString& target, qsizetype expectedSize,
 
 // Runs the operation's byte path when it has one that takes this input; gives the exit status.
 // Output goes to standard output in chunks, or to `target` in one atomic save.
+// A regular file goes block by block where the operation streams.
 std::optional<int> runBytePath(const QString& name, const CliArgs& args, EncodingChoice choice,
-                               const InputBytes& input, const QString& target, bool report)
+    const QString& inputPath, const InputBytes& input, const QString& target, bool report)
 {
     const auto found = std::find_if(byteOperations().begin(), byteOperations().end(),
                                     [&](const ByteOperation& op) { return op.name == name; });
     if (found == byteOperations().end() || found->report != report)
         return std::nullopt;
+    if (found->stream && isRegularFile(inputPath)) {
+        std::optional<textops::FileBlocks> file;
+        try {
+            // Blocks big enough for the conversions to share each one between two threads.
+            file = textops::FileBlocks::open(inputPath, choice, size_t(16) << 20);
+        } catch (const std::runtime_error& e) {
+            throw CliError(QString::fromStdString(e.what()));
+        }
+        if (file) {
+            if (const auto status = writeBytes(target, file->bodySize(),
+                    [&](textops::ByteSink& sink) { return found->stream(*file, sink, args); }))
+                return status;
+        }
+    }
     const auto doc = textops::byteDocument(input(), choice);
     if (!doc)
         return std::nullopt;
@@ -357,7 +372,7 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
 
     if (op.custom) {
         if (outputPath.isEmpty() && !inPlace)
-            if (const auto status = runBytePath(name, args, choice, input, {}, true))
+            if (const auto status = runBytePath(name, args, choice, inputPath, input, {}, true))
                 return *status;
         // With -o the operation's output is collected and written as one file once it succeeded.
         QByteArray collected;
@@ -378,7 +393,7 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
         throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
     const QString target = inPlace ? inputPath : outputPath;
     out.flush();
-    if (const auto status = runBytePath(name, args, choice, input, target, false))
+    if (const auto status = runBytePath(name, args, choice, inputPath, input, target, false))
         return *status;
     if (const auto status = runByLineBlocks(op, args, choice, input, target))
         return *status;

@@ -849,6 +849,35 @@ DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choic
     return {editorTextFromUtf8(decoded.utf8.constData(), decoded.utf8.size()), decoded.format};
 }
 
+std::optional<ByteFormat> detectFileByteFormat(QIODevice& file, EncodingChoice choice, bool* utf16)
+{
+    constexpr qint64 kPiece = qint64(1) << 20;
+    if (utf16)
+        *utf16 = false;
+    if (!file.seek(0))
+        return std::nullopt;
+    std::optional<FormatScan> scanned = scanFileInParts(file, choice, kPiece, 0);
+    if (!scanned) {
+        scanned.emplace(choice, false);
+        QByteArray piece(static_cast<int>(kPiece), Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = file.read(piece.data(), kPiece);
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                break;
+            scanned->feed(piece.constData(), n);
+        }
+    }
+    if (scanned->utf16()) {
+        if (utf16)
+            *utf16 = true;
+        return std::nullopt;
+    }
+    const TextFormat format = scanned->format();
+    return ByteFormat { format, scanned->bomSize(format) };
+}
+
 std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice, const EditorTextSink& sink,
                                          qint64 pieceSize, int scanThreads)
 {

@@ -69,6 +69,9 @@ struct ByteFormat {
     qsizetype bomSize = 0;
 };
 std::optional<ByteFormat> detectByteFormat(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
+/// The same for an open, seekable file, read in pieces (in one thread per processor where it is
+/// big) and never held whole; `utf16` tells the nullopt of a UTF-16 file from a read error.
+std::optional<ByteFormat> detectFileByteFormat(QIODevice& file, EncodingChoice choice, bool* utf16 = nullptr);
 
 /// UTF-16 units of the editor's UTF-8 text: one per character, two for those beyond U+FFFF.
 qint64 editorTextUnits(const char* data, qint64 size);

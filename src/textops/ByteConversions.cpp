@@ -728,10 +728,13 @@ size_t lastCharacterSize(std::string_view line, const ByteDocument& doc)
 void removeEmptyLines(const ByteDocument& doc, ByteSink& sink)
 {
     writeDocument(doc, sink, [&] {
+        bool first = true;
         forEachLine(doc, [&](std::string_view line) {
             if (!line.empty()) {
+                if (!first)
+                    sink.write(doc.separator());
                 sink.write(line);
-                sink.write(doc.separator());
+                first = false;
             }
         });
     });
@@ -740,14 +743,34 @@ void removeEmptyLines(const ByteDocument& doc, ByteSink& sink)
 namespace {
 
 // The lines a sort orders: all but the empty one after a final break.
-std::vector<std::string_view> linesToSort(const ByteDocument& doc)
+// The lines to sort; an empty last line is set aside (`emptyLast`) to stay the end of the text.
+std::vector<std::string_view> linesToSort(const ByteDocument& doc, bool& emptyLast)
 {
     std::vector<std::string_view> lines;
     lines.reserve(static_cast<size_t>(std::count(doc.body.begin(), doc.body.end(), doc.separator().back())) + 1);
     forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
-    if (lines.size() > 1 && lines.back().empty())
+    emptyLast = lines.size() > 1 && lines.back().empty();
+    if (emptyLast)
         lines.pop_back();
     return lines;
+}
+
+// Writes the sorted lines as many as were given: joined by the document's line break, the empty
+// last line set aside after them.
+template <typename Lines, typename LineOf>
+void writeSortedLines(const ByteDocument& doc, ByteSink& sink, const Lines& lines, bool emptyLast, LineOf&& lineOf)
+{
+    writeDocument(doc, sink, [&] {
+        bool first = true;
+        for (const auto& line : lines) {
+            if (!first)
+                sink.write(doc.separator());
+            sink.write(lineOf(line));
+            first = false;
+        }
+        if (emptyLast)
+            sink.write(doc.separator());
+    });
 }
 
 // Decodes lines of a document into UTF-16 in a buffer of its own, grown to the longest line met
@@ -805,7 +828,8 @@ private:
 // equal lines keep their order in the file.
 void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
 {
-    std::vector<std::string_view> lines = linesToSort(doc);
+    bool emptyLast = false;
+    std::vector<std::string_view> lines = linesToSort(doc, emptyLast);
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Two decoded lines are kept: the sort compares its pivot with many lines in a row, and the
@@ -844,12 +868,7 @@ void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale&
         }
         return order != 0 ? order < 0 : x.data() < y.data();
     });
-    writeDocument(doc, sink, [&] {
-        for (const std::string_view line : lines) {
-            sink.write(line);
-            sink.write(doc.separator());
-        }
-    });
+    writeSortedLines(doc, sink, lines, emptyLast, [](std::string_view line) { return line; });
 }
 
 } // namespace
@@ -862,7 +881,8 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
     }
     const FoldTable& folds = foldTable();
     if (!doc.isUtf8() && folds.cp1250Single) {
-        std::vector<std::string_view> lines = linesToSort(doc);
+        bool emptyLast = false;
+        std::vector<std::string_view> lines = linesToSort(doc, emptyLast);
         // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
         // make one integer (0 marks the end of a shorter line), so most comparisons never touch
         // the lines themselves.
@@ -896,12 +916,7 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
             }
             return a.size() != b.size() ? a.size() < b.size() : a.data() < b.data();
         });
-        writeDocument(doc, sink, [&] {
-            for (const Keyed& k : keyed) {
-                sink.write(k.line);
-                sink.write(doc.separator());
-            }
-        });
+        writeSortedLines(doc, sink, keyed, emptyLast, [](const Keyed& k) { return k.line; });
         return true;
     }
     // Each line's folded key, its first eight bytes as one integer (zero-padded), decides most
@@ -930,7 +945,8 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
             prefix = (prefix << 8) | (i < length ? static_cast<unsigned char>(key[i]) : 0u);
         keyed.push_back({ prefix, key, line.data(), static_cast<quint32>(length), static_cast<quint32>(line.size()) });
     });
-    if (keyed.size() > 1 && keyed.back().lineLength == 0)
+    const bool emptyLast = keyed.size() > 1 && keyed.back().lineLength == 0;
+    if (emptyLast)
         keyed.pop_back();
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.prefix != b.prefix)
@@ -942,12 +958,8 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
         }
         return a.keyLength != b.keyLength ? a.keyLength < b.keyLength : a.line < b.line;
     });
-    writeDocument(doc, sink, [&] {
-        for (const Keyed& k : keyed) {
-            sink.write(std::string_view(k.line, k.lineLength));
-            sink.write(doc.separator());
-        }
-    });
+    writeSortedLines(
+        doc, sink, keyed, emptyLast, [](const Keyed& k) { return std::string_view(k.line, k.lineLength); });
     return true;
 }
 

@@ -49,12 +49,13 @@ QString removeEmptyLines(const QString& text, const Progress& progress)
 {
     const QStringList lines = splitEditorText(text);
     QString out;
-    out.reserve(text.size() + 2);
+    out.reserve(text.size());
     const qsizetype count = lines.size();
     for (qsizetype k = 0; k < count; ++k) {
         if (!lines[k].isEmpty()) {
+            if (!out.isEmpty())
+                out.append(kCrLf);
             out.append(lines[k]);
-            out.append(kCrLf);
         }
         progress.at(k + 1, count);
     }
@@ -73,7 +74,8 @@ QString sortLines(const QString& text, const QLocale& locale)
             break;
         from = hit + 2;
     }
-    if (lines.size() > 1 && lines.back().isEmpty())
+    const bool emptyLast = lines.size() > 1 && lines.back().isEmpty();
+    if (emptyLast)
         lines.pop_back();
     const auto asString = [](QStringView line) { return QString::fromRawData(line.data(), static_cast<int>(line.size())); };
     std::vector<int> order(lines.size());
@@ -100,11 +102,14 @@ QString sortLines(const QString& text, const QLocale& locale)
         });
     }
     QString out;
-    out.reserve(text.size() + 2 * static_cast<qsizetype>(lines.size()) + 2);
-    for (int i : order) {
-        out.append(lines[static_cast<size_t>(i)]);
-        out.append(kCrLf);
+    out.reserve(text.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0)
+            out.append(kCrLf);
+        out.append(lines[static_cast<size_t>(order[k])]);
     }
+    if (emptyLast)
+        out.append(kCrLf);
     return out;
 }
 

@@ -10,11 +10,12 @@
 
 namespace kalmo::textops {
 
-/// Drops every line of length zero; the rest each end with CR LF. Progress per line.
+/// Drops every line of length zero; the rest joined by CR LF. No operation adds a line: the
+/// document's final line break, kept apart from its text, ends the last line. Progress per line.
 QString removeEmptyLines(const QString& text, const Progress& progress = {});
-/// Sorts the lines by the locale's collation ignoring case; each line ends with CR LF. An empty
-/// last line (the text ended with a line break) stays the end of the text rather than sorting
-/// to the top, so sorting twice changes nothing.
+/// Sorts the lines by the locale's collation ignoring case, joined by CR LF, as many as were
+/// given. An empty last line (the text ended with a line break) stays the end of the text rather
+/// than sorting to the top, so sorting twice changes nothing.
 QString sortLines(const QString& text, const QLocale& locale = QLocale());
 /// The number of line k of `count` lines: zero-padded to the digits of `count`, two spaces after.
 QString lineNumberPrefix(qsizetype k, qsizetype count);

@@ -64,44 +64,44 @@ TEST(KalmoTextOperations, GiveTheBytesTheEditorWouldSave)
 {
     const QString text = QStringLiteral("--text");
     const Case cases[] = {
-        {{"upper"}, cp("zażółć\r\nb µ"), cp("ZAŻÓŁĆ\r\nB µ")},
-        {{"lower"}, utf8("ĄĆ\nŁ"), utf8("ąć\nł")},  // UTF-8 with LF stays so
-        {{"invert-case"}, cp("AbĄą"), cp("aBąĄ")},
-        {{"alternate-odd"}, cp("ala ma"), cp("AlA Ma")},
-        {{"alternate-even"}, cp("ala"), cp("aLa")},
-        {{"capitalize-words"}, cp("żółw 3d o'neil"), cp("Żółw 3D O'Neil")},
-        {{"sentence-case"}, cp("ala. ma kota.  a psa"), cp("ala. Ma kota.  A psa")},
-        {{"sentence-case"}, cp("koniec. "), cp("koniec. ")},
-        {{"spaced"}, cp("ab"), cp("a b ")},
-        {{"spaces-to-newlines"}, cp("a b\nc\n"), cp("a\nb\nc\n")},  // breaks follow the file's style
-        {{"newlines-to-spaces"}, cp("a\r\nb\r\nc"), cp("a b c")},
-        {{"spaces-to-tab-width", "--tab-width", "3"}, cp("a b"), cp("a   b")},
-        {{"spaces-to-tab-width", "--tab-width", "0"}, cp("a b"), cp("ab")},
-        {{"tabs-to-spaces", "--tab-width", "4"}, cp("a\tb"), cp("a    b")},
-        {{"backslashes-to-slashes"}, cp("C:\\a\\b"), cp("C:/a/b")},
-        {{"char-codes"}, cp("Ab\r\nż"), cp("65981310191")},
-        {{"char-codes"}, utf8("ą"), cp("196133")},
-        {{"char-codes", "--encoding", "cp1250"}, utf8("ą"), cp("196133")},  // two CP1250 characters
-        {{"char-hex"}, cp("Ab ą"), cp("416220B9")},
-        {{"commas-to-dots"}, cp("1,5"), cp("1.5")},
-        {{"remove-spaces"}, cp(" a b\t"), cp("ab\t")},
-        {{"remove-upper"}, cp("AbĄą1"), cp("bą1")},
-        {{"remove-lower"}, cp("AbĄą1"), cp("AĄ1")},
-        {{"remove-digits"}, cp("a1b2"), cp("ab")},
-        {{"remove-diacritics"}, cp("Zażółć gęślą jaźń"), cp("Zazolc gesla jazn")},
-        {{"remove-punctuation"}, cp("a!b,c.d'e"), cp("abcd'e")},
-        {{"remove-char", "--char", "a"}, cp("Ala ma"), cp("Al m")},
-        {{"remove-empty-lines"}, cp("a\r\n\r\n \r\nb"), cp("a\r\n \r\nb\r\n")},
-        {{"sort-lines"}, cp("b\r\nC\r\na"), cp("a\r\nb\r\nC\r\n")},
-        {{"reverse"}, cp("abc"), cp("cba")},
-        {{"number-lines"}, cp("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj"),
-         cp("01  a\r\n02  b\r\n03  c\r\n04  d\r\n05  e\r\n06  f\r\n07  g\r\n08  h\r\n09  i\r\n10  j")},
-        {{"number-lines"}, cp(""), cp("")},
-        {{"prefix-lines", text, "> "}, cp("a\r\n\r\nb"), cp("> a\r\n> \r\n> b")},
-        {{"suffix-lines", text, ";"}, cp("a\nb\n"), cp("a;\nb;\n")},
-        {{"replace-first-char", text, "#"}, cp("ab\r\n\r\nc"), cp("#b\r\n#\r\n#")},
-        {{"replace-first-char", text, ""}, cp("ab"), cp("ab")},
-        {{"replace-last-char", text, ";"}, cp("a,\r\n\r\nb"), cp("a;\r\n;\r\n;")},
+        { { "upper" }, cp("zażółć\r\nb µ"), cp("ZAŻÓŁĆ\r\nB µ") },
+        { { "lower" }, utf8("ĄĆ\nŁ"), utf8("ąć\nł") }, // UTF-8 with LF stays so
+        { { "invert-case" }, cp("AbĄą"), cp("aBąĄ") },
+        { { "alternate-odd" }, cp("ala ma"), cp("AlA Ma") },
+        { { "alternate-even" }, cp("ala"), cp("aLa") },
+        { { "capitalize-words" }, cp("żółw 3d o'neil"), cp("Żółw 3D O'Neil") },
+        { { "sentence-case" }, cp("ala. ma kota.  a psa"), cp("ala. Ma kota.  A psa") },
+        { { "sentence-case" }, cp("koniec. "), cp("koniec. ") },
+        { { "spaced" }, cp("ab"), cp("a b ") },
+        { { "spaces-to-newlines" }, cp("a b\nc\n"), cp("a\nb\nc\n") }, // breaks follow the file's style
+        { { "newlines-to-spaces" }, cp("a\r\nb\r\nc"), cp("a b c") },
+        { { "spaces-to-tab-width", "--tab-width", "3" }, cp("a b"), cp("a   b") },
+        { { "spaces-to-tab-width", "--tab-width", "0" }, cp("a b"), cp("ab") },
+        { { "tabs-to-spaces", "--tab-width", "4" }, cp("a\tb"), cp("a    b") },
+        { { "backslashes-to-slashes" }, cp("C:\\a\\b"), cp("C:/a/b") },
+        { { "char-codes" }, cp("Ab\r\nż"), cp("65981310191") },
+        { { "char-codes" }, utf8("ą"), cp("196133") },
+        { { "char-codes", "--encoding", "cp1250" }, utf8("ą"), cp("196133") }, // two CP1250 characters
+        { { "char-hex" }, cp("Ab ą"), cp("416220B9") },
+        { { "commas-to-dots" }, cp("1,5"), cp("1.5") },
+        { { "remove-spaces" }, cp(" a b\t"), cp("ab\t") },
+        { { "remove-upper" }, cp("AbĄą1"), cp("bą1") },
+        { { "remove-lower" }, cp("AbĄą1"), cp("AĄ1") },
+        { { "remove-digits" }, cp("a1b2"), cp("ab") },
+        { { "remove-diacritics" }, cp("Zażółć gęślą jaźń"), cp("Zazolc gesla jazn") },
+        { { "remove-punctuation" }, cp("a!b,c.d'e"), cp("abcd'e") },
+        { { "remove-char", "--char", "a" }, cp("Ala ma"), cp("Al m") },
+        { { "remove-empty-lines" }, cp("a\r\n\r\n \r\nb"), cp("a\r\n \r\nb") },
+        { { "sort-lines" }, cp("b\r\nC\r\na"), cp("a\r\nb\r\nC") },
+        { { "reverse" }, cp("abc"), cp("cba") },
+        { { "number-lines" }, cp("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj"),
+            cp("01  a\r\n02  b\r\n03  c\r\n04  d\r\n05  e\r\n06  f\r\n07  g\r\n08  h\r\n09  i\r\n10  j") },
+        { { "number-lines" }, cp(""), cp("") },
+        { { "prefix-lines", text, "> " }, cp("a\r\n\r\nb"), cp("> a\r\n> \r\n> b") },
+        { { "suffix-lines", text, ";" }, cp("a\nb\n"), cp("a;\nb;\n") },
+        { { "replace-first-char", text, "#" }, cp("ab\r\n\r\nc"), cp("#b\r\n#\r\n#") },
+        { { "replace-first-char", text, "" }, cp("ab"), cp("ab") },
+        { { "replace-last-char", text, ";" }, cp("a,\r\n\r\nb"), cp("a;\r\n;\r\n;") },
     };
     for (const Case& c : cases) {
         const test::CliResult r = runKalmoText(c.args, c.input);
@@ -377,15 +377,21 @@ TEST(KalmoTextOperations, EveryEncodingAndLineBreakGivesTheEditorsBytes)
 {
     const QByteArray utf16 = QByteArray("\xFF\xFE" "a\0\x05\x01\n\0\t\0", 10);  // "aą\n\t"
     const Case cases[] = {
-        {{"upper"}, utf16, QByteArray("\xFF\xFE" "A\0\x04\x01\n\0\t\0", 10)},
-        {{"tabs-to-spaces", "--tab-width", "2"}, utf16, QByteArray("\xFF\xFE" "a\0\x05\x01\n\0 \0 \0", 12)},
-        {{"sort-lines"}, cp("b\nĄ\na\n"), cp("a\nb\nĄ\n\n")},
-        {{"sort-lines"}, utf8("b\rą\rA"), utf8("A\rb\rą\r")},
-        {{"remove-empty-lines"}, utf8("\xEF\xBB\xBFą\n\n\r\n"), utf8("\xEF\xBB\xBFą\n\r\n\n")},
-        {{"replace", "--find", "Ą", "--with", "o"}, cp("ąĄa\r\n"), cp("ooa\r\n")},
-        {{"replace", "--find", "Ą", "--with", "o"}, utf8("ąĄa\n"), utf8("ooa\n")},
-        {{"replace", "--find", "a", "--with", "ę", "--match-case"}, utf8("aAą\n"), utf8("ęAą\n")},
-        {{"replace", "--find", "a.", "--with", "-", "--regex"}, cp("ab\nac"), cp("-\n-")},
+        { { "upper" }, utf16,
+            QByteArray("\xFF\xFE"
+                       "A\0\x04\x01\n\0\t\0",
+                10) },
+        { { "tabs-to-spaces", "--tab-width", "2" }, utf16,
+            QByteArray("\xFF\xFE"
+                       "a\0\x05\x01\n\0 \0 \0",
+                12) },
+        { { "sort-lines" }, cp("b\nĄ\na\n"), cp("a\nb\nĄ\n") },
+        { { "sort-lines" }, utf8("b\rą\rA"), utf8("A\rb\rą") },
+        { { "remove-empty-lines" }, utf8("\xEF\xBB\xBFą\n\n\r\n"), utf8("\xEF\xBB\xBFą\n\r\n") },
+        { { "replace", "--find", "Ą", "--with", "o" }, cp("ąĄa\r\n"), cp("ooa\r\n") },
+        { { "replace", "--find", "Ą", "--with", "o" }, utf8("ąĄa\n"), utf8("ooa\n") },
+        { { "replace", "--find", "a", "--with", "ę", "--match-case" }, utf8("aAą\n"), utf8("ęAą\n") },
+        { { "replace", "--find", "a.", "--with", "-", "--regex" }, cp("ab\nac"), cp("-\n-") },
     };
     for (const Case& c : cases) {
         // Sorting follows the locale's collation; these rows expect the C locale's order.
@@ -444,4 +450,87 @@ TEST(KalmoTextOperations, ErrorsGoToStandardErrorAndLeaveTheFileAlone)
     const test::CliResult missing = runKalmoText({QStringLiteral("upper"), QStringLiteral("/nonexistent/kalmo.txt")});
     EXPECT_NE(missing.status, 0);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("Nie mogę otworzyć pliku")));
+}
+
+// No line command adds a line: the final line break ends the last line. Every break style, with
+// and without a final break, over the bytes (Windows-1250, UTF-8) and the decoded text (UTF-16).
+TEST(KalmoTextOperations, LineCommandsNeverAddALine)
+{
+    struct Row {
+        const char* operation;
+        const char* input; // '|' stands for the line break
+        const char* expected;
+    };
+    const Row rows[] = {
+        { "remove-empty-lines", "b||a", "b|a" },
+        { "remove-empty-lines", "b||a|", "b|a|" },
+        // The final break stays the document's: the text left is one empty line.
+        { "remove-empty-lines", "||", "|" },
+        { "sort-lines", "b||a", "|a|b" },
+        { "sort-lines", "b||a|", "|a|b|" },
+        { "sort-lines", "b|a||", "a|b||" }, // an empty last line stays last
+        { "sort-lines", "", "" },
+    };
+    const auto withBreaks = [](const char* text, const char* lineBreak) {
+        return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1String(lineBreak));
+    };
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE");
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return bytes;
+    };
+    const std::pair<const char*, std::function<QByteArray(const QString&)>> encodings[] = {
+        { "cp1250", [](const QString& t) { return t.toLatin1(); } },
+        { "utf-8", [](const QString& t) { return QByteArray("\xEF\xBB\xBF") + t.toUtf8(); } },
+        { "utf-16", utf16 },
+    };
+    for (const char* lineBreak : { "\n", "\r\n", "\r" }) {
+        for (const auto& [encoding, encode] : encodings) {
+            for (const Row& row : rows) {
+                const std::string trace = std::string(row.operation) + " " + row.input + " " + encoding
+                    + (lineBreak[0] == '\n' ? " LF"
+                            : lineBreak[1]  ? " CRLF"
+                                            : " CR");
+                // Standard input holds the whole text; a file goes block by block.
+                const QByteArray input = encode(withBreaks(row.input, lineBreak));
+                const QString op = QString::fromLatin1(row.operation);
+                for (const QStringList& args : { QStringList { op }, QStringList { op, writeFile(input) } }) {
+                    const test::CliResult r
+                        = runKalmoText(args, args.size() == 1 ? input : QByteArray(), { QStringLiteral("LC_ALL=C") });
+                    EXPECT_EQ(r.status, 0) << trace << ": " << r.err.toStdString();
+                    EXPECT_EQ(r.out, encode(withBreaks(row.expected, lineBreak))) << trace << " " << args.size();
+                }
+            }
+        }
+    }
+}
+
+// A file bigger than a block goes block by block: the figures of stats, the numbers of
+// number-lines and every line of a conversion are those of the whole text from standard input.
+TEST(KalmoTextOperations, FilesInBlocksGiveTheSameResultsAsTheWholeText)
+{
+    QByteArray text;
+    for (int i = 0; i < 400000; ++i) {
+        const int kind = i % 7;
+        text += kind == 0 ? QByteArray() : kind == 3 ? QByteArray("Zażółć gęślą jaźń\t1,5") : QByteArray(i % 50, 'x');
+        text += "\r\n";
+    }
+    text += QByteArray(200, 'y') + "\r\n" + QByteArray("z"); // the longest line in the last block
+    const QString path = writeFile(text);
+    const auto withoutName = [](QByteArray out) {
+        QList<QByteArray> lines = out.split('\n');
+        lines.removeAt(0); // the file's name, or that the text has none
+        return lines;
+    };
+    for (const QStringList& op : { QStringList { "stats" }, QStringList { "number-lines" }, QStringList { "upper" },
+             QStringList { "remove-empty-lines" } }) {
+        const test::CliResult whole = runKalmoText(op, text);
+        const test::CliResult blocks = runKalmoText(op + QStringList { path });
+        ASSERT_EQ(whole.status, 0) << whole.err.toStdString();
+        ASSERT_EQ(blocks.status, 0) << blocks.err.toStdString();
+        if (op.first() == QLatin1String("stats"))
+            EXPECT_EQ(withoutName(blocks.out), withoutName(whole.out)) << blocks.out.toStdString();
+        else
+            EXPECT_TRUE(blocks.out == whole.out) << op.first().toStdString();
+    }
 }

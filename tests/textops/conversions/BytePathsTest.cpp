@@ -8,12 +8,16 @@
 #include "documents/TextFile.h"
 #include "textops/ByteConversions.h"
 #include "textops/ByteDocument.h"
+#include "textops/ByteStream.h"
 #include "textops/Conversions.h"
 #include "textops/LineOperations.h"
 #include "textops/SearchEngine.h"
 #include "tools/TextStatistics.h"
 
 #include "support/QtPrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -222,6 +226,46 @@ TEST_P(BytePaths, PerCharacterTablesGiveTheConversionsBytes)
         const auto table = CharacterTable::build(convert, doc.format.encoding);
         ASSERT_TRUE(table.has_value());
         EXPECT_EQ(collect([&](ByteSink& sink) { table->apply(doc, sink); }), editorRoute(GetParam(), convert));
+    }
+}
+
+// A file read in blocks gives what the whole document gives: blocks of 16 and 17 bytes cut CR LF
+// pairs, multi-byte characters and long lines at every place, and the reader must carry them on.
+TEST_P(BytePaths, FileInBlocksGivesTheWholeDocumentsBytes)
+{
+    const ByteDocument doc = document();
+    const QString path = test::makeTempDir(QStringLiteral("blocks")) + QStringLiteral("/input.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(GetParam().bytes);
+    }
+    const auto upper = CharacterTable::build([](const QString& t) { return toUpper(t); }, doc.format.encoding);
+    ASSERT_TRUE(upper.has_value());
+    const auto number = [](std::string_view line, size_t k, size_t count, ByteSink& sink) {
+        sink.write(std::to_string(k) + "/" + std::to_string(count) + ":");
+        sink.write(line);
+    };
+    for (const size_t size : { size_t(16), size_t(17), size_t(4096) }) {
+        SCOPED_TRACE(size);
+        std::optional<FileBlocks> file = FileBlocks::open(path, GetParam().choice, size);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(file->format().encoding, doc.format.encoding);
+        EXPECT_EQ(file->format().lineBreak, doc.format.lineBreak);
+        EXPECT_EQ(file->format().finalLineBreak, doc.format.finalLineBreak);
+        EXPECT_EQ(file->prefix(), doc.prefix);
+        EXPECT_EQ(collect([&](ByteSink& sink) {
+            writeBlocks(*file, sink, [&](const ByteDocument& b) { sink.write(b.body); });
+        }),
+            GetParam().bytes);
+        EXPECT_EQ(collect([&](ByteSink& sink) {
+            writeBlocks(*file, sink, [&](const ByteDocument& b) { upper->apply(b, sink); });
+        }),
+            collect([&](ByteSink& sink) { upper->apply(doc, sink); }));
+        EXPECT_EQ(collect([&](ByteSink& sink) { removeEmptyLines(*file, sink); }),
+            collect([&](ByteSink& sink) { removeEmptyLines(doc, sink); }));
+        EXPECT_EQ(collect([&](ByteSink& sink) { editEveryLine(*file, sink, true, number); }),
+            collect([&](ByteSink& sink) { editEveryLine(doc, sink, number); }));
     }
 }
 

@@ -43,25 +43,27 @@ TEST(EveryLine, Rules)
     const auto first = [](const char* p) { return [p](const QString& t) { return replaceFirstChar(t, s(p)); }; };
     const auto last = [](const char* p) { return [p](const QString& t) { return replaceLastChar(t, s(p)); }; };
     const Case cases[] = {
-        {"numbers, one digit", number, lines({"a", "", "c"}), lines({"1  a", "2  ", "3  c"})},
-        {"numbers, an empty document stays empty", number, QString(), QString()},
-        {"numbers, two empty lines", number, s("\r\n"), lines({"1  ", "2  "})},
-        {"prefix", prefix(">> "), lines({"a", "", "b"}), lines({">> a", ">> ", ">> b"})},
-        {"prefix nothing", prefix(""), lines({"a", "b"}), lines({"a", "b"})},
-        {"prefix of an empty document", prefix("x"), QString(), QString()},
-        {"suffix", suffix(";"), lines({"a", "", "b"}), lines({"a;", ";", "b;"})},
-        {"suffix with a line break stays per original line", suffix("\r\n"), lines({"a", "b"}),
-         lines({"a", "", "b", ""})},
-        {"first char", first("#"), lines({"ab", "", "c"}), lines({"#b", "#", "#"})},
-        {"first char, longer answer", first("//"), lines({"ąb"}), lines({"//b"})},
-        {"first char of a surrogate pair", first("x"), lines({"😀a"}), lines({"xa"})},
-        {"last char", last(";"), lines({"a,", "", "b"}), lines({"a;", ";", ";"})},
-        {"last char of a surrogate pair", last("x"), lines({"a😀"}), lines({"ax"})},
-        {"remove empty lines", [](const QString& t) { return removeEmptyLines(t); }, lines({"a", "", " ", "b"}),
-         lines({"a", " ", "b", ""})},
-        {"remove empty lines keeps tabs", [](const QString& t) { return removeEmptyLines(t); },
-         lines({"", "\t", "", ""}), lines({"\t", ""})},
-        {"remove empty lines of nothing", [](const QString& t) { return removeEmptyLines(t); }, QString(), QString()},
+        { "numbers, one digit", number, lines({ "a", "", "c" }), lines({ "1  a", "2  ", "3  c" }) },
+        { "numbers, an empty document stays empty", number, QString(), QString() },
+        { "numbers, two empty lines", number, s("\r\n"), lines({ "1  ", "2  " }) },
+        { "prefix", prefix(">> "), lines({ "a", "", "b" }), lines({ ">> a", ">> ", ">> b" }) },
+        { "prefix nothing", prefix(""), lines({ "a", "b" }), lines({ "a", "b" }) },
+        { "prefix of an empty document", prefix("x"), QString(), QString() },
+        { "suffix", suffix(";"), lines({ "a", "", "b" }), lines({ "a;", ";", "b;" }) },
+        { "suffix with a line break stays per original line", suffix("\r\n"), lines({ "a", "b" }),
+            lines({ "a", "", "b", "" }) },
+        { "first char", first("#"), lines({ "ab", "", "c" }), lines({ "#b", "#", "#" }) },
+        { "first char, longer answer", first("//"), lines({ "ąb" }), lines({ "//b" }) },
+        { "first char of a surrogate pair", first("x"), lines({ "😀a" }), lines({ "xa" }) },
+        { "last char", last(";"), lines({ "a,", "", "b" }), lines({ "a;", ";", ";" }) },
+        { "last char of a surrogate pair", last("x"), lines({ "a😀" }), lines({ "ax" }) },
+        { "remove empty lines", [](const QString& t) { return removeEmptyLines(t); }, lines({ "a", "", " ", "b" }),
+            lines({ "a", " ", "b" }) },
+        { "remove empty lines keeps tabs", [](const QString& t) { return removeEmptyLines(t); },
+            lines({ "", "\t", "", "" }), lines({ "\t" }) },
+        { "remove empty lines, all of them", [](const QString& t) { return removeEmptyLines(t); }, lines({ "", "" }),
+            QString() },
+        { "remove empty lines of nothing", [](const QString& t) { return removeEmptyLines(t); }, QString(), QString() },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.apply(c.input), c.expected) << c.name;
@@ -86,32 +88,34 @@ TEST(EveryLine, NumbersArePaddedToTheDigitsOfTheLineCount)
     }
 }
 
-TEST(SortLines, IgnoresCaseAndEndsWithALineBreak)
+TEST(SortLines, IgnoresCaseAndKeepsTheLineCount)
 {
     const QString out = sortLines(lines({"b", "A", "a"}), QLocale(QStringLiteral("pl_PL")));
-    EXPECT_TRUE(out == lines({"A", "a", "b", ""}) || out == lines({"a", "A", "b", ""})) << out.toStdString();
+    EXPECT_TRUE(out == lines({ "A", "a", "b" }) || out == lines({ "a", "A", "b" })) << out.toStdString();
 }
 
 TEST(SortLines, IgnoresCaseInTheCLocaleToo)
 {
-    EXPECT_EQ(sortLines(lines({"b", "C", "a", "B"}), QLocale::c()), lines({"a", "b", "B", "C", ""}));
+    EXPECT_EQ(sortLines(lines({ "b", "C", "a", "B" }), QLocale::c()), lines({ "a", "b", "B", "C" }));
 }
 
 TEST(SortLines, FollowsPolishCollation)
 {
     // By code point "ż" and "ł" would follow "z"; Polish puts ł after l and ż after ź after z.
-    EXPECT_EQ(sortLines(lines({"żaba", "zebra", "łąka", "lis", "źdźbło", "Ala", "ćma", "cel"}),
-                        QLocale(QStringLiteral("pl_PL"))),
-              lines({"Ala", "cel", "ćma", "lis", "łąka", "zebra", "źdźbło", "żaba", ""}));
+    EXPECT_EQ(sortLines(lines({ "żaba", "zebra", "łąka", "lis", "źdźbło", "Ala", "ćma", "cel" }),
+                  QLocale(QStringLiteral("pl_PL"))),
+        lines({ "Ala", "cel", "ćma", "lis", "łąka", "zebra", "źdźbło", "żaba" }));
 }
 
 TEST(SortLines, EmptyLinesFirstAndSortingTwiceChangesNothing)
 {
     const QLocale pl(QStringLiteral("pl_PL"));
     const QString once = sortLines(lines({"b", "", "a"}), pl);
-    EXPECT_EQ(once, lines({"", "a", "b", ""}));
+    EXPECT_EQ(once, lines({ "", "a", "b" }));
     EXPECT_EQ(sortLines(once, pl), once);
-    EXPECT_EQ(sortLines(QString(), pl), s("\r\n"));
+    // An empty last line stays last, and nothing gains a line.
+    EXPECT_EQ(sortLines(lines({ "b", "a", "" }), pl), lines({ "a", "b", "" }));
+    EXPECT_EQ(sortLines(QString(), pl), QString());
 }
 
 TEST(LineList, EditsOfTheCaretLine)

@@ -185,14 +185,49 @@ TEST_F(TextCommands, SortAndRemoveEmptyLinesUseTheWholeText)
     editor().setSelection(0, 1);
     ASSERT_TRUE(run("Sortujlinie2"));
     const QString sorted = editor().text();
-    EXPECT_TRUE(sorted == QStringLiteral("A\r\na\r\nb\r\n") || sorted == QStringLiteral("a\r\nA\r\nb\r\n"));
+    EXPECT_TRUE(sorted == QStringLiteral("A\r\na\r\nb") || sorted == QStringLiteral("a\r\nA\r\nb"));
     EXPECT_EQ(editor().caretLine(), 1);
     EXPECT_EQ(editor().caretColumn(), 1);
 
     load(QStringLiteral("a\r\n\r\n \r\nb"));
     editor().setSelection(0, 1);
     ASSERT_TRUE(run("Usupustelinie1"));
-    EXPECT_EQ(editor().text(), QStringLiteral("a\r\n \r\nb\r\n"));
+    EXPECT_EQ(editor().text(), QStringLiteral("a\r\n \r\nb"));
+}
+
+// The file saved after a line command has as many lines as the command left, the final line
+// break ending the last one: the same bytes kalmo-text writes.
+TEST_F(TextCommands, LineCommandsNeverAddALineToTheSavedFile)
+{
+    struct Row {
+        const char* command;
+        const char* input; // '|' stands for the line break
+        const char* expected;
+    };
+    const Row rows[] = {
+        { "Usupustelinie1", "b||a", "b|a" },
+        { "Usupustelinie1", "b||a|", "b|a|" },
+        { "Sortujlinie2", "b||a", "|a|b" },
+        { "Sortujlinie2", "b||a|", "|a|b|" },
+    };
+    const QString path = test::makeTempDir() + QStringLiteral("/lines.txt");
+    for (const char* lineBreak : { "\n", "\r\n", "\r" }) {
+        for (const Row& row : rows) {
+            const auto bytes = [&](const char* text) { return QByteArray(text).replace('|', lineBreak); };
+            const std::string trace = std::string(row.command) + " " + row.input + " "
+                + QByteArray(lineBreak).toPercentEncoding().toStdString();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes(row.input));
+            file.close();
+            window->documents().open(path, false);
+            ASSERT_TRUE(run(row.command)) << trace;
+            ASSERT_EQ(window->documents().save(), SaveOutcome::Saved) << trace;
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), bytes(row.expected)) << trace;
+            file.close();
+        }
+    }
 }
 
 TEST_F(TextCommands, MovingALineIsOneUndoStepAndKeepsTheLineCount)
