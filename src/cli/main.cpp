@@ -394,8 +394,10 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     }();
     inputBytes.reset();
     args.documentEncoding = decoded.format.encoding;
-    if (op.streamed && decoded.format.encoding != TextEncoding::Utf16LE
-        && decoded.format.encoding != TextEncoding::Utf16BE) {
+    // Pieces are written as Windows-1250 or UTF-8; other encodings take the whole result.
+    if (op.streamed
+        && (decoded.format.encoding == TextEncoding::Cp1250 || decoded.format.encoding == TextEncoding::Utf8
+            || decoded.format.encoding == TextEncoding::Utf8Bom)) {
         if (const auto status = writeBytes(target, decoded.text.size(), [&](textops::ByteSink& sink) {
                 return writeInPieces(op, decoded, args, sink);
             }))
