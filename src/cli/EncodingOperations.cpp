@@ -1,7 +1,7 @@
 // info: what the editor makes of a file's bytes; convert: the same text in another encoding or
 // line-break style, and nothing else changed.
 
-#include "cli/CliOperation.h"
+#include "cli/EncodingOperations.h"
 #include "core/ByteCodec.h"
 #include "documents/AtomicSave.h"
 
@@ -38,9 +38,9 @@ TextEncoding targetEncoding(const QString& name)
 {
     if (const std::optional<TextEncoding> e = encodingFromName(name))
         return *e;
-    throw CliError(QStringLiteral("Nieznane kodowanie \"%1\" (dozwolone: %2).")
-                       .arg(name, knownEncodingNames().join(QStringLiteral(", "))),
-        2);
+    encodingChoice(name); // an unknown name: the usage error that lists the known ones
+    throw CliError(
+        QStringLiteral("Kodowanie wyniku trzeba podać z nazwy (\"%1\" jest tylko dla wejścia).").arg(name), 2);
 }
 
 int info(CliRun& run)
@@ -67,14 +67,8 @@ int convert(CliRun& run)
 {
     const QByteArray bytes = run.readInputBytes();
     DecodedEditorText decoded = decodeEditorText(bytes, encodingChoice(run.args.encoding));
-    TextFormat format = decoded.format;
-    if (run.args.has(QStringLiteral("to-encoding")))
-        format.encoding = targetEncoding(run.args.value(QStringLiteral("to-encoding")));
-    if (run.args.has(QStringLiteral("line-breaks"))) {
-        format.lineBreak = lineBreakFromName(run.args.value(QStringLiteral("line-breaks")));
-        // Breaks of other styles inside lines become the chosen style too.
-        decoded.text = unifyLineBreaks(decoded.text, decoded.format.lineBreak);
-    }
+    applyOutputFormat(decoded, run.args);
+    const TextFormat& format = decoded.format;
     const EncodeResult encoded = encodeEditorText(decoded.text, format);
     if (!encoded.ok())
         throw unencodable(format.encoding);
@@ -98,11 +92,27 @@ const CliRegistrar reg({
     { .name = QStringLiteral("convert"),
         .caption = QStringLiteral("Zmiana kodowania i końców linii"),
         .usage = QStringLiteral("[--to-encoding NAZWA] [--line-breaks crlf|lf|cr] [PLIK]"),
-        .options = { { QStringLiteral("to-encoding"), true }, { QStringLiteral("line-breaks"), true } },
         .custom = convert,
         .writesOutputFile = true },
 });
 
 } // namespace
+
+bool changesOutputFormat(const CliArgs& args)
+{
+    return args.has(QStringLiteral("to-encoding")) || args.has(QStringLiteral("line-breaks"));
+}
+
+void applyOutputFormat(DecodedEditorText& decoded, const CliArgs& args)
+{
+    if (args.has(QStringLiteral("to-encoding")))
+        decoded.format.encoding = targetEncoding(args.value(QStringLiteral("to-encoding")));
+    if (args.has(QStringLiteral("line-breaks"))) {
+        const LineBreak style = lineBreakFromName(args.value(QStringLiteral("line-breaks")));
+        // Breaks of other styles inside lines become the chosen style too.
+        decoded.text = unifyLineBreaks(decoded.text, decoded.format.lineBreak);
+        decoded.format.lineBreak = style;
+    }
+}
 
 } // namespace kalmo::cli

@@ -132,6 +132,15 @@ TEST(EncodingCliTest, EncodingOptionForcesTheReadingOfOtherOperations)
         { QStringLiteral("upper"), QStringLiteral("--encoding"), QStringLiteral("ISO-8859-2"), writeFile(cp) });
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, byteCodec(ByteCodecId::Iso8859_2).encode(QString::fromUtf8("ŠB")).value());
+    // --to-encoding and --line-breaks on an operation: the result in that format, -i included.
+    const QString path
+        = writeFile(byteCodec(ByteCodecId::Cp1250).encode(QString::fromUtf8("źle\r\nśnieg\r\n")).value());
+    const auto upper = runKalmoText({ QStringLiteral("upper"), QStringLiteral("--to-encoding"), QStringLiteral("utf-8"),
+        QStringLiteral("--line-breaks"), QStringLiteral("lf"), QStringLiteral("-i"), path });
+    ASSERT_EQ(upper.status, 0) << upper.err.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ŹLE\nŚNIEG\n"));
 }
 
 } // namespace
