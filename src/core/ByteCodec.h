@@ -4,6 +4,8 @@
 // page leaves undefined stand for the C1 control of the same number, so every byte sequence
 // decodes and encodes back exactly.
 
+#include "core/Cp1250.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -17,10 +19,7 @@ class ByteCodec
 {
 public:
     /// A byte's character as UTF-8 (one to three bytes).
-    struct Utf8Form {
-        unsigned char size;
-        char bytes[3];
-    };
+    using Utf8Form = Cp1250::Utf8Form;
 
     explicit ByteCodec(const std::array<char16_t, 128>& high);
 
@@ -55,5 +54,17 @@ private:
 };
 
 const ByteCodec& byteCodec(ByteCodecId id);
+
+/// The UTF-8 form of a character of the Basic Multilingual Plane.
+constexpr Cp1250::Utf8Form utf8FormOf(char16_t u)
+{
+    if (u < 0x80)
+        return { 1, { static_cast<char>(u), 0, 0 } };
+    if (u < 0x800)
+        return { 2, { static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F)), 0 } };
+    return { 3,
+        { static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (u & 0x3F)) } };
+}
 
 } // namespace kalmo

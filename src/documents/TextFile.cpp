@@ -556,16 +556,17 @@ struct CodePageUtf8 {
     }
 };
 
+const CodePageUtf8 kCp1250Utf8(byteCodec(ByteCodecId::Cp1250));
+
 const CodePageUtf8* codePageUtf8(TextEncoding encoding)
 {
-    static const CodePageUtf8 cp1250(byteCodec(ByteCodecId::Cp1250));
     static const CodePageUtf8 iso8859_2(byteCodec(ByteCodecId::Iso8859_2));
     static const CodePageUtf8 cp852(byteCodec(ByteCodecId::Cp852));
     static const CodePageUtf8 cp1252(byteCodec(ByteCodecId::Cp1252));
     static const CodePageUtf8 iso8859_1(byteCodec(ByteCodecId::Iso8859_1));
     switch (encoding) {
     case TextEncoding::Cp1250:
-        return &cp1250;
+        return &kCp1250Utf8;
     case TextEncoding::Iso8859_2:
         return &iso8859_2;
     case TextEncoding::Cp852:
@@ -970,9 +971,13 @@ private:
             std::memcpy(w, p, static_cast<size_t>(n));
             return w + n;
         }
+        // The default code page's table at a fixed address, as the common case compiles best.
+        return m_table == &kCp1250Utf8 ? copyThrough(kCp1250Utf8, p, n, w) : copyThrough(*m_table, p, n, w);
+    }
+    static char* copyThrough(const CodePageUtf8& table, const char* p, qsizetype n, char* w)
+    {
         // Each byte stores four bytes of its UTF-8 form and moves on by its length, with no branch;
         // the output has room for the last store's spare bytes.
-        const CodePageUtf8& table = *m_table;
         const auto* u = reinterpret_cast<const unsigned char*>(p);
         qsizetype k = 0;
         for (; n - k >= 8; k += 8) {
