@@ -143,6 +143,18 @@ TEST(CodePageRoundTripTest, EveryByteSavesAsRead)
         const EncodeResult back = encodeEditorBytes(read.utf8.constData(), read.utf8.size(), read.format);
         ASSERT_TRUE(back.ok()) << cp.iconv;
         EXPECT_EQ(back.bytes, bytes) << cp.iconv;
+        // The streamed read announces the exact size of what it then hands over, and the same text.
+        QBuffer file(&bytes);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        qint64 announced = -1;
+        QByteArray streamed;
+        const auto format = readEditorText(file, cp.choice,
+            { [&](qint64 size) { announced = size; },
+                [&](const char* d, qsizetype n, qint64) { streamed.append(d, static_cast<int>(n)); } },
+            64, 1);
+        ASSERT_TRUE(format) << cp.iconv;
+        EXPECT_EQ(announced, streamed.size()) << cp.iconv;
+        EXPECT_EQ(streamed, read.utf8) << cp.iconv;
         // The character path gives the same.
         const DecodedEditorText text = decodeEditorText(bytes, cp.choice);
         EXPECT_EQ(text.text.toUtf8(), read.utf8) << cp.iconv;
