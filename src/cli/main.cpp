@@ -44,9 +44,9 @@ QByteArray readAll(const QString& path)
 const std::vector<OptionDefinition>& commonOptions()
 {
     static const std::vector<OptionDefinition> list = {
-        { QStringLiteral("encoding"), true },
-        { QStringLiteral("to-encoding"), true },
-        { QStringLiteral("line-breaks"), true },
+        {QStringLiteral("encoding"), true},
+        {QStringLiteral("to-encoding"), true},
+        {QStringLiteral("line-breaks"), true},
         integerOption("tab-width", 0, 100),
         integerOption("line-length", 3, 300),
     };
@@ -258,28 +258,27 @@ int storedInteger(const char* option, const char* name)
 void printHelp(QTextStream& out)
 {
     // A plain char literal would reach the stream as Latin-1; the text is UTF-8.
-    out << QString::fromUtf8(
-        "Użycie: kalmo-text OPERACJA [opcje] [PLIK]\n"
-        "\n"
-        "Wykonuje na całym tekście PLIKU (lub standardowego wejścia) tę samą operację, co edytor Kalmo\n"
-        "na dokumencie otwartym z tego pliku, gdy nic nie jest zaznaczone, i wypisuje bajty, które edytor\n"
-        "by zapisał (bez stopki).\n"
-        "\n"
-        "Opcje wspólne:\n"
-        "  -o PLIK                   zapisz wynik do PLIKU zamiast na standardowe wyjście\n"
-        "  -i                        zapisz wynik z powrotem do pliku wejściowego (atomowo)\n"
-        "  --encoding cp1250|utf-8|auto   kodowanie wejścia (domyślnie auto, jak w edytorze)\n"
-        "  --to-encoding NAZWA       kodowanie wyniku, nazwa jak w iconv (domyślnie kodowanie wejścia)\n"
-        "  --line-breaks crlf|lf|cr  końce linii wyniku (domyślnie jak w pliku wejściowym)\n"
-        "  --tab-width N             szerokość tabulatora, 0..100 (domyślnie z ustawień programu)\n"
-        "  --line-length N           długość linii, 3..300 (domyślnie z ustawień programu)\n"
-        "  --list                    lista operacji z nazwami poleceń menu\n"
-        "  --help                    ta pomoc\n"
-        "\n"
-        "Błędy trafiają na standardowe wyjście błędów, a program kończy się kodem różnym od zera;\n"
-        "plik wejściowy nie jest wtedy zmieniany.\n"
-        "\n"
-        "Operacje:\n");
+    out << QString::fromUtf8("Użycie: kalmo-text OPERACJA [opcje] [PLIK]\n"
+           "\n"
+           "Wykonuje na całym tekście PLIKU (lub standardowego wejścia) tę samą operację, co edytor Kalmo\n"
+           "na dokumencie otwartym z tego pliku, gdy nic nie jest zaznaczone, i wypisuje bajty, które edytor\n"
+           "by zapisał (bez stopki).\n"
+           "\n"
+           "Opcje wspólne:\n"
+           "  -o PLIK                   zapisz wynik do PLIKU zamiast na standardowe wyjście\n"
+           "  -i                        zapisz wynik z powrotem do pliku wejściowego (atomowo)\n"
+           "  --encoding cp1250|utf-8|auto   kodowanie wejścia (domyślnie auto, jak w edytorze)\n"
+           "  --to-encoding NAZWA       kodowanie wyniku, nazwa jak w iconv (domyślnie kodowanie wejścia)\n"
+           "  --line-breaks crlf|lf|cr  końce linii wyniku (domyślnie jak w pliku wejściowym)\n"
+           "  --tab-width N             szerokość tabulatora, 0..100 (domyślnie z ustawień programu)\n"
+           "  --line-length N           długość linii, 3..300 (domyślnie z ustawień programu)\n"
+           "  --list                    lista operacji z nazwami poleceń menu\n"
+           "  --help                    ta pomoc\n"
+           "\n"
+           "Błędy trafiają na standardowe wyjście błędów, a program kończy się kodem różnym od zera;\n"
+           "plik wejściowy nie jest wtedy zmieniany.\n"
+           "\n"
+           "Operacje:\n");
     auto ops = operations();
     std::sort(ops.begin(), ops.end(), [](const CliOperation& a, const CliOperation& b) { return a.name < b.name; });
     for (const CliOperation& op : ops)

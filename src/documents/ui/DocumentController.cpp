@@ -230,16 +230,16 @@ DocumentController::WriteStatus DocumentController::writeText(const QString& pat
     if (!encoded.ok()) {
         const QString wholeText = editorTextFromUtf8(utf8.constData(), utf8.size());
         const auto [line, column] = lineAndColumn(wholeText, encoded.unencodableAt);
-        const Answer a = dialogs().message(&m_window,
-            { QStringLiteral("UWAGA !!!"),
-                QStringLiteral("Dokument zawiera znak '%1' (wiersz %2, znak %3), którego nie można zapisać w kodowaniu "
-                               "Windows-1250.\r\rCzy zapisać plik w kodowaniu UTF-8 ???")
-                    .replace(QStringLiteral("Windows-1250"), encodingCaption(format.encoding))
-                    .arg(wholeText.mid(
-                        encoded.unencodableAt, wholeText.at(encoded.unencodableAt).isHighSurrogate() ? 2 : 1))
-                    .arg(line)
-                    .arg(column),
-                MessageIcon::Warning, Answer::Yes | Answer::No });
+        const Answer a = dialogs().message(
+            &m_window,
+            {QStringLiteral("UWAGA !!!"),
+             QStringLiteral("Dokument zawiera znak '%1' (wiersz %2, znak %3), którego nie można zapisać w kodowaniu "
+                            "Windows-1250.\r\rCzy zapisać plik w kodowaniu UTF-8 ???")
+                 .replace(QStringLiteral("Windows-1250"), encodingCaption(format.encoding))
+                 .arg(wholeText.mid(encoded.unencodableAt, wholeText.at(encoded.unencodableAt).isHighSurrogate() ? 2 : 1))
+                 .arg(line)
+                 .arg(column),
+             MessageIcon::Warning, Answer::Yes | Answer::No});
         if (a != Answer::Yes)
             return WriteStatus::Refused;
         format.encoding = TextEncoding::Utf8;
