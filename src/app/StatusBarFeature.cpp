@@ -58,6 +58,12 @@ StatusBarController::StatusBarController(MainWindow& window) : QObject(&window),
     encoding->setObjectName(QStringLiteral("StatusEncoding"));
     encoding->hide();
     bar->addWidget(encoding);
+    auto* lineBreaks = new QLabel(bar);
+    lineBreaks->setObjectName(QStringLiteral("StatusLineBreaks"));
+    lineBreaks->hide();
+    bar->addWidget(lineBreaks);
+    for (QLabel* label : { encoding, lineBreaks })
+        label->installEventFilter(this);
 
     Editor& editor = window.editor();
     connect(&editor, &Editor::caretMoved, this, [this] {
@@ -107,6 +113,11 @@ void StatusBarController::refresh(int changes)
         const QString name = encodingName ? encodingName() : QString();
         encoding->setText(name);
         encoding->setVisible(!name.isEmpty());
+    }
+    if (auto* lineBreaks = m_window.statusBar()->findChild<QLabel*>(QStringLiteral("StatusLineBreaks"))) {
+        const QString name = lineBreakName ? lineBreakName() : QString();
+        lineBreaks->setText(name);
+        lineBreaks->setVisible(!name.isEmpty());
     }
     const QFontMetrics fm(m_window.font());
     for (int i = 0; i < 7; ++i) {
@@ -200,6 +211,12 @@ bool StatusBarController::eventFilter(QObject* watched, QEvent* event)
     if (me->button() != Qt::LeftButton)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (widget->objectName() == QLatin1String("StatusEncoding")
+        || widget->objectName() == QLatin1String("StatusLineBreaks")) {
+        if (formatClicked)
+            formatClicked(me->globalPos());
+        return true;
+    }
     QStatusBar* bar = m_window.statusBar();
     const QPoint p = widget == bar ? me->pos() : widget->mapTo(bar, me->pos());
     clickAt(p.x());

@@ -4,6 +4,7 @@
 // document or changing its read-only flag.
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ public:
 
     /// Where the encoding name for the status bar comes from; set by the documents feature.
     std::function<QString()> encodingName;
+    /// The line-break style shown beside it ("CR LF", "LF", "CR", "mieszane").
+    std::function<QString()> lineBreakName;
+    /// What a click on the encoding or line-break panel does (at a global position).
+    std::function<void(const QPoint& at)> formatClicked;
 
     /// The pair of brackets highlighted now (character offsets), if any.
     std::optional<std::pair<int, int>> highlightedBrackets() const { return m_brackets; }

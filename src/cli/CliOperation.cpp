@@ -14,7 +14,11 @@ EncodingChoice encodingChoice(const QString& name)
         return EncodingChoice::Cp1250;
     if (name == QLatin1String("utf-8"))
         return EncodingChoice::Utf8;
-    throw CliError(QStringLiteral("Nieznane kodowanie \"%1\" (dozwolone: cp1250, utf-8, auto).").arg(name), 2);
+    if (const std::optional<TextEncoding> named = encodingFromName(name))
+        return choiceOf(*named);
+    throw CliError(QStringLiteral("Nieznane kodowanie \"%1\" (dozwolone: auto, %2).")
+                       .arg(name, knownEncodingNames().join(QStringLiteral(", "))),
+        2);
 }
 
 bool settingsStoreExists()

@@ -1,6 +1,7 @@
 // kalmo-text: the editor's text tools for scripts and batch work.
 
 #include "cli/CliOperation.h"
+#include "cli/EncodingOperations.h"
 #include "core/DataFile.h"
 #include "documents/AtomicSave.h"
 #include "documents/TextFile.h"
@@ -44,6 +45,8 @@ const std::vector<OptionDefinition>& commonOptions()
 {
     static const std::vector<OptionDefinition> list = {
         {QStringLiteral("encoding"), true},
+        {QStringLiteral("to-encoding"), true},
+        {QStringLiteral("line-breaks"), true},
         integerOption("tab-width", 0, 100),
         integerOption("line-length", 3, 300),
     };
@@ -280,6 +283,8 @@ void printHelp(QTextStream& out)
            "  -o PLIK                   zapisz wynik do PLIKU zamiast na standardowe wyjście\n"
            "  -i                        zapisz wynik z powrotem do pliku wejściowego (atomowo)\n"
            "  --encoding cp1250|utf-8|auto   kodowanie wejścia (domyślnie auto, jak w edytorze)\n"
+           "  --to-encoding NAZWA       kodowanie wyniku, nazwa jak w iconv (domyślnie kodowanie wejścia)\n"
+           "  --line-breaks crlf|lf|cr  końce linii wyniku (domyślnie jak w pliku wejściowym)\n"
            "  --tab-width N             szerokość tabulatora, 0..100 (domyślnie z ustawień programu)\n"
            "  --line-length N           długość linii, 3..300 (domyślnie z ustawień programu)\n"
            "  --list                    lista operacji z nazwami poleceń menu\n"
@@ -393,9 +398,11 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
         throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
     const QString target = inPlace ? inputPath : outputPath;
     out.flush();
-    if (const auto status = runBytePath(name, args, choice, inputPath, input, target, false))
+    // Another output format goes by the whole text: the faster paths write the input's format.
+    const bool reformat = changesOutputFormat(args);
+    if (const auto status = reformat ? std::nullopt : runBytePath(name, args, choice, inputPath, input, target, false))
         return *status;
-    if (const auto status = runByLineBlocks(op, args, choice, input, target))
+    if (const auto status = reformat ? std::nullopt : runByLineBlocks(op, args, choice, input, target))
         return *status;
     // A byte path that declined may have read the input already; a file is read again piece by
     // piece rather than keeping its bytes beside the decoded text.
@@ -409,8 +416,12 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     }();
     inputBytes.reset();
     args.documentEncoding = decoded.format.encoding;
-    if (op.streamed && decoded.format.encoding != TextEncoding::Utf16LE
-        && decoded.format.encoding != TextEncoding::Utf16BE) {
+    if (reformat)
+        applyOutputFormat(decoded, args);
+    // Pieces are written as Windows-1250 or UTF-8; other encodings take the whole result.
+    if (op.streamed && !reformat
+        && (decoded.format.encoding == TextEncoding::Cp1250 || decoded.format.encoding == TextEncoding::Utf8
+            || decoded.format.encoding == TextEncoding::Utf8Bom)) {
         if (const auto status = writeBytes(target, decoded.text.size(), [&](textops::ByteSink& sink) {
                 return writeInPieces(op, decoded, args, sink);
             }))

@@ -1,5 +1,7 @@
 #include "core/Cp1250.h"
 
+#include "core/ByteCodec.h"
+
 #include <array>
 
 namespace kalmo::Cp1250 {
@@ -44,16 +46,7 @@ struct Utf8Table {
     {
         for (int b = 0; b < 256; ++b) {
             const char16_t u = b < 0x80 ? static_cast<char16_t>(b) : kHigh[b - 0x80];
-            Utf8Form& f = forms[b];
-            if (u < 0x80) {
-                f = {1, {static_cast<char>(u), 0, 0}};
-            } else if (u < 0x800) {
-                f = {2, {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F)), 0}};
-            } else {
-                f = {3,
-                     {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                      static_cast<char>(0x80 | (u & 0x3F))}};
-            }
+            forms[b] = utf8FormOf(u);
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "documents/TextFile.h"
 
+#include "core/ByteCodec.h"
 #include "core/Cp1250.h"
 #include "documents/Utf8Scan.h"
 
@@ -110,6 +111,58 @@ QByteArray toUtf16(const QString& s, bool littleEndian)
 
 }  // namespace
 
+LineBreakCounts countLineBreaks(const QByteArray& bytes, TextEncoding encoding)
+{
+    LineBreakCounts counts;
+    const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    const int step = wide ? 2 : 1;
+    const int low = encoding == TextEncoding::Utf16BE ? 1 : 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto unit = [&](qsizetype i) -> char16_t {
+        if (!wide)
+            return data[i];
+        return static_cast<char16_t>(data[i + low] | (data[i + 1 - low] << 8));
+    };
+    const qsizetype n = bytes.size() - (wide ? 1 : 0);
+    for (qsizetype i = 0; i < n; i += step) {
+        const char16_t c = unit(i);
+        if (c == u'\n') {
+            ++counts.lf;
+        } else if (c == u'\r') {
+            if (i + step < n && unit(i + step) == u'\n') {
+                ++counts.crLf;
+                i += step;
+            } else {
+                ++counts.cr;
+            }
+        }
+    }
+    return counts;
+}
+
+QString unifyLineBreaks(const QString& editorText, LineBreak style)
+{
+    // Back to the file's characters first: the editor's CR LF stands for a break of the style.
+    const QString raw = style == LineBreak::CrLf
+        ? editorText
+        : QString(editorText).replace(QLatin1String("\r\n"), lineBreakText(style));
+    QString out;
+    out.reserve(raw.size());
+    const QChar* p = raw.constData();
+    const int n = raw.size();
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n')) {
+            out.append(QLatin1String("\r\n"));
+            ++i;
+        } else if (p[i] == QLatin1Char('\r') || p[i] == QLatin1Char('\n')) {
+            out.append(QLatin1String("\r\n"));
+        } else {
+            out.append(p[i]);
+        }
+    }
+    return out;
+}
+
 QString lineBreakText(LineBreak style)
 {
     switch (style) {
@@ -128,17 +181,262 @@ QString encodingName(TextEncoding encoding)
     case TextEncoding::Utf8Bom: return QStringLiteral("UTF-8 BOM");
     case TextEncoding::Utf16LE: return QStringLiteral("UTF-16 LE");
     case TextEncoding::Utf16BE: return QStringLiteral("UTF-16 BE");
+    case TextEncoding::Iso8859_2:
+        return QStringLiteral("ISO-8859-2");
+    case TextEncoding::Cp852:
+        return QStringLiteral("CP852");
+    case TextEncoding::Cp1252:
+        return QStringLiteral("CP1252");
+    case TextEncoding::Iso8859_1:
+        return QStringLiteral("ISO-8859-1");
     }
     return {};
 }
 
+QString encodingCaption(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Cp1250:
+        return QStringLiteral("Windows-1250");
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf8Bom:
+        return QStringLiteral("UTF-8 z BOM");
+    case TextEncoding::Utf16LE:
+        return QStringLiteral("UTF-16 LE");
+    case TextEncoding::Utf16BE:
+        return QStringLiteral("UTF-16 BE");
+    case TextEncoding::Iso8859_2:
+        return QStringLiteral("ISO-8859-2");
+    case TextEncoding::Cp852:
+        return QStringLiteral("CP852");
+    case TextEncoding::Cp1252:
+        return QStringLiteral("Windows-1252");
+    case TextEncoding::Iso8859_1:
+        return QStringLiteral("ISO-8859-1");
+    }
+    return {};
+}
+
+const ByteCodec* byteCodecOf(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Cp1250:
+        return &byteCodec(ByteCodecId::Cp1250);
+    case TextEncoding::Iso8859_2:
+        return &byteCodec(ByteCodecId::Iso8859_2);
+    case TextEncoding::Cp852:
+        return &byteCodec(ByteCodecId::Cp852);
+    case TextEncoding::Cp1252:
+        return &byteCodec(ByteCodecId::Cp1252);
+    case TextEncoding::Iso8859_1:
+        return &byteCodec(ByteCodecId::Iso8859_1);
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+EncodingChoice choiceOf(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Cp1250:
+        return EncodingChoice::Cp1250;
+    case TextEncoding::Utf8:
+        return EncodingChoice::Utf8;
+    case TextEncoding::Utf8Bom:
+        return EncodingChoice::Utf8Bom;
+    case TextEncoding::Utf16LE:
+        return EncodingChoice::Utf16LE;
+    case TextEncoding::Utf16BE:
+        return EncodingChoice::Utf16BE;
+    case TextEncoding::Iso8859_2:
+        return EncodingChoice::Iso8859_2;
+    case TextEncoding::Cp852:
+        return EncodingChoice::Cp852;
+    case TextEncoding::Cp1252:
+        return EncodingChoice::Cp1252;
+    case TextEncoding::Iso8859_1:
+        return EncodingChoice::Iso8859_1;
+    }
+    return EncodingChoice::Auto;
+}
+
 namespace {
+
+struct EncodingNames {
+    TextEncoding encoding;
+    const char* names; // the iconv spelling first, then aliases, separated by '|'
+};
+constexpr EncodingNames kEncodingNames[] = {
+    { TextEncoding::Utf8, "UTF-8|UTF8" },
+    { TextEncoding::Utf8Bom, "UTF-8-BOM|UTF8-BOM" },
+    { TextEncoding::Utf16LE, "UTF-16LE|UTF16LE" },
+    { TextEncoding::Utf16BE, "UTF-16BE|UTF16BE" },
+    { TextEncoding::Cp1250, "WINDOWS-1250|CP1250|MS-EE" },
+    { TextEncoding::Iso8859_2, "ISO-8859-2|ISO8859-2|ISO_8859-2|LATIN2|L2" },
+    { TextEncoding::Cp852, "CP852|IBM852|852" },
+    { TextEncoding::Cp1252, "WINDOWS-1252|CP1252|MS-ANSI" },
+    { TextEncoding::Iso8859_1, "ISO-8859-1|ISO8859-1|ISO_8859-1|LATIN1|L1" },
+};
+
+// How Polish text looks through a code page: its letters weighted by how often they occur, the
+// typographic marks Polish writing uses, and penalties for what such text hardly holds (other
+// letters, symbols and box drawing, and most of all control codes).
+int polishWeight(char16_t u)
+{
+    switch (u) {
+    case u'ł':
+        return 14;
+    case u'ę':
+        return 10;
+    case u'ą':
+        return 9;
+    case u'ó':
+        return 8;
+    case u'ż':
+        return 7;
+    case u'ś':
+        return 6;
+    case u'ć':
+        return 4;
+    case u'ń':
+        return 3;
+    case u'ź':
+        return 2;
+    case u'Ł':
+    case u'Ś':
+    case u'Ż':
+        return 3;
+    case u'Ą':
+    case u'Ę':
+    case u'Ó':
+    case u'Ć':
+    case u'Ń':
+    case u'Ź':
+        return 2;
+    case 0x00A0:
+    case 0x00A7:
+    case 0x00B0:
+    case 0x2013:
+    case 0x2014:
+    case 0x201E:
+    case 0x201D:
+    case 0x201C:
+    case 0x2026:
+        return 3;
+    case 0x00AB:
+    case 0x00BB:
+        return 1; // Polish quotes are mostly „”; « » are rarer
+    default:
+        break;
+    }
+    if (u >= 0x80 && u < 0xA0)
+        return -20;
+    return QChar(u).isLetter() ? -2 : -4;
+}
+
+} // namespace
+
+TextEncoding detectPolishCodePage(const qint64 (&highCounts)[128])
+{
+    constexpr TextEncoding kCandidates[] = { TextEncoding::Cp1250, TextEncoding::Iso8859_2, TextEncoding::Cp852 };
+    TextEncoding best = TextEncoding::Cp1250;
+    qint64 bestScore = 0;
+    for (TextEncoding candidate : kCandidates) {
+        const ByteCodec& codec = *byteCodecOf(candidate);
+        qint64 score = 0;
+        for (int i = 0; i < 128; ++i)
+            if (highCounts[i] != 0)
+                score += highCounts[i] * polishWeight(codec.toUnicode(static_cast<unsigned char>(0x80 + i)).unicode());
+        // Only a reading that looks like Polish text, and strictly better, moves the guess off
+        // Windows-1250: bytes of no language (binary files, every value once) stay with it.
+        if (candidate == TextEncoding::Cp1250 || (score > 0 && score > bestScore)) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+QString iconvName(TextEncoding encoding)
+{
+    for (const EncodingNames& e : kEncodingNames)
+        if (e.encoding == encoding)
+            return QString::fromLatin1(e.names).section(QLatin1Char('|'), 0, 0);
+    return {};
+}
+
+std::optional<TextEncoding> encodingFromName(const QString& name)
+{
+    for (const EncodingNames& e : kEncodingNames)
+        for (const QString& alias : QString::fromLatin1(e.names).split(QLatin1Char('|')))
+            if (alias.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                return e.encoding;
+    return std::nullopt;
+}
+
+QStringList knownEncodingNames()
+{
+    QStringList names;
+    for (const EncodingNames& e : kEncodingNames)
+        names << QString::fromLatin1(e.names).section(QLatin1Char('|'), 0, 0);
+    return names;
+}
+
+namespace
+{
+
+// The 8-bit code page a choice names, or the one detected from the high bytes at the text's start.
+TextEncoding codePageFor(EncodingChoice choice, const qint64 (&sample)[128])
+{
+    switch (choice) {
+    case EncodingChoice::Iso8859_2:
+        return TextEncoding::Iso8859_2;
+    case EncodingChoice::Cp852:
+        return TextEncoding::Cp852;
+    case EncodingChoice::Cp1252:
+        return TextEncoding::Cp1252;
+    case EncodingChoice::Iso8859_1:
+        return TextEncoding::Iso8859_1;
+    case EncodingChoice::Auto:
+        return detectPolishCodePage(sample);
+    default:
+        return TextEncoding::Cp1250;
+    }
+}
+
+TextEncoding codePageFor(EncodingChoice choice, const char* data, qsizetype size)
+{
+    qint64 counts[128] = {};
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0, n = qMin(size, kCodePageSample); i < n; ++i)
+        if (p[i] >= 0x80)
+            ++counts[p[i] - 0x80];
+    return codePageFor(choice, counts);
+}
+
+bool unicodeChoice(EncodingChoice choice)
+{
+    return choice == EncodingChoice::Auto || choice == EncodingChoice::Utf8 || choice == EncodingChoice::Utf8Bom
+        || choice == EncodingChoice::Utf16LE || choice == EncodingChoice::Utf16BE;
+}
 
 QString decodeCharacters(const QByteArray& bytes, EncodingChoice choice, TextEncoding& encoding)
 {
     const char* data = bytes.constData();
     const int size = bytes.size();
-    if (choice != EncodingChoice::Cp1250) {
+    if (choice == EncodingChoice::Utf16LE || choice == EncodingChoice::Utf16BE) {
+        const bool le = choice == EncodingChoice::Utf16LE;
+        const int mark = bytes.startsWith(le ? "\xFF\xFE" : "\xFE\xFF") ? 2 : 0;
+        if (auto s = utf16(data + mark, size - mark, le)) {
+            encoding = le ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+            return *s;
+        }
+    } else if (unicodeChoice(choice)) {
         if (size >= 3 && bytes.startsWith("\xEF\xBB\xBF")) {
             if (auto s = strictUtf8(data + 3, size - 3)) {
                 encoding = TextEncoding::Utf8Bom;
@@ -155,15 +453,15 @@ QString decodeCharacters(const QByteArray& bytes, EncodingChoice choice, TextEnc
                 return *s;
             }
         }
-        if (choice == EncodingChoice::Utf8 || hasMultibyte(bytes)) {
+        if (choice != EncodingChoice::Auto || hasMultibyte(bytes)) {
             if (auto s = strictUtf8(data, size)) {
                 encoding = TextEncoding::Utf8;
                 return *s;
             }
         }
     }
-    encoding = TextEncoding::Cp1250;
-    return Cp1250::decode(bytes);
+    encoding = codePageFor(choice, data, size);
+    return byteCodecOf(encoding)->decode(data, size);
 }
 
 // The first line break decides the style; CR LF when there is none.
@@ -180,7 +478,7 @@ LineBreak detectLineBreak(const QString& text)
     return LineBreak::CrLf;
 }
 
-}  // namespace
+} // namespace
 
 DecodedText decodeText(const QByteArray& bytes, EncodingChoice choice)
 {
@@ -238,14 +536,14 @@ struct Cp1250Extra {
 };
 const Cp1250Extra kCp1250Extra;
 
-// The UTF-8 form of every Windows-1250 byte, packed for one four-byte store.
-struct Cp1250Utf8 {
+// The UTF-8 form of every byte of a code page, packed for one four-byte store.
+struct CodePageUtf8 {
     char forms[256][4];
     unsigned char lengths[256];
-    Cp1250Utf8()
+    explicit CodePageUtf8(const ByteCodec& codec)
     {
         for (int b = 0; b < 256; ++b) {
-            const Cp1250::Utf8Form& f = Cp1250::toUtf8(static_cast<unsigned char>(b));
+            const ByteCodec::Utf8Form& f = codec.toUtf8(static_cast<unsigned char>(b));
             std::memset(forms[b], 0, 4);
             std::memcpy(forms[b], f.bytes, static_cast<size_t>(f.size));
             lengths[b] = static_cast<unsigned char>(f.size);
@@ -257,7 +555,30 @@ struct Cp1250Utf8 {
         return w + lengths[b];
     }
 };
-const Cp1250Utf8 kCp1250Utf8;
+
+const CodePageUtf8 kCp1250Utf8(byteCodec(ByteCodecId::Cp1250));
+
+const CodePageUtf8* codePageUtf8(TextEncoding encoding)
+{
+    static const CodePageUtf8 iso8859_2(byteCodec(ByteCodecId::Iso8859_2));
+    static const CodePageUtf8 cp852(byteCodec(ByteCodecId::Cp852));
+    static const CodePageUtf8 cp1252(byteCodec(ByteCodecId::Cp1252));
+    static const CodePageUtf8 iso8859_1(byteCodec(ByteCodecId::Iso8859_1));
+    switch (encoding) {
+    case TextEncoding::Cp1250:
+        return &kCp1250Utf8;
+    case TextEncoding::Iso8859_2:
+        return &iso8859_2;
+    case TextEncoding::Cp852:
+        return &cp852;
+    case TextEncoding::Cp1252:
+        return &cp1252;
+    case TextEncoding::Iso8859_1:
+        return &iso8859_1;
+    default:
+        return nullptr;
+    }
+}
 
 // Where the last character of [from, end) starts: the last byte that is not a continuation byte
 // among the last four. When there is none, the bytes are not UTF-8 anyway.
@@ -277,7 +598,13 @@ const unsigned char* lastCharacterStart(const unsigned char* from, const unsigne
 class FormatScan {
 public:
     /// Without `sizes`, editorSize() is not known for Windows-1250 text, and the pass is quicker.
-    explicit FormatScan(EncodingChoice choice, bool sizes = true) : m_choice(choice), m_sizes(sizes) {}
+    explicit FormatScan(EncodingChoice choice, bool sizes = true)
+        : m_choice(choice)
+        , m_sizes(sizes)
+        , m_marked(choice == EncodingChoice::Cp1252 ? byteCodec(ByteCodecId::Cp1252).threeByteLowMask()
+                                                    : kCp1250Extra.threeByteForms)
+    {
+    }
 
     void feed(const char* data, qsizetype size)
     {
@@ -288,6 +615,10 @@ public:
         if (m_total == 0)
             m_first = data[0];
         const auto* p = reinterpret_cast<const unsigned char*>(data);
+        // The code page guess looks at the start only, so its cost does not grow with the file.
+        for (qsizetype i = 0, n = qMin<qint64>(size, qMax<qint64>(0, kCodePageSample - m_total)); i < n; ++i)
+            if (p[i] >= 0x80)
+                ++m_sample[p[i] - 0x80];
         for (qsizetype i = 0; !m_style && i < size; ++i) {
             const unsigned char c = p[i];
             if (m_crPending)
@@ -302,7 +633,7 @@ public:
         // the text is not UTF-8 the bytes are only counted.
         Utf8State utf8 = m_utf8;
         ByteCounts counts;
-        const quint32 marked = m_sizes ? kCp1250Extra.threeByteForms : 0;
+        const quint32 marked = m_sizes ? m_marked : 0;
         const unsigned char* q = p;
         const unsigned char* end = p + size;
         for (; q < end && utf8.ok() && !utf8.between(); ++q) {
@@ -322,6 +653,7 @@ public:
         m_utf8 = utf8;
         m_lf += counts.lf;
         m_cr += counts.cr;
+        m_high += counts.high;
         m_cp1250Extra += counts.high + counts.marked;
         m_multibyte = m_multibyte || counts.high != 0;
         m_beforeLast = size >= 2 ? data[size - 2] : m_last;
@@ -332,7 +664,18 @@ public:
     /// A UTF-16 candidate is decoded as a whole, by the character path.
     bool utf16() const
     {
-        return m_choice == EncodingChoice::Auto && (m_head.startsWith("\xFF\xFE") || m_head.startsWith("\xFE\xFF"));
+        return (m_choice == EncodingChoice::Auto && (m_head.startsWith("\xFF\xFE") || m_head.startsWith("\xFE\xFF")))
+            || m_choice == EncodingChoice::Utf16LE || m_choice == EncodingChoice::Utf16BE;
+    }
+
+    /// Text this pass cannot size exactly is decoded as a whole too: UTF-16, and the code pages
+    /// whose upper half holds characters of three UTF-8 bytes (CP852's box drawing).
+    bool wholeText() const
+    {
+        if (utf16())
+            return true;
+        const ByteCodec* codec = byteCodecOf(format().encoding);
+        return codec && !codec->upperHalfTwoBytes();
     }
 
     TextFormat format() const
@@ -340,11 +683,20 @@ public:
         TextFormat f;
         f.encoding = TextEncoding::Cp1250;
         const bool bom = m_head.startsWith("\xEF\xBB\xBF");
-        if (m_choice != EncodingChoice::Cp1250 && m_utf8.between()) {
+        bool unicode = false;
+        if (unicodeChoice(m_choice) && m_utf8.between()) {
+            unicode = true;
             if (bom && !m_head.mid(3).startsWith("\xEF\xBB\xBF"))
                 f.encoding = TextEncoding::Utf8Bom;
-            else if (!bom && (m_choice == EncodingChoice::Utf8 || m_multibyte))
+            else if (!bom && (m_choice != EncodingChoice::Auto || m_multibyte))
                 f.encoding = TextEncoding::Utf8;
+            else
+                unicode = false;
+        }
+        if (!unicode) {
+            qint64 sample[128];
+            std::copy(std::begin(m_sample), std::end(m_sample), sample);
+            f.encoding = codePageFor(m_choice, sample);
         }
         f.lineBreak = m_style.value_or(m_crPending ? LineBreak::Cr : LineBreak::CrLf);
         switch (f.lineBreak) {
@@ -385,11 +737,21 @@ public:
         m_lf += later.m_lf;
         m_cr += later.m_cr;
         m_cp1250Extra += later.m_cp1250Extra;
+        m_high += later.m_high;
+        if (m_total - later.m_total < kCodePageSample)
+            for (int i = 0; i < 128; ++i)
+                m_sample[i] += later.m_sample[i];
     }
 
     qint64 editorSize(const TextFormat& f) const
     {
-        qint64 size = f.encoding == TextEncoding::Cp1250 ? m_total + m_cp1250Extra : m_total - bomSize(f);
+        // Windows-1250 and Windows-1252: one more byte per high byte, two for the marked ones;
+        // the ISO code pages: one more per high byte.
+        qint64 size = m_total - bomSize(f);
+        if (f.encoding == TextEncoding::Cp1250 || f.encoding == TextEncoding::Cp1252)
+            size = m_total + m_cp1250Extra;
+        else if (byteCodecOf(f.encoding))
+            size = m_total + m_high;
         if (f.lineBreak == LineBreak::Lf)
             size += m_lf;
         else if (f.lineBreak == LineBreak::Cr)
@@ -402,8 +764,10 @@ private:
     bool m_sizes;
     QByteArray m_head;
     Utf8State m_utf8;
+    quint32 m_marked;
     bool m_multibyte = false;
-    qint64 m_total = 0, m_lf = 0, m_cr = 0, m_cp1250Extra = 0;
+    qint64 m_total = 0, m_lf = 0, m_cr = 0, m_cp1250Extra = 0, m_high = 0;
+    qint64 m_sample[128] = {};
     std::optional<LineBreak> m_style;
     bool m_crPending = false;  // the first break character so far is a CR at the end of a piece
     char m_first = 0, m_last = 0, m_beforeLast = 0;
@@ -527,9 +891,9 @@ FormatScan scanBytes(const QByteArray& bytes, EncodingChoice choice, bool sizes)
 class EditorTextConverter {
 public:
     explicit EditorTextConverter(const TextFormat& format)
-        : m_cp1250(format.encoding == TextEncoding::Cp1250),
-          m_style(format.lineBreak),
-          m_key(format.lineBreak == LineBreak::Lf ? '\n' : '\r')
+        : m_table(codePageUtf8(format.encoding))
+        , m_style(format.lineBreak)
+        , m_key(format.lineBreak == LineBreak::Lf ? '\n' : '\r')
     {
     }
 
@@ -537,7 +901,7 @@ public:
     {
         const qsizetype before = out.size();
         // A break held from the last piece, and the spare bytes of the last four-byte store.
-        out.resize(static_cast<int>(before + (m_cp1250 ? 3 : 2) * size + 8));
+        out.resize(static_cast<int>(before + (m_table ? 3 : 2) * size + 8));
         char* w = out.data() + before;
         qsizetype i = 0;
         if (m_heldCr && size > 0) {
@@ -603,10 +967,15 @@ private:
     }
     char* copy(const char* p, qsizetype n, char* w) const
     {
-        if (!m_cp1250) {
+        if (!m_table) {
             std::memcpy(w, p, static_cast<size_t>(n));
             return w + n;
         }
+        // The default code page's table at a fixed address, as the common case compiles best.
+        return m_table == &kCp1250Utf8 ? copyThrough(kCp1250Utf8, p, n, w) : copyThrough(*m_table, p, n, w);
+    }
+    static char* copyThrough(const CodePageUtf8& table, const char* p, qsizetype n, char* w)
+    {
         // Each byte stores four bytes of its UTF-8 form and moves on by its length, with no branch;
         // the output has room for the last store's spare bytes.
         const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -619,14 +988,14 @@ private:
                 continue;
             }
             for (int j = 0; j < 8; ++j)
-                w = kCp1250Utf8.put(u[k + j], w);
+                w = table.put(u[k + j], w);
         }
         for (; k < n; ++k)
-            w = kCp1250Utf8.put(u[k], w);
+            w = table.put(u[k], w);
         return w;
     }
 
-    bool m_cp1250;
+    const CodePageUtf8* m_table;
     LineBreak m_style;
     char m_key;
     bool m_pending = false;
@@ -815,7 +1184,7 @@ DecodedEditorBytes decodeEditorBytes(const QByteArray& bytes, EncodingChoice cho
 {
     DecodedEditorBytes result;
     const FormatScan scan = scanBytes(bytes, choice, true);
-    if (scan.utf16()) {
+    if (scan.wholeText()) {
         const DecodedEditorText whole = decodeWholeText(bytes, choice);
         result.utf8 = whole.text.toUtf8();
         result.format = whole.format;
@@ -836,6 +1205,9 @@ std::optional<ByteFormat> detectByteFormat(const QByteArray& bytes, EncodingChoi
     if (scan.utf16())
         return std::nullopt;
     const TextFormat format = scan.format();
+    // The byte paths know Windows-1250 and UTF-8 only; other code pages go by characters.
+    if (format.encoding != TextEncoding::Cp1250 && byteCodecOf(format.encoding))
+        return std::nullopt;
     return ByteFormat{format, scan.bomSize(format)};
 }
 
@@ -900,7 +1272,7 @@ std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice,
     FormatScan& scan = *scanned;
     if (!file.seek(0))
         return std::nullopt;
-    if (scan.utf16()) {
+    if (scan.wholeText()) {
         const QByteArray bytes = file.readAll();
         if (bytes.size() != file.size())
             return std::nullopt;
@@ -945,11 +1317,11 @@ std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice,
 
 EncodeResult encodeEditorText(const QString& text, const TextFormat& format)
 {
-    if (format.encoding == TextEncoding::Cp1250) {
+    if (const ByteCodec* codec = byteCodecOf(format.encoding)) {
         // Report the first character the code page cannot hold by its place in the editor's text.
         const QChar* p = text.constData();
         for (int i = 0; i < text.size(); ++i)
-            if (p[i].unicode() >= 0x80 && !Cp1250::canEncode(p[i])) {
+            if (p[i].unicode() >= 0x80 && !codec->canEncode(p[i])) {
                 EncodeResult bad;
                 bad.unencodableAt = i;
                 return bad;
@@ -987,7 +1359,8 @@ EncodeResult encodeEditorBytes(const char* data, qsizetype size, const TextForma
     const QByteArray separator = lineBreakText(format.lineBreak).toLatin1();
     EncodeResult result;
     QByteArray& out = result.bytes;
-    const bool cp1250 = format.encoding == TextEncoding::Cp1250;
+    const ByteCodec* codec = byteCodecOf(format.encoding);
+    const bool codePage = codec != nullptr;
     out.resize(static_cast<int>(size + 3 + separator.size()));
     char* w = out.data();
     if (format.encoding == TextEncoding::Utf8Bom) {
@@ -998,7 +1371,7 @@ EncodeResult encodeEditorBytes(const char* data, qsizetype size, const TextForma
     qsizetype i = 0;
     int index = 0;  // UTF-16 units of the editor's text before p[i]
     while (i < size) {
-        if (!cp1250) {
+        if (!codePage) {
             // Runs up to the next CR are copied as they are.
             const auto* hit = static_cast<const unsigned char*>(std::memchr(p + i, '\r', static_cast<size_t>(size - i)));
             const qsizetype stop = hit ? hit - p : size;
@@ -1016,7 +1389,7 @@ EncodeResult encodeEditorBytes(const char* data, qsizetype size, const TextForma
             index += 2;
             continue;
         }
-        if (c < 0x80 || !cp1250) {
+        if (c < 0x80 || !codePage) {
             *w++ = static_cast<char>(c);
             ++i;
             ++index;
@@ -1031,7 +1404,7 @@ EncodeResult encodeEditorBytes(const char* data, qsizetype size, const TextForma
                 wellFormed = false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
-        const int byte = wellFormed ? Cp1250::fromCodePoint(cp) : -1;
+        const int byte = wellFormed ? codec->fromCodePoint(cp) : -1;
         if (byte < 0) {
             EncodeResult bad;
             bad.unencodableAt = index;
@@ -1060,15 +1433,15 @@ EncodeResult encodeText(const QStringList& lines, const TextFormat& format)
     if (format.finalLineBreak)
         text += lineBreakText(format.lineBreak);
     EncodeResult result;
-    switch (format.encoding) {
-    case TextEncoding::Cp1250: {
+    if (const ByteCodec* codec = byteCodecOf(format.encoding)) {
         int bad = -1;
-        if (auto b = Cp1250::encode(text, &bad))
+        if (auto b = codec->encode(text, &bad))
             result.bytes = *b;
         else
             result.unencodableAt = bad;
-        break;
+        return result;
     }
+    switch (format.encoding) {
     case TextEncoding::Utf8:
         result.bytes = text.toUtf8();
         break;
@@ -1080,6 +1453,8 @@ EncodeResult encodeText(const QStringList& lines, const TextFormat& format)
         break;
     case TextEncoding::Utf16BE:
         result.bytes = QByteArray("\xFE\xFF") + toUtf16(text, false);
+        break;
+    default:
         break;
     }
     return result;

@@ -12,11 +12,14 @@ class QIODevice;
 
 namespace kalmo {
 
-enum class TextEncoding { Cp1250, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+class ByteCodec;
+
+enum class TextEncoding { Cp1250, Utf8, Utf8Bom, Utf16LE, Utf16BE, Iso8859_2, Cp852, Cp1252, Iso8859_1 };
 enum class LineBreak { CrLf, Lf, Cr };
 
-/// What to assume when reading: the detection below, or a fixed encoding.
-enum class EncodingChoice { Auto, Cp1250, Utf8 };
+/// What to assume when reading: the detection below, or a fixed encoding. A fixed Unicode encoding
+/// the bytes are not valid in gives Windows-1250, as detection would.
+enum class EncodingChoice { Auto, Cp1250, Utf8, Utf8Bom, Utf16LE, Utf16BE, Iso8859_2, Cp852, Cp1252, Iso8859_1 };
 
 struct TextFormat {
     TextEncoding encoding = TextEncoding::Cp1250;
@@ -32,7 +35,8 @@ struct DecodedText {
 };
 
 /// Decodes a file's bytes. Auto: a UTF-8 or UTF-16 byte-order mark, or valid UTF-8 with at least
-/// one multi-byte sequence, gives that encoding; anything else is Windows-1250. The line-break
+/// one multi-byte sequence, gives that encoding; anything else is one of the Polish 8-bit code
+/// pages, chosen by detectPolishCodePage from the high bytes at the file's start. The line-break
 /// style is that of the first line break (CR LF, LF or CR; CR LF when there is none), and lines
 /// are split at that style only, so other break characters stay inside lines and survive a save.
 DecodedText decodeText(const QByteArray& bytes, EncodingChoice choice = EncodingChoice::Auto);
@@ -111,8 +115,40 @@ EncodeResult encodeText(const QStringList& lines, const TextFormat& format);
 /// an unencodable character refers to the editor's text.
 EncodeResult encodeEditorText(const QString& text, const TextFormat& format);
 
+/// How many bytes at a file's start the choice among the 8-bit code pages looks at: enough text
+/// to decide, and a fixed cost however big the file.
+inline constexpr qsizetype kCodePageSample = 64 * 1024;
+
+/// Among Windows-1250, ISO-8859-2 and CP852, the one whose reading of these high bytes (the counts
+/// of bytes 0x80..0xFF) looks most like Polish text; Windows-1250 when nothing decides.
+TextEncoding detectPolishCodePage(const qint64 (&highCounts)[128]);
+
+/// The code page table of an 8-bit encoding; nullptr for the Unicode ones.
+const ByteCodec* byteCodecOf(TextEncoding encoding);
+EncodingChoice choiceOf(TextEncoding encoding);
+
+/// Names as iconv spells them ("WINDOWS-1250", "ISO-8859-2", "UTF-16LE", ...); the lookup ignores
+/// case and knows the usual aliases (CP1250, LATIN2, ...). UTF-8 with a mark is "UTF-8-BOM".
+QString iconvName(TextEncoding encoding);
+std::optional<TextEncoding> encodingFromName(const QString& name);
+QStringList knownEncodingNames();
+
+/// How many line breaks of each style a file's bytes hold (UTF-16 counted by units).
+struct LineBreakCounts {
+    qint64 crLf = 0, lf = 0, cr = 0;
+    bool mixed() const { return (crLf > 0) + (lf > 0) + (cr > 0) > 1; }
+};
+LineBreakCounts countLineBreaks(const QByteArray& bytes, TextEncoding encoding);
+
+/// The editor's text of a file read with breaks of `style`, with every break of the other styles
+/// made one of the editor's too, so that a file of mixed breaks saves in one style.
+QString unifyLineBreaks(const QString& editorText, LineBreak style);
+
 QString lineBreakText(LineBreak style);
-/// A short name for the status bar: "CP1250", "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE".
+/// A short name for the status bar: "CP1250", "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE",
+/// "ISO-8859-2", "CP852", "CP1252", "ISO-8859-1".
 QString encodingName(TextEncoding encoding);
+/// The name in menus and messages: "Windows-1250", "UTF-8 z BOM", "UTF-16 LE", "CP852", ...
+QString encodingCaption(TextEncoding encoding);
 
 }  // namespace kalmo

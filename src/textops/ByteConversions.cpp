@@ -269,7 +269,8 @@ void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<
 
 std::optional<CharacterTable> CharacterTable::build(const Convert& convert, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
+    // Tables are built for Windows-1250 bytes or UTF-8; other encodings go by the whole text.
+    if (encoding != TextEncoding::Cp1250 && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom)
         return std::nullopt;
     CharacterTable table;
     table.m_convert = convert;

@@ -148,7 +148,8 @@ QString editorText(const ByteDocument& doc)
 
 std::optional<QByteArray> editorTextBytes(const QString& text, const TextFormat& format)
 {
-    if (format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE) {
+    const bool otherCodePage = format.encoding != TextEncoding::Cp1250 && byteCodecOf(format.encoding);
+    if (format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE || otherCodePage) {
         const EncodeResult encoded = encodeText(splitEditorText(text), format);
         return encoded.ok() ? std::optional(encoded.bytes) : std::nullopt;
     }

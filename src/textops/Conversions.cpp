@@ -1,5 +1,6 @@
 #include "textops/Conversions.h"
 
+#include "core/ByteCodec.h"
 #include "core/Cp1250.h"
 #include "textops/CaseTables.h"
 
@@ -224,11 +225,12 @@ QByteArray characterBytes(char32_t c, TextEncoding encoding)
 {
     QString s;
     appendChar(s, c);
-    switch (encoding) {
-    case TextEncoding::Cp1250:
-        if (const auto bytes = Cp1250::encode(s))
+    if (const ByteCodec* codec = byteCodecOf(encoding)) {
+        if (const auto bytes = codec->encode(s))
             return *bytes;
         return s.toUtf8();
+    }
+    switch (encoding) {
     case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom:
         return s.toUtf8();
@@ -243,6 +245,8 @@ QByteArray characterBytes(char32_t c, TextEncoding encoding)
         }
         return out;
     }
+    default:
+        break;
     }
     return s.toUtf8();
 }

@@ -478,9 +478,11 @@ TEST(TextFile, Utf8DetectionFollowsTheWellFormedTable)
     for (const QByteArray& seq : sequences) {
         // Polish text first, so a valid file is one with multi-byte characters: UTF-8, not ASCII.
         const QByteArray file = QByteArray("z\xC5\xBC ") + seq + " x";
-        const TextEncoding expected = wellFormedUtf8(file) ? TextEncoding::Utf8 : TextEncoding::Cp1250;
-        EXPECT_EQ(decodeEditorBytes(file).format.encoding, expected) << seq.toHex().constData();
-        EXPECT_EQ(decodeText(file).format.encoding, expected) << seq.toHex().constData();
+        // Not UTF-8: one of the 8-bit code pages, the same one on both paths.
+        const bool utf8 = wellFormedUtf8(file);
+        const TextEncoding streamed = decodeEditorBytes(file).format.encoding;
+        EXPECT_EQ(streamed == TextEncoding::Utf8, utf8) << seq.toHex().constData();
+        EXPECT_EQ(decodeText(file).format.encoding, streamed) << seq.toHex().constData();
     }
 }
 

@@ -166,7 +166,7 @@ void DocumentController::openFile(const QString& path, bool readOnly, bool addTo
         m_editor.setReadOnly(false);
     };
     bool replaced = false;
-    const std::optional<TextFormat> format = m_editor.loadFile(file, EncodingChoice::Auto, [&] {
+    const std::optional<TextFormat> format = m_editor.loadFile(file, m_openChoice, [&] {
         replace();
         replaced = true;
     });
@@ -237,6 +237,7 @@ DocumentController::WriteStatus DocumentController::writeText(const QString& pat
             {QStringLiteral("UWAGA !!!"),
              QStringLiteral("Dokument zawiera znak '%1' (wiersz %2, znak %3), którego nie można zapisać w kodowaniu "
                             "Windows-1250.\r\rCzy zapisać plik w kodowaniu UTF-8 ???")
+                 .replace(QStringLiteral("Windows-1250"), encodingCaption(format.encoding))
                  .arg(wholeText.mid(encoded.unencodableAt, wholeText.at(encoded.unencodableAt).isHighSurrogate() ? 2 : 1))
                  .arg(line)
                  .arg(column),
@@ -519,6 +520,16 @@ void DocumentController::reloadFromDisk()
                            MessageIcon::Warning, Answer::Yes | Answer::No}) != Answer::Yes)
         return;
     openFile(m_window.fileName(), false);
+}
+
+void DocumentController::reloadAs(EncodingChoice choice)
+{
+    if (m_window.fileName().isEmpty())
+        return;
+    // Only this reload reads in the chosen encoding; every later open detects again.
+    m_openChoice = choice;
+    reloadFromDisk();
+    m_openChoice = EncodingChoice::Auto;
 }
 
 void DocumentController::saveSelectionAs()

@@ -67,6 +67,8 @@ public:
     void newWindow();
     void openWithDialog(bool readOnlyCommand);
     void reloadFromDisk();
+    /// Reads the document's file again in the given encoding (the unsaved question first).
+    void reloadAs(EncodingChoice choice);
     void saveSelectionAs();
     void saveBackup();
     void openBackup();
@@ -140,6 +142,7 @@ private:
     MainWindow& m_window;
     Editor& m_editor;
     TextFormat m_format;
+    EncodingChoice m_openChoice = EncodingChoice::Auto; // the encoding the next open reads in
     DialogFilter m_filter;
     QString m_defaultExtension = QStringLiteral("txt");
 

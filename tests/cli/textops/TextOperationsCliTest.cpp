@@ -436,7 +436,7 @@ TEST(KalmoTextOperations, ErrorsGoToStandardErrorAndLeaveTheFileAlone)
         {{"prefix-lines"}, polish, "--text"},
         {{"prefix-lines", "--text", "ж"}, polish, "CP1250"},  // the file's encoding cannot hold it
         {{"tabs-to-spaces", "--tab-width", "x"}, polish, "--tab-width"},
-        {{"upper", "--encoding", "latin2"}, polish, "latin2"},
+        {{"upper", "--encoding", "koi8-r"}, polish, "koi8-r"},  // latin2 names ISO-8859-2 now
         {{"no-such-operation"}, polish, "no-such-operation"},
     };
     for (const Row& row : rows) {
