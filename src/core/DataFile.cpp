@@ -1,4 +1,5 @@
 #include "core/DataFile.h"
+#include "core/FolderFile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -17,26 +18,6 @@ namespace
 
 std::mutex g_reporterMutex;
 std::function<void(const QString&)> g_reporter; // guarded by g_reporterMutex
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 QString megabytes(qint64 bytes)
 {
@@ -77,7 +58,7 @@ int openRegularFile(const QString& path, DataFileRead& outcome)
 DataFileRead readDataFile(const QString& path, qint64 limit, bool prefixOnly)
 {
     DataFileRead result;
-    const Descriptor fd(openRegularFile(path, result));
+    const FileDescriptor fd(openRegularFile(path, result));
     if (fd.get() < 0)
         return result;
     struct stat st {

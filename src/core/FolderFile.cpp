@@ -10,6 +10,12 @@
 
 namespace kalmo {
 
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 bool writeAllToDescriptor(int fd, const char* data, qint64 size)
 {
     while (size > 0) {
@@ -34,21 +40,6 @@ FolderWriteResult failed(int error)
     return {Status::Failed, error ? error : EIO};
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // A temporary file of our own in the folder: O_EXCL and O_NOFOLLOW, so no existing entry is used.
 int createTemporary(int dir, const QByteArray& name, QByteArray& tempName)
@@ -86,7 +77,7 @@ FolderWriteResult writeFileInFolder(const QString& folder, const QString& name, 
     const QByteArray entry = QFile::encodeName(name);
     if (entry.isEmpty() || entry.contains('/') || entry == "." || entry == ".." || entry.contains('\0'))
         return failed(EINVAL);
-    const Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return failed(errno);
 
@@ -108,7 +99,7 @@ FolderWriteResult writeFileInFolder(const QString& folder, const QString& name, 
         return failed(errno);
     int error = 0;
     {
-        const Fd fd(raw);
+        const FileDescriptor fd(raw);
         if (!writeAllToDescriptor(fd.get(), bytes.constData(), bytes.size()))
             error = errno;
         else if (replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0)

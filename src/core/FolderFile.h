@@ -32,6 +32,19 @@ struct FolderWriteResult {
 FolderWriteResult writeFileInFolder(const QString& folder, const QString& name, const QByteArray& bytes,
                                     ExistingFile existing);
 
+/// Owns a file descriptor and closes it when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 /// Writes all of data to the descriptor, resuming after interruptions and short writes.
 bool writeAllToDescriptor(int fd, const char* data, qint64 size);
 

@@ -220,7 +220,10 @@ TEST(EncodingNamesTest, IconvSpellingsAnyCaseAndLineBreakCounts)
     EXPECT_EQ(mixed.lf, 1);
     EXPECT_EQ(mixed.cr, 1);
     EXPECT_TRUE(mixed.mixed());
-    EXPECT_FALSE(countLineBreaks(QByteArray("a\0\n\0b\0\n\0", 10), TextEncoding::Utf16LE).mixed());
+    // "a\nb\n" in UTF-16 LE: eight bytes, two LF breaks.
+    const LineBreakCounts utf16 = countLineBreaks(QByteArray("a\0\n\0b\0\n\0", 8), TextEncoding::Utf16LE);
+    EXPECT_EQ(utf16.lf, 2);
+    EXPECT_FALSE(utf16.mixed());
     // Read as LF (the first break), a CR LF and a lone CR become breaks of their own when unified.
     const DecodedEditorText d = decodeEditorText("a\nb\r\nc\rd");
     EXPECT_EQ(unifyLineBreaks(d.text, d.format.lineBreak), QStringLiteral("a\r\nb\r\nc\r\nd"));
