@@ -173,96 +173,62 @@ QString lineBreakText(LineBreak style)
     return QStringLiteral("\r\n");
 }
 
+namespace {
+
+// One row per encoding: how the status bar names it, how menus caption it, the table that reads
+// and writes its bytes (none for UTF-8 and UTF-16) and the choice that forces it.
+struct EncodingRow {
+    TextEncoding encoding;
+    const char* name;
+    const char* caption;
+    std::optional<ByteCodecId> codec;
+    EncodingChoice choice;
+};
+
+constexpr EncodingRow kEncodingRows[] = {
+    { TextEncoding::Cp1250, "CP1250", "Windows-1250", ByteCodecId::Cp1250, EncodingChoice::Cp1250 },
+    { TextEncoding::Utf8, "UTF-8", "UTF-8", std::nullopt, EncodingChoice::Utf8 },
+    { TextEncoding::Utf8Bom, "UTF-8 BOM", "UTF-8 z BOM", std::nullopt, EncodingChoice::Utf8Bom },
+    { TextEncoding::Utf16LE, "UTF-16 LE", "UTF-16 LE", std::nullopt, EncodingChoice::Utf16LE },
+    { TextEncoding::Utf16BE, "UTF-16 BE", "UTF-16 BE", std::nullopt, EncodingChoice::Utf16BE },
+    { TextEncoding::Iso8859_2, "ISO-8859-2", "ISO-8859-2", ByteCodecId::Iso8859_2, EncodingChoice::Iso8859_2 },
+    { TextEncoding::Cp852, "CP852", "CP852", ByteCodecId::Cp852, EncodingChoice::Cp852 },
+    { TextEncoding::Cp1252, "CP1252", "Windows-1252", ByteCodecId::Cp1252, EncodingChoice::Cp1252 },
+    { TextEncoding::Iso8859_1, "ISO-8859-1", "ISO-8859-1", ByteCodecId::Iso8859_1, EncodingChoice::Iso8859_1 },
+};
+
+const EncodingRow* encodingRow(TextEncoding encoding)
+{
+    for (const EncodingRow& row : kEncodingRows)
+        if (row.encoding == encoding)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
 QString encodingName(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Cp1250: return QStringLiteral("CP1250");
-    case TextEncoding::Utf8: return QStringLiteral("UTF-8");
-    case TextEncoding::Utf8Bom: return QStringLiteral("UTF-8 BOM");
-    case TextEncoding::Utf16LE: return QStringLiteral("UTF-16 LE");
-    case TextEncoding::Utf16BE: return QStringLiteral("UTF-16 BE");
-    case TextEncoding::Iso8859_2:
-        return QStringLiteral("ISO-8859-2");
-    case TextEncoding::Cp852:
-        return QStringLiteral("CP852");
-    case TextEncoding::Cp1252:
-        return QStringLiteral("CP1252");
-    case TextEncoding::Iso8859_1:
-        return QStringLiteral("ISO-8859-1");
-    }
-    return {};
+    const EncodingRow* row = encodingRow(encoding);
+    return row ? QString::fromLatin1(row->name) : QString();
 }
 
 QString encodingCaption(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Cp1250:
-        return QStringLiteral("Windows-1250");
-    case TextEncoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case TextEncoding::Utf8Bom:
-        return QStringLiteral("UTF-8 z BOM");
-    case TextEncoding::Utf16LE:
-        return QStringLiteral("UTF-16 LE");
-    case TextEncoding::Utf16BE:
-        return QStringLiteral("UTF-16 BE");
-    case TextEncoding::Iso8859_2:
-        return QStringLiteral("ISO-8859-2");
-    case TextEncoding::Cp852:
-        return QStringLiteral("CP852");
-    case TextEncoding::Cp1252:
-        return QStringLiteral("Windows-1252");
-    case TextEncoding::Iso8859_1:
-        return QStringLiteral("ISO-8859-1");
-    }
-    return {};
+    const EncodingRow* row = encodingRow(encoding);
+    return row ? QString::fromLatin1(row->caption) : QString();
 }
 
 const ByteCodec* byteCodecOf(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Cp1250:
-        return &byteCodec(ByteCodecId::Cp1250);
-    case TextEncoding::Iso8859_2:
-        return &byteCodec(ByteCodecId::Iso8859_2);
-    case TextEncoding::Cp852:
-        return &byteCodec(ByteCodecId::Cp852);
-    case TextEncoding::Cp1252:
-        return &byteCodec(ByteCodecId::Cp1252);
-    case TextEncoding::Iso8859_1:
-        return &byteCodec(ByteCodecId::Iso8859_1);
-    case TextEncoding::Utf8:
-    case TextEncoding::Utf8Bom:
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return nullptr;
-    }
-    return nullptr;
+    const EncodingRow* row = encodingRow(encoding);
+    return row && row->codec ? &byteCodec(*row->codec) : nullptr;
 }
 
 EncodingChoice choiceOf(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Cp1250:
-        return EncodingChoice::Cp1250;
-    case TextEncoding::Utf8:
-        return EncodingChoice::Utf8;
-    case TextEncoding::Utf8Bom:
-        return EncodingChoice::Utf8Bom;
-    case TextEncoding::Utf16LE:
-        return EncodingChoice::Utf16LE;
-    case TextEncoding::Utf16BE:
-        return EncodingChoice::Utf16BE;
-    case TextEncoding::Iso8859_2:
-        return EncodingChoice::Iso8859_2;
-    case TextEncoding::Cp852:
-        return EncodingChoice::Cp852;
-    case TextEncoding::Cp1252:
-        return EncodingChoice::Cp1252;
-    case TextEncoding::Iso8859_1:
-        return EncodingChoice::Iso8859_1;
-    }
-    return EncodingChoice::Auto;
+    const EncodingRow* row = encodingRow(encoding);
+    return row ? row->choice : EncodingChoice::Auto;
 }
 
 namespace {
