@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -156,6 +157,18 @@ public:
                     side->model()->setData(side->model()->index(static_cast<int>(own.size()) + i, 0),
                                            r.sidebarNames.at(i), Qt::DisplayRole);
         }
+        QComboBox* choices = nullptr;
+        if (!r.choices.isEmpty()) {
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+                choices = new QComboBox(&dialog);
+                choices->addItems(r.choices);
+                auto* label = new QLabel(r.choiceLabel, &dialog);
+                label->setBuddy(choices);
+                const int row = grid->rowCount();
+                grid->addWidget(label, row, 0);
+                grid->addWidget(choices, row, 1);
+            }
+        }
         QCheckBox* readOnly = nullptr;
         if (r.readOnlyCheckBox) {
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
@@ -169,6 +182,7 @@ public:
             result.files = dialog.selectedFiles();
             result.selectedFilter = dialog.selectedNameFilter();
             result.readOnly = readOnly && readOnly->isChecked();
+            result.choice = choices ? choices->currentIndex() : 0;
         }
         return result;
     }
