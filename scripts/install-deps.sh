@@ -16,6 +16,8 @@ packages=(
   clang
   # tests
   libgtest-dev libgmock-dev qpdf poppler-utils python3 python3-aiosmtpd python3-pyftpdlib
+  # switching the accessibility layer on in the editor's accessibility tests (the platform's switch)
+  qtbase5-private-dev
   # the person at the keyring's own prompt in the keyring tests (D-Bus, its main loop, the exchange)
   python3-dbus python3-gi python3-cryptography
   xvfb xauth openbox
