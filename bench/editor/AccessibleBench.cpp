@@ -6,6 +6,7 @@
 // printed on its own.
 // Usage: bench_editor_accessible FILE [REPEATS]
 #include "app/Editor.h"
+#include "BenchWindow.h"
 #include "support/AccessibilitySwitch.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -87,14 +88,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QWidget host;
-    host.resize(1000, 700);
     Editor editor(&host);
-    QsciScintilla* sci = editor.widget();
-    sci->resize(1000, 700);
-    GutterOptions gutter;
-    gutter.showLineNumbers = true;
-    gutter.font = sci->font();
-    editor.setGutter(gutter);
+    QsciScintilla* sci = bench::prepareWindow(host, editor);
     host.show();
     QElapsedTimer load;
     load.start();
