@@ -418,6 +418,21 @@ TEST_F(EditorAccessibleTest, TypingIsToldOnceATurnWithItsOffsetAndText)
     editor.clearSelection();
     EXPECT_EQ(only(listening.take(), QAccessible::TextSelectionChanged).size(), 1);
 
+    // A command changing many places at once is not told place by place, its caret is.
+    editor.loadText(QStringLiteral("ala ").repeated(200));
+    listening.take();
+    for (int i = 0; i < 150; ++i)
+        editable->insertText(i * 2, QStringLiteral("x"));
+    heard = listening.take();
+    EXPECT_TRUE(only(heard, QAccessible::TextInserted).isEmpty());
+    ASSERT_FALSE(only(heard, QAccessible::TextCaretMoved).isEmpty());
+    EXPECT_EQ(only(heard, QAccessible::TextCaretMoved).last().offset, 299);
+    // The next turn is told as usual.
+    editable->insertText(0, QStringLiteral("ą"));
+    heard = listening.take();
+    ASSERT_EQ(only(heard, QAccessible::TextInserted).size(), 1);
+    EXPECT_EQ(only(heard, QAccessible::TextInserted)[0].text, QStringLiteral("ą"));
+
     // Moving nowhere tells nothing; a load tells its caret only.
     EXPECT_TRUE(listening.take().isEmpty());
     editor.loadText(Polish);
