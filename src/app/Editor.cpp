@@ -553,12 +553,20 @@ long Editor::positionOfOffset(int offset) const
     const long len = send(QsciScintillaBase::SCI_GETLENGTH);
     if (offset >= m_units)
         return len;
+    // The control answers 0 for an offset between the halves of a pair, which it cannot stop at:
+    // the pair's end is one unit further.
     if (offset <= m_units - offset) {
-        const long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+        long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+        if (pos == 0)
+            pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset + 1);
         return (pos == 0 || pos > len) ? len : pos;
     }
-    return send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
-                offset - m_units);
+    long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
+                    offset - m_units);
+    if (pos == 0)
+        pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
+                   offset + 1 - m_units);
+    return pos == 0 ? len : pos;
 }
 
 int Editor::caretLine() const

@@ -180,6 +180,28 @@ TEST_F(EditorAccessibleTest, TextAtBeforeAndAfterAnOffsetByBoundary)
     EXPECT_EQ(text->textAtOffset(0, QAccessible::NoBoundary, &start, &end), Polish);
 }
 
+TEST_F(EditorAccessibleTest, EditorOffsetsBetweenTheHalvesOfAPairMeanItsEnd)
+{
+    // Near the start and near the end of the document (the Editor counts from the nearer end);
+    // a tool's offset that splits a pair must not send the caret to the other end.
+    const struct {
+        QString text;
+        int offset;
+    } cases[] = {
+        {QStringLiteral("a😀") + QStringLiteral("x").repeated(20), 2},
+        {QStringLiteral("x").repeated(20) + QStringLiteral("😀b"), 21},
+        {QStringLiteral("x").repeated(20) + QStringLiteral("😀"), 21},
+    };
+    for (const auto& c : cases) {
+        editor.loadText(c.text);
+        editor.setCaretOffset(c.offset);
+        EXPECT_EQ(editor.caretOffset(), c.offset + 1) << c.offset;
+        editor.setSelection(c.offset, 1);
+        EXPECT_EQ(editor.selectionStart(), c.offset + 1) << c.offset;
+        EXPECT_EQ(text->cursorPosition(), c.offset + 1) << c.offset;
+    }
+}
+
 TEST_F(EditorAccessibleTest, SelectionsReadAndSetInCharacters)
 {
     const struct {
