@@ -40,6 +40,9 @@ import tempfile
 import time
 
 TEXT = "Zażółć gęślą jaźń.\r\nDruga linia z 😀 i 𝒜.\r\nkoniec"
+# Offsets count UTF-16 units, as Qt's own text widgets give them: a character beyond the 16-bit
+# range counts two.
+UNITS = len(TEXT.encode("utf-16-le")) // 2
 # Three dialogs opened by their shortcuts: find, replace, open.
 DIALOGS = ["ctrl+f", "ctrl+h", "ctrl+o"]
 TIMEOUT = 30
@@ -171,6 +174,7 @@ def main():
     os.environ.update({k: world.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
     try:
         import pyatspi
+        from gi.repository import GLib
     except ImportError:
         world.stop()
         print("missing: python3-pyatspi")
@@ -218,7 +222,7 @@ def main():
         whole = text.getText(0, -1)
         print(f"editor: {text.characterCount} characters, caret at {text.caretOffset}: {whole!r}")
         check(whole == TEXT, "the editor's text is the file's")
-        check(text.characterCount == len(TEXT.encode("utf-16-le")) // 2, "its length counts UTF-16 units")
+        check(text.characterCount == UNITS, "its length counts UTF-16 units")
         target = TEXT.index("😀") + 2
         text.setCaretOffset(target)
         check(wait_for(lambda: text.caretOffset == target, 5) is not None, f"caret set to {target} and read back")
@@ -228,6 +232,39 @@ def main():
         word, start, end = text.getTextAtOffset(2, pyatspi.TEXT_BOUNDARY_WORD_START)
         check(word == "Zażółć", f"the word at offset 2: {word!r}")
 
+        # Typing, heard as a screen reader hears it: the inserted text with its offset, the caret.
+        heard = []
+        listener = lambda event: heard.append((event.type, event.detail1, event.any_data))
+        pyatspi.Registry.registerEventListener(listener, "object:text-changed:insert", "object:text-caret-moved")
+        main_window = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Kalmo"],
+                                                      env=world.env, capture_output=True, text=True).stdout.split())
+        subprocess.run(["xdotool", "windowfocus", "--sync", main_window[-1]], env=world.env)
+        text.setCaretOffset(UNITS)
+        subprocess.run(["xdotool", "type", "--delay", "20", "abc"], env=world.env)
+
+        def pump():
+            context = GLib.MainContext.default()
+            while context.pending():
+                context.iteration(False)
+            return any(t.startswith("object:text-changed:insert") for t, _, _ in heard) and \
+                any(t.startswith("object:text-caret-moved") and o == UNITS + 3 for t, o, _ in heard)
+
+        wait_for(pump, 10)
+        pyatspi.Registry.deregisterEventListener(listener, "object:text-changed:insert", "object:text-caret-moved")
+        inserted = "".join(str(d) for t, _, d in heard if t.startswith("object:text-changed:insert"))
+        print(f"heard while typing: {heard}")
+        check(inserted == "abc", f"the typed text was told: {inserted!r}")
+        check(any(t.startswith("object:text-caret-moved") and o == UNITS + 3 for t, o, _ in heard),
+              "the caret's move after it was told")
+        check(text.getText(0, -1) == TEXT + "abc", "the text read after typing")
+        # Undone, so that no dialog asks about saving.
+        for _ in range(3):
+            if text.getText(0, -1) == TEXT:
+                break
+            subprocess.run(["xdotool", "key", "ctrl+z"], env=world.env)
+            wait_for(lambda: text.getText(0, -1) != TEXT + "abc", 2)
+        check(text.getText(0, -1) == TEXT, "typing undone")
+
         # The menu bar's items.
         bar = find(app, lambda a: a.getRole() == pyatspi.ROLE_MENU_BAR)
         items = [bar.getChildAtIndex(i).name for i in range(bar.childCount)] if bar else []
@@ -235,8 +272,6 @@ def main():
         check(len(items) > 3 and all(items), "the menu bar's items have names")
 
         # Three dialogs: the control that has the focus when each opens.
-        main_window = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Kalmo"], env=world.env,
-                                                      capture_output=True, text=True).stdout.split())
         main_name = wait_for(lambda: next(w.name for w in app if w is not None and w.name.startswith("Kalmo")))
 
         def dialog():
