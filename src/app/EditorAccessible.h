@@ -2,8 +2,9 @@
 // The editor control as screen readers and magnifiers see it: its text, caret and selections, and
 // editing by them. Offsets count UTF-16 units over the whole document, as Qt's own text widgets
 // do, with each line break (the control holds CR LF) counting two. They are converted through the
-// control's index of where each line starts and the bytes of one line, so no answer and no event
-// costs more than the length of a line, however far into a big document it is.
+// control's index of where each line starts and the bytes of one line, so an answer or an event
+// costs the length of a line (and of the text asked for), however far into a big document it is.
+// The index is built once per document, when an assistive technology first asks.
 
 #include <QAccessibleWidget>
 #include <QObject>
