@@ -1,13 +1,13 @@
 #include "app/Editor.h"
 
+#include "app/EditorAccessible.h"
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <QAbstractEventDispatcher>
-#include <QAccessible>
 #include <QDateTime>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -23,25 +23,6 @@
 namespace kalmo {
 
 namespace {
-
-// The control's own accessibility bridge costs time proportional to the caret position on every
-// change and caret move; a plain widget interface keeps big files responsive.
-QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
-{
-    if ((className == QLatin1String("QsciScintilla") || className == QLatin1String("QsciScintillaBase")) &&
-        object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
-    return nullptr;
-}
-
-void installAccessibleFactoryOnce()
-{
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(plainAccessible);
-        installed = true;
-    }
-}
 
 // Keys the program takes away from the control (the menus own them or they are not wanted).
 QList<int> removedKeys()
@@ -228,7 +209,7 @@ void Editor::freeKey(int key)
 
 Editor::Editor(QWidget* parent) : QObject(parent)
 {
-    installAccessibleFactoryOnce();
+    installEditorAccessible();
     m_sci = new QsciScintilla(parent);
     m_sci->setObjectName(QStringLiteral("SynEditor"));
     m_sci->setUtf8(true);
@@ -285,6 +266,7 @@ Editor::Editor(QWidget* parent) : QObject(parent)
         refreshLineNumbers();
     });
     m_sci->viewport()->installEventFilter(new ColumnMouseFilter(this, &g_columnMode));
+    new EditorAccessibleEvents(this);
     applyCaretShape();
     if (tracing())
         installTrace(m_sci);
@@ -571,12 +553,20 @@ long Editor::positionOfOffset(int offset) const
     const long len = send(QsciScintillaBase::SCI_GETLENGTH);
     if (offset >= m_units)
         return len;
+    // The control answers 0 for an offset between the halves of a pair, which it cannot stop at:
+    // the pair's end is one unit further.
     if (offset <= m_units - offset) {
-        const long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+        long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+        if (pos == 0)
+            pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset + 1);
         return (pos == 0 || pos > len) ? len : pos;
     }
-    return send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
-                offset - m_units);
+    long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
+                    offset - m_units);
+    if (pos == 0)
+        pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
+                   offset + 1 - m_units);
+    return pos == 0 ? len : pos;
 }
 
 int Editor::caretLine() const
