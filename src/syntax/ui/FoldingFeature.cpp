@@ -23,10 +23,24 @@ namespace
 
 constexpr int kFoldMargin = 2;
 
+// The control's colour form: red in the low byte.
+unsigned long toScintilla(const QColor& c)
+{
+    return static_cast<unsigned long>(c.red()) | (static_cast<unsigned long>(c.green()) << 8)
+        | (static_cast<unsigned long>(c.blue()) << 16);
+}
+
 SyntaxLexer::Folding foldingOf(QsciScintilla* sci)
 {
     const auto* lexer = dynamic_cast<const SyntaxLexer*>(sci->lexer());
     return lexer ? lexer->folding() : SyntaxLexer::Folding::None;
+}
+
+// The control learns the levels of lines off the page only when something is folded.
+void prepareToFold(QsciScintilla* sci)
+{
+    if (const auto* lexer = dynamic_cast<const SyntaxLexer*>(sci->lexer()))
+        lexer->pushFoldLevels();
 }
 
 long send(QsciScintilla* sci, unsigned msg, unsigned long w = 0, long l = 0)
@@ -57,11 +71,36 @@ public:
         , m_sci(sci)
     {
         setObjectName(QStringLiteral("FoldMargin"));
-        m_sci->setFolding(QsciScintilla::BoxedTreeFoldStyle, kFoldMargin);
-        // A click hides the block's lines; the caret must not stay on one of them.
-        connect(m_sci, &QsciScintillaBase::SCN_MARGINCLICK, this, [this](int, int, int margin) {
-            if (margin == kFoldMargin)
-                caretOutOfFolds(m_sci);
+        // Boxes and lines of a tree; the click is ours, so that the control has every level first.
+        send(m_sci, QsciScintillaBase::SCI_SETMARGINTYPEN, kFoldMargin, QsciScintillaBase::SC_MARGIN_SYMBOL);
+        send(m_sci, QsciScintillaBase::SCI_SETMARGINMASKN, kFoldMargin, QsciScintillaBase::SC_MASK_FOLDERS);
+        send(m_sci, QsciScintillaBase::SCI_SETMARGINSENSITIVEN, kFoldMargin, 1);
+        const struct {
+            int marker, symbol;
+        } markers[] = {
+            { QsciScintillaBase::SC_MARKNUM_FOLDEROPEN, QsciScintillaBase::SC_MARK_BOXMINUS },
+            { QsciScintillaBase::SC_MARKNUM_FOLDER, QsciScintillaBase::SC_MARK_BOXPLUS },
+            { QsciScintillaBase::SC_MARKNUM_FOLDERSUB, QsciScintillaBase::SC_MARK_VLINE },
+            { QsciScintillaBase::SC_MARKNUM_FOLDERTAIL, QsciScintillaBase::SC_MARK_LCORNER },
+            { QsciScintillaBase::SC_MARKNUM_FOLDEREND, QsciScintillaBase::SC_MARK_BOXPLUSCONNECTED },
+            { QsciScintillaBase::SC_MARKNUM_FOLDEROPENMID, QsciScintillaBase::SC_MARK_BOXMINUSCONNECTED },
+            { QsciScintillaBase::SC_MARKNUM_FOLDERMIDTAIL, QsciScintillaBase::SC_MARK_TCORNER },
+        };
+        for (const auto& m : markers)
+            send(m_sci, QsciScintillaBase::SCI_MARKERDEFINE, static_cast<unsigned long>(m.marker), m.symbol);
+        // A line under a folded block's first line shows that lines are hidden there.
+        send(m_sci, QsciScintillaBase::SCI_SETFOLDFLAGS, QsciScintillaBase::SC_FOLDFLAG_LINEAFTER_CONTRACTED);
+        connect(m_sci, &QsciScintillaBase::SCN_MARGINCLICK, this, [this](int position, int, int margin) {
+            if (margin != kFoldMargin)
+                return;
+            const long line
+                = send(m_sci, QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+            prepareToFold(m_sci);
+            if (send(m_sci, QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line))
+                & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG)
+                send(m_sci, QsciScintillaBase::SCI_TOGGLEFOLD, static_cast<unsigned long>(line));
+            // The caret must not stay on a hidden line.
+            caretOutOfFolds(m_sci);
         });
         connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { follow(); });
         apply();
@@ -74,11 +113,14 @@ public:
         m_width = Settings::integer(QStringLiteral("Editor.FoldMargin.Width"));
         const QColor back = colourFromCode(Settings::colour(QStringLiteral("Editor.FoldMargin.Color")), palette);
         const QColor marks = colourFromCode(Settings::colour(QStringLiteral("Editor.FoldMargin.MarkColor")), palette);
-        m_sci->setFoldMarginColors(back, back);
+        send(m_sci, QsciScintillaBase::SCI_SETFOLDMARGINCOLOUR, 1, static_cast<long>(toScintilla(back)));
+        send(m_sci, QsciScintillaBase::SCI_SETFOLDMARGINHICOLOUR, 1, static_cast<long>(toScintilla(back)));
         for (int marker = QsciScintillaBase::SC_MARKNUM_FOLDEREND;
              marker <= static_cast<int>(QsciScintillaBase::SC_MARKNUM_FOLDEROPEN); ++marker) {
-            m_sci->setMarkerForegroundColor(back, marker);
-            m_sci->setMarkerBackgroundColor(marks, marker);
+            send(m_sci, QsciScintillaBase::SCI_MARKERSETFORE, static_cast<unsigned long>(marker),
+                static_cast<long>(toScintilla(back)));
+            send(m_sci, QsciScintillaBase::SCI_MARKERSETBACK, static_cast<unsigned long>(marker),
+                static_cast<long>(toScintilla(marks)));
         }
         m_shownWidth = -1;
         follow();
@@ -102,6 +144,7 @@ private:
 
 void foldEverything(QsciScintilla* sci, bool fold)
 {
+    prepareToFold(sci);
     send(sci, QsciScintillaBase::SCI_FOLDALL,
         fold ? QsciScintillaBase::SC_FOLDACTION_CONTRACT : QsciScintillaBase::SC_FOLDACTION_EXPAND);
     if (fold) {
@@ -120,6 +163,7 @@ void foldEverything(QsciScintilla* sci, bool fold)
 // nearest line above that opens the block holding it.
 void toggleBlock(QsciScintilla* sci)
 {
+    prepareToFold(sci);
     long line = send(sci, QsciScintillaBase::SCI_LINEFROMPOSITION,
         static_cast<unsigned long>(send(sci, QsciScintillaBase::SCI_GETCURRENTPOS)));
     if (!(send(sci, QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line))

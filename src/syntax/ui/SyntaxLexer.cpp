@@ -30,6 +30,7 @@ constexpr quint8 kPlainLong = 4;
 constexpr quint8 kQualityMask = 3;
 // A stretch this long left to the background pass is shared with worker threads.
 constexpr int kPassLines = 20000;
+constexpr int kBaseLevel = QsciScintillaBase::SC_FOLDLEVELBASE;
 
 bool isReservedStyle(int style)
 {
@@ -188,6 +189,7 @@ void SyntaxLexer::setEditor(QsciScintilla* sci)
     QsciLexerCustom::setEditor(sci);
     m_states.clear();
     m_depth.clear();
+    m_levels.clear();
     m_quality.clear();
     m_exact = m_staleUntil = 0;
     m_pending.reset();
@@ -242,6 +244,7 @@ void SyntaxLexer::syncLineCount()
                 if (!m_lineLocal) {
                     m_states.insert(m_states.begin() + at, static_cast<size_t>(delta), KSyntaxHighlighting::State());
                     m_depth.insert(m_depth.begin() + at, static_cast<size_t>(delta), qint16(-1));
+                    m_levels.insert(m_levels.begin() + at, static_cast<size_t>(delta), kBaseLevel);
                 }
                 m_quality.insert(m_quality.begin() + at, static_cast<size_t>(delta), 0);
                 if (frontier > edit.line)
@@ -250,6 +253,7 @@ void SyntaxLexer::syncLineCount()
                 if (!m_lineLocal) {
                     m_states.erase(m_states.begin() + at, m_states.begin() + at - delta);
                     m_depth.erase(m_depth.begin() + at, m_depth.begin() + at - delta);
+                    m_levels.erase(m_levels.begin() + at, m_levels.begin() + at - delta);
                 }
                 m_quality.erase(m_quality.begin() + at, m_quality.begin() + at - delta);
                 if (frontier > edit.line - delta)
@@ -267,6 +271,7 @@ void SyntaxLexer::syncLineCount()
         if (!m_lineLocal) {
             m_states.resize(static_cast<size_t>(lines));
             m_depth.resize(static_cast<size_t>(lines), qint16(-1));
+            m_levels.resize(static_cast<size_t>(lines), kBaseLevel);
         }
         m_quality.resize(static_cast<size_t>(lines), 0);
         m_exact = std::clamp(std::min(m_exact, keep), 0, lines);
@@ -363,6 +368,8 @@ void SyntaxLexer::styleLines(int first, int last)
     last = std::min(last, lines - 1);
     if (first > last)
         return;
+    if (m_folding != Folding::None)
+        findShownLines();
 
     KSyntaxHighlighting::State state;
     bool exact = true;
@@ -480,6 +487,11 @@ void SyntaxLexer::refreshShownLines()
         return;
     syncLineCount();
     const int lines = lineCount();
+    if (m_folding != Folding::None) {
+        findShownLines();
+        for (int l = m_shownFirst; l <= m_shownLast && l < static_cast<int>(m_levels.size()); ++l)
+            pushLevel(l);
+    }
     const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     const int top
         = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
@@ -506,6 +518,8 @@ void SyntaxLexer::runBackgroundSlice()
     }
     syncLineCount();
     const int lines = lineCount();
+    if (m_folding != Folding::None)
+        findShownLines();
     if (m_pass
         && (m_pass->failed() || m_exact < m_pass->firstLine() || m_pass->firstLine() + m_pass->lineCount() != lines
             || send(QsciScintillaBase::SCI_GETDOCPOINTER) != m_passDocument))
@@ -584,12 +598,7 @@ bool SyntaxLexer::setRegionLevel(int l, LineFold fold)
     const int end = std::min(fold.endDepth(start), kMostDepth);
     const bool same = m_depth[static_cast<size_t>(l)] == end;
     m_depth[static_cast<size_t>(l)] = static_cast<qint16>(end);
-    int level = QsciScintillaBase::SC_FOLDLEVELBASE + std::min(fold.level(start), kMostDepth);
-    if (fold.opens(start)) {
-        level |= QsciScintillaBase::SC_FOLDLEVELHEADERFLAG;
-        m_foldsSet = true;
-    }
-    send(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(l), level);
+    setLevel(l, std::min(fold.level(start), kMostDepth), fold.opens(start) ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0);
     return same;
 }
 
@@ -604,15 +613,9 @@ void SyntaxLexer::setIndentLevels(int l)
         return std::min(kMostDepth,
             static_cast<int>(send(QsciScintillaBase::SCI_GETLINEINDENTATION, static_cast<unsigned long>(line))));
     };
-    const auto setLevel = [this](int line, int depth, int flags) {
-        send(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line),
-            (QsciScintillaBase::SC_FOLDLEVELBASE + depth) | flags);
-    };
     if (blank(l)) {
         // Until a line with text follows, a blank line belongs where the line before it is.
-        const int before = l > 0 ? static_cast<int>(send(QsciScintillaBase::SCI_GETFOLDLEVEL,
-                                       static_cast<unsigned long>(l) - 1))
-                & QsciScintillaBase::SC_FOLDLEVELNUMBERMASK
+        const int before = l > 0 ? m_levels[static_cast<size_t>(l) - 1] & QsciScintillaBase::SC_FOLDLEVELNUMBERMASK
                                  : QsciScintillaBase::SC_FOLDLEVELBASE;
         setLevel(l, before - QsciScintillaBase::SC_FOLDLEVELBASE, QsciScintillaBase::SC_FOLDLEVELWHITEFLAG);
         return;
@@ -626,8 +629,6 @@ void SyntaxLexer::setIndentLevels(int l)
     const bool nextFound = next < lines && !blank(next);
     const bool opens = nextFound && indent(next) > own;
     setLevel(l, own, opens ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0);
-    if (opens)
-        m_foldsSet = true;
     for (int b = l + 1; b < next; ++b)
         setLevel(b, nextFound ? indent(next) : own, QsciScintillaBase::SC_FOLDLEVELWHITEFLAG);
     int previous = l - 1;
@@ -636,9 +637,48 @@ void SyntaxLexer::setIndentLevels(int l)
     if (previous >= 0 && !blank(previous)) {
         const int theirs = indent(previous);
         setLevel(previous, theirs, own > theirs ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0);
-        if (own > theirs)
-            m_foldsSet = true;
     }
+}
+
+void SyntaxLexer::setLevel(int line, int depth, int flags)
+{
+    const int level = (QsciScintillaBase::SC_FOLDLEVELBASE + depth) | flags;
+    m_levels[static_cast<size_t>(line)] = level;
+    if (flags & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG)
+        m_foldsSet = true;
+    // Every level the control is told of redraws the whole window, so a pass over a big text
+    // tells it only the shown lines' levels; the rest wait for a fold command (pushFoldLevels),
+    // unless lines are folded away, when the control must know where each block ends.
+    if ((line >= m_shownFirst && line <= m_shownLast)
+        || !send(QsciScintillaBase::SCI_GETALLLINESVISIBLE))
+        pushLevel(line);
+}
+
+void SyntaxLexer::pushLevel(int line) const
+{
+    const int level = m_levels[static_cast<size_t>(line)];
+    if (send(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != level)
+        send(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), level);
+}
+
+void SyntaxLexer::pushFoldLevels() const
+{
+    if (!editor() || m_folding == Folding::None)
+        return;
+    const int lines = std::min(static_cast<int>(m_levels.size()), static_cast<int>(send(QsciScintillaBase::SCI_GETLINECOUNT)));
+    for (int l = 0; l < lines; ++l)
+        pushLevel(l);
+}
+
+void SyntaxLexer::findShownLines()
+{
+    // A few lines past the page: the margin draws a block's end from the line after it.
+    const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    m_shownFirst = std::max(0, static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                   static_cast<unsigned long>(firstShown))) - 2);
+    m_shownLast = std::min(lineCount() - 1,
+        static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+            static_cast<unsigned long>(firstShown + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1))) + 2);
 }
 
 void SyntaxLexer::clearFolds()

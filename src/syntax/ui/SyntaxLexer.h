@@ -71,6 +71,8 @@ public:
     /// Shows every folded line and gives every line the base fold level, before the lexer leaves
     /// the control.
     void clearFolds();
+    /// Tells the control every line's fold level; before anything that folds or unfolds.
+    void pushFoldLevels() const;
 
 private:
     void onModified(int position, int type);
@@ -90,6 +92,10 @@ private:
     bool setRegionLevel(int l, LineFold fold);
     /// Sets the fold levels of line l and the blank lines and the lines next to it by indentation.
     void setIndentLevels(int l);
+    void setLevel(int line, int depth, int flags);
+    void pushLevel(int line) const;
+    /// The lines around the shown page, whose levels the control gets at once.
+    void findShownLines();
     int lineCount() const { return static_cast<int>(m_quality.size()); }
     KSyntaxHighlighting::State stateBefore(int line) const;
     QString lineText(int line, QByteArray* bytes) const;
@@ -110,6 +116,8 @@ private:
     std::unique_ptr<LineStyler> m_styler;
     std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line; none when line-local
     std::vector<qint16> m_depth; // fold depth at the end of each line (folding by regions)
+    std::vector<int> m_levels; // each line's fold level as the control takes it
+    int m_shownFirst = 0, m_shownLast = -1;
     Folding m_folding = Folding::None;
     bool m_foldsSet = false;
     std::vector<quint8> m_quality; // per line: 0 unstyled, 1 approximate, 2 exact; kPlainLong bit
