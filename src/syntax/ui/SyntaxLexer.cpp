@@ -30,7 +30,7 @@ constexpr quint8 kPlainLong = 4;
 constexpr quint8 kQualityMask = 3;
 // A stretch this long left to the background pass is shared with worker threads.
 constexpr int kPassLines = 20000;
-constexpr int kBaseLevel = QsciScintillaBase::SC_FOLDLEVELBASE;
+constexpr quint16 kBaseLevel = QsciScintillaBase::SC_FOLDLEVELBASE;
 
 bool isReservedStyle(int style)
 {
@@ -643,7 +643,7 @@ void SyntaxLexer::setIndentLevels(int l)
 void SyntaxLexer::setLevel(int line, int depth, int flags)
 {
     const int level = (QsciScintillaBase::SC_FOLDLEVELBASE + depth) | flags;
-    m_levels[static_cast<size_t>(line)] = level;
+    m_levels[static_cast<size_t>(line)] = static_cast<quint16>(level);
     if (flags & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG)
         m_foldsSet = true;
     // Every level the control is told of redraws the whole window, so a pass over a big text

@@ -116,7 +116,7 @@ private:
     std::unique_ptr<LineStyler> m_styler;
     std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line; none when line-local
     std::vector<qint16> m_depth; // fold depth at the end of each line (folding by regions)
-    std::vector<int> m_levels; // each line's fold level as the control takes it
+    std::vector<quint16> m_levels; // each line's fold level as the control takes it (flags included)
     int m_shownFirst = 0, m_shownLast = -1;
     Folding m_folding = Folding::None;
     bool m_foldsSet = false;
