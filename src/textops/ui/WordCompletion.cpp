@@ -213,17 +213,18 @@ void WordCompletion::complete(bool onDemand)
 bool WordCompletion::eventFilter(QObject* watched, QEvent* event)
 {
     // Tab is a menu command's key, so the control never sees it; while the list is open it takes
-    // the chosen word instead.
+    // the chosen word instead, and Esc closes the list whatever else the key may do.
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     QsciScintilla* sci = m_window.editor().widget();
-    if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::NoModifier
-        || !sci->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE))
+    const bool listKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Escape;
+    if (!listKey || key->modifiers() != Qt::NoModifier || !sci->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE))
         return QObject::eventFilter(watched, event);
     event->accept();
     if (event->type() == QEvent::KeyPress) {
-        sci->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+        sci->SendScintilla(
+            key->key() == Qt::Key_Tab ? QsciScintillaBase::SCI_AUTOCCOMPLETE : QsciScintillaBase::SCI_AUTOCCANCEL);
         return true;
     }
     return false;
