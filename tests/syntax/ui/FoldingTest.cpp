@@ -173,6 +173,38 @@ TEST_F(Folding, LevelsFollowEditsAboveAndInsideBlocks)
     EXPECT_EQ(blocks(), QStringLiteral("3-13 4-7 8-10 11-12"));
 }
 
+TEST_F(Folding, ABigProgramFoldsFarBelowThePageAndFollowsADepthChangeAtTheTop)
+{
+    start();
+    // Long enough for the worker threads to take part in the pass.
+    QStringList lines;
+    for (int i = 0; i < 10000; ++i)
+        lines << QStringLiteral("int f%1()").arg(i) << QStringLiteral("{") << QStringLiteral("    return %1;").arg(i)
+              << QStringLiteral("}");
+    load(QStringLiteral("a.cpp"), lines.join(QStringLiteral("\r\n")));
+    const auto levelOf
+        = [this](int line) { return send(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line - 1)); };
+    ASSERT_TRUE(run("Zwiwszystko1"));
+    for (const int block : { 2, 20002, 39998 }) {
+        EXPECT_TRUE(levelOf(block) & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG) << block;
+        EXPECT_EQ(send(QsciScintillaBase::SCI_GETLASTCHILD, static_cast<unsigned long>(block - 1), -1) + 1, block + 2)
+            << block;
+        EXPECT_FALSE(shown(block + 1)) << block;
+        EXPECT_TRUE(shown(block + 3)) << block;
+    }
+    ASSERT_TRUE(run("Rozwiwszystko1"));
+
+    // One brace at the top puts every block below one level deeper.
+    editor().setCaret(1, 1);
+    editor().replaceSelection(QStringLiteral("namespace n {\r\n"));
+    settle();
+    ASSERT_TRUE(run("Zwiwszystko1"));
+    EXPECT_EQ(send(QsciScintillaBase::SCI_GETLASTCHILD, 0, -1) + 1, 40001);
+    EXPECT_EQ(levelOf(39999) & QsciScintillaBase::SC_FOLDLEVELNUMBERMASK, QsciScintillaBase::SC_FOLDLEVELBASE + 1);
+    EXPECT_EQ(levelOf(40000) & QsciScintillaBase::SC_FOLDLEVELNUMBERMASK, QsciScintillaBase::SC_FOLDLEVELBASE + 2);
+    EXPECT_FALSE(shown(40000));
+}
+
 TEST_F(Folding, CommandsFoldAndUnfoldWithoutChangingTextOrLineNumbers)
 {
     start();
