@@ -190,6 +190,14 @@ void traceEvent(const char* event)
 }
 
 namespace {
+// A caret or a found text inside a folded block unfolds it.
+void revealLineOf(QsciScintilla* sci, long position)
+{
+    const long line = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    if (!sci->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)))
+        sci->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
+}
+
 void freeControlKey(QsciScintilla* sci, int key)
 {
     QsciCommandSet* set = sci->standardCommands();
@@ -600,8 +608,10 @@ void Editor::setCaret(int line, int column)
     if (pos == 0 && column > 1)
         pos = end;
     pos = qBound(start, pos, end);
+    revealLineOf(m_sci, pos);
     send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(pos));
 }
+
 
 int Editor::caretOffset() const
 {
@@ -610,7 +620,9 @@ int Editor::caretOffset() const
 
 void Editor::setCaretOffset(int offset)
 {
-    send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(positionOfOffset(offset)));
+    const long position = positionOfOffset(offset);
+    revealLineOf(m_sci, position);
+    send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
 }
 
 bool Editor::hasSelection() const
@@ -657,6 +669,9 @@ void Editor::setSelection(int start, int length)
 {
     const long a = positionOfOffset(start);
     const long b = positionOfOffset(start + length);
+    // Only the ends: a selection around a folded block leaves it folded.
+    revealLineOf(m_sci, a);
+    revealLineOf(m_sci, b);
     send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(a), b);
 }
 
@@ -819,7 +834,6 @@ void Editor::setGutter(const GutterOptions& options)
     m_sci->setMarginsForegroundColor(options.fontColour);
     m_sci->setMarginsFont(options.font);
     m_sci->setMarginWidth(1, 0);
-    m_sci->setMarginWidth(2, 0);
     refreshLineNumbers();
 }
 
@@ -848,10 +862,17 @@ void Editor::refreshLineNumbers()
     const int width = m_gutter.leftOffset + fm.horizontalAdvance(QLatin1Char('0')) * digits + 4;
     m_sci->setMarginWidth(0, qMax(width, m_gutter.width));
     // Only the lines on screen get their numbers: filling every line up front is slow on big files.
-    const long firstVisible = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                   static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)));
+    // Shown lines are not consecutive document lines when some are folded away.
+    const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     const long onScreen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 2;
-    for (long l = firstVisible; l < qMin<long>(lines, firstVisible + onScreen); ++l) {
+    long previous = -1;
+    for (long shown = firstShown; shown < firstShown + onScreen; ++shown) {
+        const long l = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(shown));
+        if (l >= lines)
+            break;
+        if (l == previous)
+            continue;
+        previous = l;
         QString number = QString::number(l + first);
         if (m_gutter.leadingZeros)
             number = number.rightJustified(digits, QLatin1Char('0'));

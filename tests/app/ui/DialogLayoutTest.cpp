@@ -254,7 +254,9 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
                  "cb_KolorPrawejKrawedzi se_WysokoscWierszy SynEdit2"),
          page(1)},
         {"TOpcje", options("cbDragDropFiles rb_CurWst1 rb_CurWst2 rb_CurWst3 rb_CurWst4 rb_CurZast1 rb_CurZast2 rb_CurZast3 "
-                         "rb_CurZast4 cb_InsertMode SynEdit3"), page(2)},
+                         "rb_CurZast4 cb_InsertMode cb_MarginesZwijania se_SzerZwijania cb_KolorZwijania "
+                         "cb_KolorZnacznikowZwijania se_UzupLiter cb_UzupKolorowane cb_UzupZwykly SynEdit3"),
+         page(2)},
         {"TOpcje",
          options("cb_KolorowanieNawiasow cb_KolorujNawiasyText cb_KolorujNawiasyTlo cb_SavePositionAndSize "
                  "cb_KolorujLacza rb_OpenURLClick rb_OpenURLCtrl cb_StyleLacza cb_LoczePogrubione cb_LoczeKursywa "
