@@ -245,6 +245,11 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_sci->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
                          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
 
+    // Ctrl+click adds a caret (Alt+drag still selects a column); typing and pasting go to each.
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMULTIPLESELECTION, 1);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETADDITIONALSELECTIONTYPING, 1);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMULTIPASTE, QsciScintillaBase::SC_MULTIPASTE_EACH);
+
     for (int key : removedKeys())
         freeControlKey(m_sci, key);
     // Ctrl+B inserts a line break.
@@ -682,6 +687,14 @@ void Editor::clearSelection()
 
 void Editor::replaceSelection(const QString& text)
 {
+    if (const int count = selectionCount(); count > 1) {
+        QStringList texts;
+        texts.reserve(count);
+        for (int i = 0; i < count; ++i)
+            texts << text;
+        replaceSelections(texts);
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     if (send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE) && hasSelection()) {
