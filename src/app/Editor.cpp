@@ -1,5 +1,7 @@
 #include "app/Editor.h"
 
+#include "app/MouseSelection.h"
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -62,29 +64,6 @@ QList<int> removedKeys()
         keys << (C | k) << (C | S | k);
     return keys;
 }
-
-// In column-selection mode a plain mouse drag selects a rectangle, as Alt+drag does otherwise.
-class ColumnMouseFilter : public QObject {
-public:
-    ColumnMouseFilter(QObject* parent, const bool* enabled) : QObject(parent), m_enabled(enabled) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!*m_enabled)
-            return false;
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
-            return false;
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->modifiers() & Qt::AltModifier || !(me->buttons() & Qt::LeftButton))
-            return false;
-        QMouseEvent altered(me->type(), me->localPos(), me->windowPos(), me->screenPos(), me->button(),
-                            me->buttons(), me->modifiers() | Qt::AltModifier);
-        QCoreApplication::sendEvent(watched, &altered);
-        return true;
-    }
-
-private:
-    const bool* m_enabled;
-};
 
 bool g_columnMode = false;
 
@@ -289,7 +268,7 @@ Editor::Editor(QWidget* parent) : QObject(parent)
         }
         refreshLineNumbers();
     });
-    m_sci->viewport()->installEventFilter(new ColumnMouseFilter(this, &g_columnMode));
+    installMouseSelection(m_sci, &g_columnMode);
     applyCaretShape();
     if (tracing())
         installTrace(m_sci);

@@ -72,6 +72,14 @@ protected:
         mouse(QEvent::MouseButtonRelease, offset, Qt::NoButton, modifiers);
     }
 
+    void drag(int from, int to, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+    }
+
     // Carets at the offsets through the mouse: a plain click, then Ctrl+click for the others.
     void caretsByMouse(const QString& text, std::initializer_list<int> offsets)
     {
@@ -138,14 +146,27 @@ TEST_F(SeveralCarets, CtrlClickAddsCaretsAndEachKeyActsAtEveryCaretAsOneUndoStep
 
 TEST_F(SeveralCarets, AltDragStillSelectsAColumnAndEscLeavesOneCaret)
 {
-    editor().loadText(QStringLiteral("abcd\r\nefgh\r\nijkl"));
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    mouse(QEvent::MouseButtonPress, 1, Qt::LeftButton, Qt::AltModifier);
-    mouse(QEvent::MouseMove, 15, Qt::LeftButton, Qt::AltModifier);
-    mouse(QEvent::MouseButtonRelease, 15, Qt::NoButton, Qt::AltModifier);
+    editor().loadText(QStringLiteral("abcd\r\nabcd\r\nabcd"));
+    // The same letters in each line, so that columns line up in any font.
+    drag(1, 15, Qt::AltModifier);
     EXPECT_TRUE(sci()->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE));
     EXPECT_EQ(editor().selectionCount(), 1) << "a column block is one selection";
     EXPECT_EQ(editor().selections(), (QVector<SelectionSpan> { { 1, 2 }, { 7, 2 }, { 13, 2 } }));
+
+    // In column-selection mode a plain drag does the same.
+    click(0);
+    editor().setColumnSelection(true);
+    drag(2, 16, Qt::NoModifier);
+    editor().setColumnSelection(false);
+    EXPECT_EQ(editor().selections(), (QVector<SelectionSpan> { { 2, 2 }, { 8, 2 }, { 14, 2 } }));
+    drag(1, 15, Qt::NoModifier);
+    EXPECT_EQ(editor().selections(), (QVector<SelectionSpan> { { 1, 14 } })) << "and out of it a plain drag does not";
+
+    // Ctrl+drag adds a selection beside the caret.
+    editor().loadText(QStringLiteral("abcd\r\nefgh\r\nijkl"));
+    click(0);
+    drag(7, 9, Qt::ControlModifier);
+    EXPECT_EQ(editor().selections(), (QVector<SelectionSpan> { { 0, 0 }, { 7, 2 } }));
 
     caretsByMouse(QStringLiteral("ab\r\ncd\r\nef"), { 1, 5, 9 });
     ASSERT_EQ(editor().selectionCount(), 3);
