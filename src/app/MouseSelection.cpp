@@ -61,7 +61,9 @@ private:
 
     bool onLink(const QPoint& point) const
     {
-        const long position = send(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(point.x()), point.y());
+        // The character under the point, as the control finds links.
+        const long position
+            = send(Sci::SCI_CHARPOSITIONFROMPOINTCLOSE, static_cast<unsigned long>(point.x()), point.y());
         if (position < 0)
             return false;
         const long style = send(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(position));
