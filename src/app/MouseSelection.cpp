@@ -32,6 +32,9 @@ public:
             = type == QEvent::MouseMove ? (me->buttons() & Qt::LeftButton) != 0 : me->button() == Qt::LeftButton;
         if (!left)
             return false;
+        // A press starts afresh, even when the release of the last one never came.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            m_adding = m_columnDrag = false;
         const Qt::KeyboardModifiers modifiers = me->modifiers();
         const bool ctrl = modifiers & Qt::ControlModifier;
         const bool alt = modifiers & Qt::AltModifier;
