@@ -1,6 +1,7 @@
 #include "app/Editor.h"
 
 #include "app/EditorAccessible.h"
+#include "app/MouseSelection.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -43,29 +44,6 @@ QList<int> removedKeys()
         keys << (C | k) << (C | S | k);
     return keys;
 }
-
-// In column-selection mode a plain mouse drag selects a rectangle, as Alt+drag does otherwise.
-class ColumnMouseFilter : public QObject {
-public:
-    ColumnMouseFilter(QObject* parent, const bool* enabled) : QObject(parent), m_enabled(enabled) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!*m_enabled)
-            return false;
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
-            return false;
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->modifiers() & Qt::AltModifier || !(me->buttons() & Qt::LeftButton))
-            return false;
-        QMouseEvent altered(me->type(), me->localPos(), me->windowPos(), me->screenPos(), me->button(),
-                            me->buttons(), me->modifiers() | Qt::AltModifier);
-        QCoreApplication::sendEvent(watched, &altered);
-        return true;
-    }
-
-private:
-    const bool* m_enabled;
-};
 
 bool g_columnMode = false;
 
@@ -234,6 +212,11 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_sci->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
                          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
 
+    // Ctrl+click adds a caret (Alt+drag still selects a column); typing and pasting go to each.
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMULTIPLESELECTION, 1);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETADDITIONALSELECTIONTYPING, 1);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMULTIPASTE, QsciScintillaBase::SC_MULTIPASTE_EACH);
+
     for (int key : removedKeys())
         freeControlKey(m_sci, key);
     // Ctrl+B inserts a line break.
@@ -273,7 +256,7 @@ Editor::Editor(QWidget* parent) : QObject(parent)
         }
         refreshLineNumbers();
     });
-    m_sci->viewport()->installEventFilter(new ColumnMouseFilter(this, &g_columnMode));
+    installMouseSelection(m_sci, &g_columnMode);
     new EditorAccessibleEvents(this);
     applyCaretShape();
     if (tracing())
@@ -687,6 +670,14 @@ void Editor::clearSelection()
 
 void Editor::replaceSelection(const QString& text)
 {
+    if (const int count = selectionCount(); count > 1) {
+        QStringList texts;
+        texts.reserve(count);
+        for (int i = 0; i < count; ++i)
+            texts << text;
+        replaceSelections(texts);
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     if (send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE) && hasSelection()) {
