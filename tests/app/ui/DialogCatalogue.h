@@ -10,7 +10,21 @@
 #include "textops/ui/HyperlinkDialog.h"
 #include "textops/ui/ReplaceDialog.h"
 #include "documents/ui/ProgramChooser.h"
+#include "output/ui/AboutWindow.h"
+#include "output/ui/EMailWindow.h"
+#include "output/ui/FtpWindow.h"
+#include "output/ui/PdfPropertiesWindow.h"
 #include "output/ui/PdfWindow.h"
+#include "output/ui/UpdateWindow.h"
+#include "sidepanel/ui/FolderOrganiser.h"
+#include "tools/ui/BannerWindow.h"
+#include "tools/ui/ClipboardPreview.h"
+#include "tools/ui/FindFileWindow.h"
+#include "tools/ui/FindInFilesWindow.h"
+#include "tools/ui/HexView.h"
+#include "tools/ui/PictureWindow.h"
+#include "tools/ui/SplitWindow.h"
+#include "tools/ui/StatisticsWindows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -93,6 +107,26 @@ inline std::vector<DialogEntry> dialogCatalogue(const QString& documentPath)
         {"Tf_Help", {}, "Pomoc2"},
         {"TPageSetupDlg", {}, "Marginesyistylwydruku1"},
         {"TTestPrintPreviewDlg", {}, "Podgldwydruku1"},
+        {"TF_About", [](MainWindow& w) { return shownNew(new AboutWindow(w)); }},
+        {"Tf_NewVersion", [](MainWindow& w) { return shownNew(new UpdateWindow(w)); }},
+        {"Tf_EMail", [](MainWindow& w) { return shownNew(new EMailWindow(w)); }},
+        {"Tf_SendToFTP", [](MainWindow& w) { return shownNew(new FtpWindow(w)); }},
+        {"Tf_WlasciwosciPDF",
+         [](MainWindow& w) {
+             static pdf::DocumentSettings settings;
+             return shownNew(new PdfPropertiesWindow(settings, &w));
+         }},
+        {"Tf_Statystyka", [](MainWindow& w) { return shownNew(new StatisticsWindow(w)); }},
+        {"TProperties", [](MainWindow& w) { return shownNew(new PropertiesWindow(w)); }},
+        {"Tf_ASCIINapis", [](MainWindow& w) { return shownNew(new BannerWindow(w)); }},
+        {"Tf_ZnajdzPlik", [](MainWindow& w) { return shownNew(new FindFileWindow(w)); }},
+        {"Tf_Explorer", [](MainWindow& w) { return shownNew(new ExplorerWindow(w)); }},
+        {"Tf_ZnajdzWPlikach", [](MainWindow& w) { return shownNew(new FindInFilesWindow(w)); }},
+        {"Tf_HEX_Edytor", [](MainWindow& w) { return shownNew(new HexViewWindow(&w)); }},
+        {"Tf_PicToASCII", [](MainWindow& w) { return shownNew(new PictureWindow(w)); }},
+        {"Tf_PodgladSchowka", [](MainWindow& w) { return shownNew(new ClipboardPreview(&w)); }},
+        {"Tf_PodzielPlik", [](MainWindow& w) { return shownNew(new SplitWindow(w)); }},
+        {"Tf_OrganizujListeFolderow", [](MainWindow& w) { return shownNew(new FolderOrganiser(&w)); }},
     };
 }
 
