@@ -103,7 +103,9 @@ FragmentWindow::FragmentWindow(AppContext& ctx, FragmentList& list)
     grid->addWidget(m_content, 2, 0, 1, 4);
     grid->addWidget(buddyLabel(QStringLiteral("&Kolorowanie (typ):"), m_type, this), 3, 0);
     grid->addWidget(m_type, 3, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Klawisz skrótu wywołujący:"), this), 4, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Klawisz skrótu wywołujący:"), ctrlShift, this), 4, 0);
+    ctrlShift->setAccessibleName(QStringLiteral("Klawisze modyfikujące"));
+    m_key->setAccessibleName(QStringLiteral("Klawisz skrótu wywołujący"));
     auto* keys = new QHBoxLayout;
     keys->addWidget(ctrlShift);
     keys->addWidget(new QLabel(QStringLiteral("+"), this));

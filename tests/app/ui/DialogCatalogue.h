@@ -21,6 +21,8 @@
 #include "tools/ui/ClipboardPreview.h"
 #include "tools/ui/FindFileWindow.h"
 #include "tools/ui/FindInFilesWindow.h"
+#include "tools/ui/FragmentList.h"
+#include "tools/ui/FragmentWindow.h"
 #include "tools/ui/HexView.h"
 #include "tools/ui/PictureWindow.h"
 #include "tools/ui/SplitWindow.h"
@@ -127,6 +129,17 @@ inline std::vector<DialogEntry> dialogCatalogue(const QString& documentPath)
         {"Tf_PodgladSchowka", [](MainWindow& w) { return shownNew(new ClipboardPreview(&w)); }},
         {"Tf_PodzielPlik", [](MainWindow& w) { return shownNew(new SplitWindow(w)); }},
         {"Tf_OrganizujListeFolderow", [](MainWindow& w) { return shownNew(new FolderOrganiser(&w)); }},
+        // Opened over the options dialog by the code-fragment page's "Dodaj".
+        {"Tf_FragmentKodu",
+         [](MainWindow& w) {
+             QWidget* options = shownAfter(w, "Ustawienia1", "TOpcje");
+             auto* list = options ? options->findChild<FragmentList*>() : nullptr;
+             if (!list)
+                 return static_cast<QWidget*>(nullptr);
+             list->add();
+             QApplication::processEvents();
+             return shownWindow(QStringLiteral("Tf_FragmentKodu"));
+         }},
     };
 }
 
@@ -161,11 +174,15 @@ inline void visitDialog(MainWindow& w, const DialogEntry& entry, const std::func
     w.setEnabled(true);
 }
 
-/// Closes a window opened from the catalogue and gives the main window back its input.
+/// Closes a window opened from the catalogue, and the windows it was opened over, and gives the
+/// main window back its input.
 inline void closeCatalogueWindow(MainWindow& w, QWidget* window)
 {
     if (window)
         window->close();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w && top->isVisible() && top->isWindow() && !top->inherits("QMenu"))
+            top->close();
     w.setEnabled(true);
     QApplication::processEvents();
 }

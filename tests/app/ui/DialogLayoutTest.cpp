@@ -410,6 +410,7 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
          QStringLiteral("sb_Dziel sb_Anuluj m_ZawartoscPliku rb_PodzielWgWzorca rb_PodzielWgIlosciLinii e_Wzorzec "
                         "cb_IgnorujWielkoscLiter se_CoIleLini cb_IgnorujPusteLinie")},
         {"Tf_OrganizujListeFolderow", QStringLiteral("lv_ListaFolderow SpeedButton3 sb_Edytuj sb_Usun SpeedButton2 sb_OK")},
+        {"Tf_FragmentKodu", QStringLiteral("e_Nazwa se_Zawartosc cb_Kolorowanie cb_Klawisz_1 cb_Klawisz_2 bb_OK bb_Cancel")},
     };
     startWith(1.0);
     for (const test::DialogEntry& entry : test::dialogCatalogue(m_document)) {
