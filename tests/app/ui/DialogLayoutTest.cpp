@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -559,6 +560,16 @@ TEST_F(DialogLayout, MainWindowAndEverySidePanelTabAreNamedAndReachedByTab)
         QApplication::processEvents();
         expectNamedAndReachable(window.get());
     }
+    // The status bar's panels are read as the text they show.
+    int read = 0;
+    for (QLabel* panel : window->statusBar()->findChildren<QLabel*>()) {
+        if (panel->text().isEmpty())
+            continue;
+        SCOPED_TRACE(panel->objectName().toStdString());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name), panel->text());
+        ++read;
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST_F(DialogLayout, SidePanelTabsTabInTheVisualOrder)
