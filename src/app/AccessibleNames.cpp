@@ -4,10 +4,18 @@
 #include "app/Feature.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QLabel>
 #include <QWidget>
 
 namespace kalmo
 {
+
+QLabel* captionFor(QWidget* control, const QString& text)
+{
+    auto* label = new QLabel(text, control->parentWidget());
+    label->setBuddy(control);
+    return label;
+}
 
 void nameFromToolTip(QWidget* button)
 {

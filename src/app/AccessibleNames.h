@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class QLabel;
+class QString;
 class QWidget;
 
 namespace kalmo
@@ -15,6 +16,10 @@ struct ControlName {
     const char* objectName;
     const char* name; // UTF-8
 };
+
+/// A caption beside `control` that names it for a screen reader and leads Alt+letter to it: a
+/// sibling of the control, as Qt looks for the label there.
+QLabel* captionFor(QWidget* control, const QString& text);
 
 /// Names a button whose caption is a sign ("+", an arrow) after its tool tip, without the key
 /// given in brackets at its end: "Przenieś w dół (Ctrl+Down)" is heard as "Przenieś w dół".

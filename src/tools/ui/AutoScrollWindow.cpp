@@ -1,5 +1,6 @@
 #include "tools/ui/AutoScrollWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Editor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -63,16 +64,11 @@ AutoScrollWindow::AutoScrollWindow(Editor& editor, QWidget* parent)
     m_timer->setObjectName(QStringLiteral("TimerPrzewijanie"));
 
     auto* grid = new QGridLayout(this);
-    const auto caption = [this](const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    grid->addWidget(caption(QStringLiteral("Prędkość przewijania:"), m_speed), 0, 0, 1, 2);
+    grid->addWidget(captionFor(m_speed, QStringLiteral("Prędkość przewijania:")), 0, 0, 1, 2);
     grid->addWidget(m_speed, 1, 0, 1, 2);
-    grid->addWidget(caption(QStringLiteral("Przewijanie"), m_direction), 2, 0);
+    grid->addWidget(captionFor(m_direction, QStringLiteral("Przewijanie")), 2, 0);
     grid->addWidget(m_direction, 2, 1);
-    grid->addWidget(caption(QStringLiteral("Przewijaj o  jedną ..."), m_step), 3, 0);
+    grid->addWidget(captionFor(m_step, QStringLiteral("Przewijaj o  jedną ...")), 3, 0);
     grid->addWidget(m_step, 3, 1);
     auto* buttons = new QHBoxLayout;
     for (QWidget* b : { static_cast<QWidget*>(m_up), static_cast<QWidget*>(m_down), static_cast<QWidget*>(m_left),

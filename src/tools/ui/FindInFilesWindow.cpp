@@ -1,5 +1,6 @@
 #include "tools/ui/FindInFilesWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
@@ -163,18 +164,13 @@ void FindInFilesWindow::build()
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
-    const auto caption = [this](const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    grid->addWidget(caption(QStringLiteral("&Znajdź:"), m_pattern), 0, 0);
+    grid->addWidget(captionFor(m_pattern, QStringLiteral("&Znajdź:")), 0, 0);
     grid->addWidget(m_pattern, 0, 1);
-    grid->addWidget(caption(QStringLiteral("Zamień &na:"), m_replacement), 1, 0);
+    grid->addWidget(captionFor(m_replacement, QStringLiteral("Zamień &na:")), 1, 0);
     grid->addWidget(m_replacement, 1, 1);
-    grid->addWidget(caption(QStringLiteral("&Folder:"), m_folder), 2, 0);
+    grid->addWidget(captionFor(m_folder, QStringLiteral("&Folder:")), 2, 0);
     grid->addLayout(folderRow, 2, 1);
-    grid->addWidget(caption(QStringLiteral("&Maski plików:"), m_masks), 3, 0);
+    grid->addWidget(captionFor(m_masks, QStringLiteral("&Maski plików:")), 3, 0);
     grid->addWidget(m_masks, 3, 1);
     root->addLayout(grid);
 

@@ -65,6 +65,26 @@ protected:
         return name.replace(QLatin1Char(' '), QLatin1Char('_'));
     }
 
+    /// Runs `look` on the window as shown, then on every other enabled page of a window with pages.
+    static void onEveryPage(QWidget* dialog, const std::function<void()>& look)
+    {
+        look();
+        for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisibleTo(dialog))
+                continue;
+            const int shown = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == shown || !tabs->isTabEnabled(i))
+                    continue;
+                SCOPED_TRACE(tabs->tabText(i).toStdString());
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                look();
+            }
+            tabs->setCurrentIndex(shown);
+        }
+    }
+
     /// The edit inside a drop-down or spin box and the scroll arrows of a tab bar are that widget's
     /// own parts; a widget that hands its focus to another is not a stop of its own.
     static bool ownPart(const QWidget* w)
@@ -174,22 +194,7 @@ TEST_F(DialogLayout, NothingIsClippedAtTheDefaultAndALargerFont)
                         EXPECT_GE(c->height(), needed.height());
                     }
                 };
-                expectNothingClipped();
-                // Every page of a window with pages.
-                for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
-                    if (!tabs->isVisibleTo(dialog))
-                        continue;
-                    const int shown = tabs->currentIndex();
-                    for (int i = 0; i < tabs->count(); ++i) {
-                        if (i == shown || !tabs->isTabEnabled(i))
-                            continue;
-                        SCOPED_TRACE(tabs->tabText(i).toStdString());
-                        tabs->setCurrentIndex(i);
-                        QApplication::processEvents();
-                        expectNothingClipped();
-                    }
-                    tabs->setCurrentIndex(shown);
-                }
+                onEveryPage(dialog, expectNothingClipped);
             });
         }
         closeWindow();
@@ -527,22 +532,7 @@ TEST_F(DialogLayout, EveryControlIsNamedAndReachedByTab)
         SCOPED_TRACE(entry.objectName);
         test::visitDialog(*window, entry, [&](QWidget* dialog) {
             ASSERT_NE(dialog, nullptr);
-            expectNamedAndReachable(dialog);
-            // Every page of a window with pages.
-            for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
-                if (!tabs->isVisibleTo(dialog))
-                    continue;
-                const int shown = tabs->currentIndex();
-                for (int i = 0; i < tabs->count(); ++i) {
-                    if (i == shown)
-                        continue;
-                    SCOPED_TRACE(tabs->tabText(i).toStdString());
-                    tabs->setCurrentIndex(i);
-                    QApplication::processEvents();
-                    expectNamedAndReachable(dialog);
-                }
-                tabs->setCurrentIndex(shown);
-            }
+            onEveryPage(dialog, [dialog] { expectNamedAndReachable(dialog); });
         });
     }
 }
