@@ -55,8 +55,12 @@ protected:
         for (int i = first; i <= last; ++i)
             p.fillRect(0, i * kRow, width(), kRow, m_colours.at(i));
         if (hasFocus() && m_current >= 0) {
+            // Two rings, so that the mark shows on a swatch of the highlight's own colour too.
+            const QRect r = QRect(0, m_current * kRow, width(), kRow);
             p.setPen(QPen(palette().color(QPalette::Highlight), 3));
-            p.drawRect(QRect(0, m_current * kRow, width(), kRow).adjusted(1, 1, -2, -2));
+            p.drawRect(r.adjusted(1, 1, -2, -2));
+            p.setPen(QPen(palette().color(QPalette::HighlightedText), 1));
+            p.drawRect(r.adjusted(3, 3, -4, -4));
         }
     }
     // Without a mouse: the arrows, Page Up/Down, Home and End choose a swatch, Enter inserts it.
