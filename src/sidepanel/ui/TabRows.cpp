@@ -221,6 +221,15 @@ void TabRows::paintEvent(QPaintEvent*)
         const int margin = fontMetrics().averageCharWidth() / 2;
         p.drawItemText(tab.rect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter, tab.palette,
             tab.state & QStyle::State_Enabled, tab.text, QPalette::WindowText);
+        // Where the keyboard is: the style's focus mark around the shown tab's caption.
+        if (i == current && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = tab.rect.adjusted(margin, margin, -margin, -margin);
+            // Some styles draw the mark only once the keyboard has moved the focus.
+            focus.state |= QStyle::State_KeyboardFocusChange;
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
     }
 }
 
