@@ -50,7 +50,11 @@ void setMessageText(QMessageBox& box, const QString& text)
     // The texts break their lines with CR, as they were written, or with LF.
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     const QStringList lines = text.split(breaks);
+    // Messages quote file names and user text, which are never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(lines.join(QLatin1Char('\n')));
+    // A screen reader reads the box's description when it appears, with the same lines.
+    box.setAccessibleDescription(box.text());
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label || lines.size() < 2)
         return;
