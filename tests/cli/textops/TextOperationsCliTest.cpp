@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace kalmo;
 
@@ -532,5 +533,83 @@ TEST(KalmoTextOperations, FilesInBlocksGiveTheSameResultsAsTheWholeText)
             EXPECT_EQ(withoutName(blocks.out), withoutName(whole.out)) << blocks.out.toStdString();
         else
             EXPECT_TRUE(blocks.out == whole.out) << op.first().toStdString();
+    }
+}
+
+// Results written to a file go through the atomic save as they come, from every path (a byte
+// table, a plain replace in blocks, a line-local and a counted transform over blocks, a regular
+// expression over the whole text): the file holds what standard output gets, a hard-linked input
+// keeps its links, and no temporary file stays. A result the code page cannot hold, found only
+// at the end, leaves the input and an existing output file as they were.
+TEST(KalmoTextOperations, ResultsGoIntoFilesAsTheyComeAndOnlyWhenComplete)
+{
+    const QByteArray input = cp("Zażółć gęślą jaźń\tala ma kota\r\n\r\nŁÓDŹ a\tb\r\n").repeated(40000);
+    const QStringList commands[] = {
+        {"upper"},
+        {"tabs-to-spaces", "--tab-width", "3"},
+        {"replace", "--find", "ą", "--with", "[Ą]"},
+        {"capitalize-words"},
+        {"alternate-odd"},
+        {"replace", "--find", "a.a", "--with", "-", "--regex"},
+    };
+    enum class Target { OtherFile, InPlace, InPlaceHardLinked };
+    const auto targetName = [](Target t) {
+        return t == Target::OtherFile ? "-o" : t == Target::InPlace ? "-i" : "-i, hard-linked";
+    };
+    for (const QStringList& command : commands) {
+        const test::CliResult expected = runKalmoText(command, input);
+        ASSERT_EQ(expected.status, 0) << expected.err.toStdString();
+        for (const Target target : {Target::OtherFile, Target::InPlace, Target::InPlaceHardLinked}) {
+            SCOPED_TRACE(command.join(' ').toStdString() + " " + targetName(target));
+            const QString path = writeFile(input);
+            const QDir dir = QFileInfo(path).dir();
+            const QString other = dir.filePath(QStringLiteral("other.txt"));
+            if (target == Target::InPlaceHardLinked) {
+                ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+            }
+            const QStringList before = dir.entryList(QDir::Files | QDir::Hidden);
+            const QStringList where = target == Target::OtherFile ? QStringList{"-o", other} : QStringList{"-i"};
+            const test::CliResult r = runKalmoText(command + where + QStringList{path});
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+            EXPECT_TRUE(readFile(target == Target::OtherFile ? other : path) == expected.out);
+            if (target == Target::InPlaceHardLinked) {
+                EXPECT_TRUE(readFile(other) == expected.out);
+            }
+            const QStringList after = dir.entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(after, target == Target::OtherFile ? QStringList({"input.txt", "other.txt"}) : before);
+        }
+    }
+    // The last character of the result has no byte in Windows-1250.
+    const QByteArray unholdable = input + cp("ą");
+    const QStringList refused[] = {
+        {"replace", "--find", "ą", "--with", "ж"},
+        {"replace", "--find", "ą$", "--with", "ж", "--regex"},
+        {"prefix-lines", "--text", "ж"},
+    };
+    for (const QStringList& command : refused) {
+        for (const Target target : {Target::OtherFile, Target::InPlace, Target::InPlaceHardLinked}) {
+            SCOPED_TRACE(command.join(' ').toStdString() + " " + targetName(target));
+            const QString path = writeFile(unholdable);
+            const QDir dir = QFileInfo(path).dir();
+            const QString other = dir.filePath(QStringLiteral("other.txt"));
+            if (target == Target::InPlaceHardLinked) {
+                ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+            } else if (target == Target::OtherFile) {
+                QFile f(other);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("earlier output");
+            }
+            const QStringList before = dir.entryList(QDir::Files | QDir::Hidden);
+            const QStringList where = target == Target::OtherFile ? QStringList{"-o", other} : QStringList{"-i"};
+            const test::CliResult r = runKalmoText(command + where + QStringList{path});
+            EXPECT_NE(r.status, 0);
+            EXPECT_TRUE(r.err.contains("CP1250")) << r.err.toStdString();
+            EXPECT_TRUE(readFile(path) == unholdable);
+            if (target != Target::InPlace) {
+                EXPECT_TRUE(readFile(other) == (target == Target::OtherFile ? QByteArray("earlier output") : unholdable));
+            }
+            EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), before);
+        }
     }
 }
