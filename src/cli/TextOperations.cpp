@@ -79,7 +79,9 @@ std::optional<CharacterTable> operationTable(const char* name, const CliArgs& ar
     const auto& ops = operations();
     const auto op
         = std::find_if(ops.begin(), ops.end(), [&](const CliOperation& o) { return o.name == QLatin1String(name); });
-    return CharacterTable::build([&](const QString& t) { return op->transform(t, args); }, encoding);
+    // The table keeps the conversion for the characters beyond the basic plane, which it converts
+    // when it meets them: it holds the operation itself, not this function's view of it.
+    return CharacterTable::build([op, &args](const QString& t) { return op->transform(t, args); }, encoding);
 }
 
 ByteOperation byTable(const char* name)
