@@ -3,6 +3,7 @@
 #include "cli/CliOperation.h"
 #include "cli/EncodingOperations.h"
 #include "core/DataFile.h"
+#include "core/FolderFile.h"
 #include "documents/AtomicSave.h"
 #include "documents/TextFile.h"
 #include "settings/Catalogue.h"
@@ -10,6 +11,7 @@
 #include "textops/ByteDocument.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -21,6 +23,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace kalmo;
 using namespace kalmo::cli;
@@ -39,6 +43,58 @@ QByteArray readAll(const QString& path)
             throw CliError(QStringLiteral("Nie mogę otworzyć pliku '%1' !!!").arg(path));
     }
     return f.readAll();
+}
+
+// Standard input from the first `limit` bytes on, in a temporary file that no name reaches: it
+// goes with the process, however that ends.
+constexpr qint64 kSpoolFrom = qint64(16) << 20;
+
+struct SpooledInput {
+    QByteArray head;  // all of the input when it is shorter than the limit
+    std::unique_ptr<FileDescriptor> file;
+    QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(file->get()); }
+};
+
+SpooledInput spoolStandardInput(qint64 limit)
+{
+    const auto readError = [] { return CliError(QStringLiteral("Nie mogę czytać standardowego wejścia.")); };
+    const auto readSome = [&](char* data, qint64 size) {
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, data, static_cast<size_t>(size));
+            if (n >= 0)
+                return static_cast<qint64>(n);
+            if (errno != EINTR)
+                throw readError();
+        }
+    };
+    SpooledInput input;
+    constexpr qint64 kPiece = qint64(1) << 20;
+    for (;;) {
+        const qint64 held = input.head.size();
+        if (held >= limit)
+            break;
+        input.head.resize(static_cast<int>(std::min(limit, held + kPiece)));
+        const qint64 n = readSome(input.head.data() + held, input.head.size() - held);
+        input.head.resize(static_cast<int>(held + n));
+        if (n == 0)
+            return input;
+    }
+    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kalmo-text-XXXXXX"));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw CliError(QStringLiteral("Nie mogę utworzyć pliku tymczasowego w folderze '%1' !!!").arg(QDir::tempPath()));
+    ::unlink(name.constData());
+    input.file = std::make_unique<FileDescriptor>(fd);
+    const auto spoolError = [] { return CliError(QStringLiteral("Nie mogę zapisać pliku tymczasowego: %1").arg(systemErrorText(errno))); };
+    if (!writeAllToDescriptor(fd, input.head.constData(), input.head.size()))
+        throw spoolError();
+    input.head = QByteArray();
+    std::unique_ptr<char[]> piece(new char[kPiece]);
+    while (const qint64 n = readSome(piece.get(), kPiece)) {
+        if (!writeAllToDescriptor(fd, piece.get(), n))
+            throw spoolError();
+    }
+    return input;
 }
 
 // The options every operation takes besides its own.
@@ -390,10 +446,20 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     args.tabWidth = args.integer(QStringLiteral("tab-width"), storedInteger("tab-width", "Editor.TabLength"));
     args.lineLength = args.integer(QStringLiteral("line-length"), storedInteger("line-length", "Editor.LineLength"));
     const EncodingChoice choice = encodingChoice(args.encoding);
-    const QString inputPath = args.positional.value(0);
+    const QString namedInput = args.positional.value(0);
+
+    // Standard input bigger than a block goes to a temporary file and is read from there as a
+    // file is; smaller input is held.
+    std::optional<QByteArray> inputBytes;
+    std::optional<SpooledInput> spooled;
+    if (namedInput.isEmpty() || namedInput == QLatin1String("-")) {
+        spooled = spoolStandardInput(kSpoolFrom);
+        if (!spooled->file)
+            inputBytes = std::move(spooled->head);
+    }
+    const QString inputPath = spooled && spooled->file ? spooled->path() : namedInput;
 
     // Read at most once, and only by an operation that reads: standard input cannot be read again.
-    std::optional<QByteArray> inputBytes;
     const InputBytes input = [&]() -> const QByteArray& {
         if (!inputBytes)
             inputBytes = readAll(inputPath);
@@ -419,7 +485,7 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
         return 0;
     }
 
-    if (inPlace && (inputPath.isEmpty() || inputPath == QLatin1String("-")))
+    if (inPlace && spooled)
         throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
     const QString target = inPlace ? inputPath : outputPath;
     out.flush();

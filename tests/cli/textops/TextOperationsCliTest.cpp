@@ -103,6 +103,10 @@ TEST(KalmoTextOperations, GiveTheBytesTheEditorWouldSave)
         { { "replace-first-char", text, "#" }, cp("ab\r\n\r\nc"), cp("#b\r\n#\r\n#") },
         { { "replace-first-char", text, "" }, cp("ab"), cp("ab") },
         { { "replace-last-char", text, ";" }, cp("a,\r\n\r\nb"), cp("a;\r\n;\r\n;") },
+        // Characters beyond the basic plane are converted when the table first meets them.
+        { { "upper" }, utf8("a😀𐐨\n"), utf8("A😀𐐀\n") },
+        { { "lower" }, utf8("𐐀ż😀"), utf8("𐐨ż😀") },
+        { { "remove-lower" }, utf8("a😀𐐨B"), utf8("😀B") },
     };
     for (const Case& c : cases) {
         const test::CliResult r = runKalmoText(c.args, c.input);
@@ -612,4 +616,38 @@ TEST(KalmoTextOperations, ResultsGoIntoFilesAsTheyComeAndOnlyWhenComplete)
             EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), before);
         }
     }
+}
+
+// Standard input longer than what is held goes through a temporary file and on to the block
+// paths: the same bytes as from the file itself, a CR LF and a character cut where the held part
+// ends, and no temporary file left behind.
+TEST(KalmoTextOperations, LongStandardInputGivesTheResultsOfItsFile)
+{
+    const QByteArray tail = utf8("Zażółć gęślą\r\n\r\nÓ 😀 a\tb\r\n");
+    const qsizetype held = qsizetype(16) << 20;
+    const QByteArray inputs[] = {
+        QByteArray(held - 1, 'a') + tail.repeated(10),      // the CR LF around the border
+        QByteArray(held - 2, 'a') + tail.repeated(10),
+        QByteArray(held - 13, 'a') + tail.repeated(10),     // inside "ż"
+    };
+    const QStringList commands[] = {
+        {"upper"}, {"stats"}, {"capitalize-words"}, {"remove-empty-lines"}, {"replace", "--find", "ą", "--with", "x"},
+    };
+    const QString tmp = test::makeTempDir(QStringLiteral("spool"));
+    for (const QByteArray& input : inputs) {
+        const QString path = writeFile(input);
+        for (const QStringList& command : commands) {
+            SCOPED_TRACE(command.join(' ').toStdString() + " " + std::to_string(input.size()));
+            const test::CliResult fromFile = runKalmoText(command + QStringList{path});
+            const test::CliResult piped = runKalmoText(command, input, {QStringLiteral("TMPDIR=") + tmp});
+            ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
+            if (command.first() == QLatin1String("stats")) {
+                // Only the first line differs: standard input has no file name.
+                EXPECT_EQ(piped.out.mid(piped.out.indexOf('\n')), fromFile.out.mid(fromFile.out.indexOf('\n')));
+            } else {
+                EXPECT_TRUE(piped.out == fromFile.out);
+            }
+        }
+    }
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
