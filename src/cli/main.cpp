@@ -195,8 +195,10 @@ std::optional<int> writeBytes(const QString& target, const std::function<bool(te
 std::optional<textops::FileBlocks> fileBlocks(const QString& path, EncodingChoice choice)
 {
     try {
-        // Blocks big enough for the conversions to share each one between two threads.
-        return textops::FileBlocks::open(path, choice, size_t(16) << 20);
+        // Blocks that stay in the processor's cache between the read and the conversion: the
+        // read's copy and the conversion then cost about half of what they cost with blocks big
+        // enough to share between two threads, which gained nothing on two cores.
+        return textops::FileBlocks::open(path, choice, size_t(256) << 10);
     } catch (const std::runtime_error& e) {
         throw CliError(QString::fromStdString(e.what()));
     }
