@@ -4,6 +4,7 @@
 #include "textops/SearchEngine.h"
 
 #include <QCollator>
+#include <QtEndian>
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -756,19 +757,54 @@ std::vector<std::string_view> linesToSort(const ByteDocument& doc, bool& emptyLa
     return lines;
 }
 
-// Writes the sorted lines as many as were given: joined by the document's line break, the empty
-// last line set aside after them.
-template <typename Lines, typename LineOf>
-void writeSortedLines(const ByteDocument& doc, ByteSink& sink, const Lines& lines, bool emptyLast, LineOf&& lineOf)
+// Sorts the items by `less` (a strict total order) with the halves sorted on two threads, and
+// calls `visit` for each in the sorted order as it merges the halves: no merged copy is made.
+// One thread sorts them all when a second cannot be started.
+template <typename T, typename Less, typename Visit>
+void sortOnTwoThreads(std::vector<T>& items, Less less, Visit&& visit)
+{
+    // Below this, starting a thread costs more than the half it would sort.
+    constexpr size_t kWorthAThread = 1 << 14;
+    const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
+    bool split = items.size() >= kWorthAThread;
+    if (split) {
+        try {
+            std::thread other([&] { std::sort(items.begin(), middle, less); });
+            std::sort(middle, items.end(), less);
+            other.join();
+        } catch (const std::system_error&) {
+            split = false;
+        }
+    }
+    if (!split) {
+        std::sort(items.begin(), items.end(), less);
+        for (const T& item : items)
+            visit(item);
+        return;
+    }
+    auto a = items.begin();
+    auto b = middle;
+    while (a != middle && b != items.end())
+        visit(less(*b, *a) ? *b++ : *a++);
+    for (; a != middle; ++a)
+        visit(*a);
+    for (; b != items.end(); ++b)
+        visit(*b);
+}
+
+// Writes the lines in the order `sorted(visit)` hands them out: joined by the document's line
+// break, the empty last line set aside after them.
+template <typename Sorted>
+void writeSortedLines(const ByteDocument& doc, ByteSink& sink, bool emptyLast, Sorted&& sorted)
 {
     writeDocument(doc, sink, [&] {
         bool first = true;
-        for (const auto& line : lines) {
+        sorted([&](std::string_view line) {
             if (!first)
                 sink.write(doc.separator());
-            sink.write(lineOf(line));
+            sink.write(line);
             first = false;
-        }
+        });
         if (emptyLast)
             sink.write(doc.separator());
     });
@@ -869,7 +905,10 @@ void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale&
         }
         return order != 0 ? order < 0 : x.data() < y.data();
     });
-    writeSortedLines(doc, sink, lines, emptyLast, [](std::string_view line) { return line; });
+    writeSortedLines(doc, sink, emptyLast, [&](const auto& write) {
+        for (const std::string_view line : lines)
+            write(line);
+    });
 }
 
 } // namespace
@@ -903,7 +942,7 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
         std::vector<std::string_view>().swap(lines);
         // Lines of equal text keep their order by their place in the file: a plain sort then
         // gives the stable order.
-        std::sort(keyed.begin(), keyed.end(), [&rank](const Keyed& ka, const Keyed& kb) {
+        const auto less = [&rank](const Keyed& ka, const Keyed& kb) {
             if (ka.prefix != kb.prefix)
                 return ka.prefix < kb.prefix;
             const std::string_view a = ka.line;
@@ -916,8 +955,10 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
                     return x < y;
             }
             return a.size() != b.size() ? a.size() < b.size() : a.data() < b.data();
+        };
+        writeSortedLines(doc, sink, emptyLast, [&](const auto& write) {
+            sortOnTwoThreads(keyed, less, [&](const Keyed& k) { write(k.line); });
         });
-        writeSortedLines(doc, sink, keyed, emptyLast, [](const Keyed& k) { return k.line; });
         return true;
     }
     // Each line's folded key, its first eight bytes as one integer (zero-padded), decides most
@@ -949,18 +990,29 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
     const bool emptyLast = keyed.size() > 1 && keyed.back().lineLength == 0;
     if (emptyLast)
         keyed.pop_back();
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const auto less = [](const Keyed& a, const Keyed& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         const size_t n = std::min(a.keyLength, b.keyLength);
-        if (n > 8) {
-            if (const int order = std::memcmp(a.key + 8, b.key + 8, n - 8); order != 0)
-                return order < 0;
+        // Keys often share long beginnings: eight bytes a step, in place, beat a call of memcmp.
+        size_t i = 8;
+        for (; i + 8 <= n; i += 8) {
+            quint64 x;
+            quint64 y;
+            std::memcpy(&x, a.key + i, 8);
+            std::memcpy(&y, b.key + i, 8);
+            if (x != y)
+                return qFromBigEndian(x) < qFromBigEndian(y);
+        }
+        for (; i < n; ++i) {
+            if (a.key[i] != b.key[i])
+                return static_cast<unsigned char>(a.key[i]) < static_cast<unsigned char>(b.key[i]);
         }
         return a.keyLength != b.keyLength ? a.keyLength < b.keyLength : a.line < b.line;
+    };
+    writeSortedLines(doc, sink, emptyLast, [&](const auto& write) {
+        sortOnTwoThreads(keyed, less, [&](const Keyed& k) { write(std::string_view(k.line, k.lineLength)); });
     });
-    writeSortedLines(
-        doc, sink, keyed, emptyLast, [](const Keyed& k) { return std::string_view(k.line, k.lineLength); });
     return true;
 }
 
