@@ -6,6 +6,7 @@
 #include "textops/Conversions.h"
 #include "textops/LineOperations.h"
 
+#include <QDir>
 #include <algorithm>
 
 using namespace kalmo;
@@ -214,7 +215,11 @@ const ByteRegistrar bytePaths({
             return true;
         } },
     { QStringLiteral("sort-lines"),
-        [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); } },
+        [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); }, false,
+        // A file bigger than the budget sorts in runs spilled to temporary files, as sort(1) does.
+        [](FileBlocks& file, ByteSink& sink, const CliArgs&) {
+            return textops::sortLines(file, sink, { .bytes = size_t(128) << 20, .folder = QDir::tempPath() });
+        } },
     numberLineBytes(),
     { QStringLiteral("reverse"), reverseBytes },
     everyLineBytes("prefix-lines",
