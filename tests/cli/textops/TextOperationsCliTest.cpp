@@ -560,19 +560,37 @@ TEST(KalmoTextOperations, ResultsGoIntoFilesAsTheyComeAndOnlyWhenComplete)
     const auto targetName = [](Target t) {
         return t == Target::OtherFile ? "-o" : t == Target::InPlace ? "-i" : "-i, hard-linked";
     };
+    // The input file, "other.txt" beside it (a second name of it when hard-linked, an earlier
+    // output when given), and the arguments that write to the target.
+    struct Place {
+        QString path;
+        QDir dir;
+        QString other;
+        QStringList where;
+        QStringList before;
+    };
+    const auto place = [](Target target, const QByteArray& contents, const QByteArray& earlierOutput) {
+        Place p;
+        p.path = writeFile(contents);
+        p.dir = QFileInfo(p.path).dir();
+        p.other = p.dir.filePath(QStringLiteral("other.txt"));
+        if (target == Target::InPlaceHardLinked) {
+            EXPECT_EQ(::link(QFile::encodeName(p.path).constData(), QFile::encodeName(p.other).constData()), 0);
+        } else if (target == Target::OtherFile && !earlierOutput.isNull()) {
+            QFile f(p.other);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlierOutput);
+        }
+        p.where = target == Target::OtherFile ? QStringList{"-o", p.other} : QStringList{"-i"};
+        p.before = p.dir.entryList(QDir::Files | QDir::Hidden);
+        return p;
+    };
     for (const QStringList& command : commands) {
         const test::CliResult expected = runKalmoText(command, input);
         ASSERT_EQ(expected.status, 0) << expected.err.toStdString();
         for (const Target target : {Target::OtherFile, Target::InPlace, Target::InPlaceHardLinked}) {
             SCOPED_TRACE(command.join(' ').toStdString() + " " + targetName(target));
-            const QString path = writeFile(input);
-            const QDir dir = QFileInfo(path).dir();
-            const QString other = dir.filePath(QStringLiteral("other.txt"));
-            if (target == Target::InPlaceHardLinked) {
-                ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
-            }
-            const QStringList before = dir.entryList(QDir::Files | QDir::Hidden);
-            const QStringList where = target == Target::OtherFile ? QStringList{"-o", other} : QStringList{"-i"};
+            const auto [path, dir, other, where, before] = place(target, input, QByteArray());
             const test::CliResult r = runKalmoText(command + where + QStringList{path});
             ASSERT_EQ(r.status, 0) << r.err.toStdString();
             EXPECT_TRUE(r.out.isEmpty());
@@ -594,18 +612,7 @@ TEST(KalmoTextOperations, ResultsGoIntoFilesAsTheyComeAndOnlyWhenComplete)
     for (const QStringList& command : refused) {
         for (const Target target : {Target::OtherFile, Target::InPlace, Target::InPlaceHardLinked}) {
             SCOPED_TRACE(command.join(' ').toStdString() + " " + targetName(target));
-            const QString path = writeFile(unholdable);
-            const QDir dir = QFileInfo(path).dir();
-            const QString other = dir.filePath(QStringLiteral("other.txt"));
-            if (target == Target::InPlaceHardLinked) {
-                ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
-            } else if (target == Target::OtherFile) {
-                QFile f(other);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write("earlier output");
-            }
-            const QStringList before = dir.entryList(QDir::Files | QDir::Hidden);
-            const QStringList where = target == Target::OtherFile ? QStringList{"-o", other} : QStringList{"-i"};
+            const auto [path, dir, other, where, before] = place(target, unholdable, "earlier output");
             const test::CliResult r = runKalmoText(command + where + QStringList{path});
             EXPECT_NE(r.status, 0);
             EXPECT_TRUE(r.err.contains("CP1250")) << r.err.toStdString();
