@@ -450,16 +450,22 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     const EncodingChoice choice = encodingChoice(args.encoding);
     const QString namedInput = args.positional.value(0);
 
+    const bool standardInput = namedInput.isEmpty() || namedInput == QLatin1String("-");
     // Standard input bigger than a block goes to a temporary file and is read from there as a
-    // file is; smaller input is held.
+    // file is; smaller input is held. Only an operation that reads its input in blocks asks for
+    // it: the others must not wait for an input they never read.
     std::optional<QByteArray> inputBytes;
     std::optional<SpooledInput> spooled;
-    if (namedInput.isEmpty() || namedInput == QLatin1String("-")) {
+    QString inputPath = namedInput;
+    const auto spool = [&] {
+        if (!standardInput || spooled || inputBytes)
+            return;
         spooled = spoolStandardInput(kSpoolFrom);
-        if (!spooled->file)
+        if (spooled->file)
+            inputPath = spooled->path();
+        else
             inputBytes = std::move(spooled->head);
-    }
-    const QString inputPath = spooled && spooled->file ? spooled->path() : namedInput;
+    };
 
     // Read at most once, and only by an operation that reads: standard input cannot be read again.
     const InputBytes input = [&]() -> const QByteArray& {
@@ -469,9 +475,13 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     };
 
     if (op.custom) {
-        if (outputPath.isEmpty() && !inPlace)
+        const bool reportsBytes = std::any_of(byteOperations().begin(), byteOperations().end(),
+            [&](const ByteOperation& b) { return b.name == name && b.report; });
+        if (outputPath.isEmpty() && !inPlace && reportsBytes) {
+            spool();
             if (const auto status = runBytePath(name, args, choice, inputPath, input, {}, true))
                 return *status;
+        }
         // With -o the operation's output is collected and written as one file once it succeeded.
         QByteArray collected;
         QTextStream toFile(&collected, QIODevice::WriteOnly);
@@ -487,9 +497,10 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
         return 0;
     }
 
-    if (inPlace && spooled)
+    if (inPlace && standardInput)
         throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
-    const QString target = inPlace ? inputPath : outputPath;
+    const QString target = inPlace ? namedInput : outputPath;
+    spool();
     out.flush();
     // Another output format goes by the whole text: the faster paths write the input's format.
     const bool reformat = changesOutputFormat(args);

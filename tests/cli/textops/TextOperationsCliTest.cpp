@@ -658,3 +658,20 @@ TEST(KalmoTextOperations, LongStandardInputGivesTheResultsOfItsFile)
     }
     EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
+
+// Operations that read no input never wait for standard input: from a terminal nothing would end
+// it. The input here stays open while they run.
+TEST(KalmoTextOperations, OperationsWithoutInputDoNotWaitForStandardInput)
+{
+    for (const QStringList& args : {QStringList{"date-formats"}, QStringList{"--list"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess p;
+        p.start(test::binaryDir() + QStringLiteral("/kalmo-text"), args);
+        ASSERT_TRUE(p.waitForStarted());
+        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_FALSE(p.readAllStandardOutput().isEmpty());
+        p.kill();
+        p.waitForFinished();
+    }
+}
