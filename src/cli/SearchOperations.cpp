@@ -46,19 +46,35 @@ bool replaceAllInPieces(const QString& text, const CliArgs& args, const std::fun
 }
 
 // Plain searches without whole words go over the bytes where the bytes alone decide a match.
-bool replaceBytes(const textops::ByteDocument& doc, textops::ByteSink& sink, const CliArgs& args)
+std::optional<textops::PlainReplace> plainReplace(const CliArgs& args, TextEncoding encoding)
 {
     if (args.has(QStringLiteral("regex")) || args.has(QStringLiteral("whole-words")))
-        return false;
-    const auto replace = textops::PlainReplace::build(args.value(QStringLiteral("find")), args.value(QStringLiteral("with")),
-                                                      args.has(QStringLiteral("match-case")), doc.format.encoding);
+        return std::nullopt;
+    return textops::PlainReplace::build(args.value(QStringLiteral("find")), args.value(QStringLiteral("with")),
+                                        args.has(QStringLiteral("match-case")), encoding);
+}
+
+bool replaceBytes(const textops::ByteDocument& doc, textops::ByteSink& sink, const CliArgs& args)
+{
+    const auto replace = plainReplace(args, doc.format.encoding);
     if (!replace)
         return false;
     replace->apply(doc, sink);
     return true;
 }
 
-const ByteRegistrar bytePaths({{QStringLiteral("replace"), replaceBytes}});
+// Such a search and replacement hold no line break, so no match crosses a block of lines.
+bool replaceInBlocks(textops::FileBlocks& file, textops::ByteSink& sink, const CliArgs& args)
+{
+    const auto replace = plainReplace(args, file.format().encoding);
+    if (!replace)
+        return false;
+    textops::writeBlocks(file, sink, [&](const textops::ByteDocument& block) { replace->apply(block, sink); });
+    return true;
+}
+
+const ByteRegistrar bytePaths(
+    {{.name = QStringLiteral("replace"), .run = replaceBytes, .report = false, .stream = replaceInBlocks}});
 
 int printDateForms(CliRun& run)
 {

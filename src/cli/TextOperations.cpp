@@ -6,6 +6,7 @@
 #include "textops/Conversions.h"
 #include "textops/LineOperations.h"
 
+#include <QDir>
 #include <algorithm>
 
 using namespace kalmo;
@@ -79,7 +80,9 @@ std::optional<CharacterTable> operationTable(const char* name, const CliArgs& ar
     const auto& ops = operations();
     const auto op
         = std::find_if(ops.begin(), ops.end(), [&](const CliOperation& o) { return o.name == QLatin1String(name); });
-    return CharacterTable::build([&](const QString& t) { return op->transform(t, args); }, encoding);
+    // The table keeps the conversion for the characters beyond the basic plane, which it converts
+    // when it meets them: it holds the operation itself, not this function's view of it.
+    return CharacterTable::build([op, &args](const QString& t) { return op->transform(t, args); }, encoding);
 }
 
 ByteOperation byTable(const char* name)
@@ -212,7 +215,11 @@ const ByteRegistrar bytePaths({
             return true;
         } },
     { QStringLiteral("sort-lines"),
-        [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); } },
+        [](const ByteDocument& doc, ByteSink& sink, const CliArgs&) { return textops::sortLines(doc, sink); }, false,
+        // A file bigger than the budget sorts in runs spilled to temporary files, as sort(1) does.
+        [](FileBlocks& file, ByteSink& sink, const CliArgs&) {
+            return textops::sortLines(file, sink, { .bytes = size_t(128) << 20, .folder = QDir::tempPath() });
+        } },
     numberLineBytes(),
     { QStringLiteral("reverse"), reverseBytes },
     everyLineBytes("prefix-lines",

@@ -3,6 +3,7 @@
 #include "cli/CliOperation.h"
 #include "cli/EncodingOperations.h"
 #include "core/DataFile.h"
+#include "core/FolderFile.h"
 #include "documents/AtomicSave.h"
 #include "documents/TextFile.h"
 #include "settings/Catalogue.h"
@@ -10,16 +11,20 @@
 #include "textops/ByteDocument.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
 #include <QTextDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace kalmo;
 using namespace kalmo::cli;
@@ -38,6 +43,58 @@ QByteArray readAll(const QString& path)
             throw CliError(QStringLiteral("Nie mogę otworzyć pliku '%1' !!!").arg(path));
     }
     return f.readAll();
+}
+
+// Standard input from the first `limit` bytes on, in a temporary file that no name reaches: it
+// goes with the process, however that ends.
+constexpr qint64 kSpoolFrom = qint64(16) << 20;
+
+struct SpooledInput {
+    QByteArray head;  // all of the input when it is shorter than the limit
+    std::unique_ptr<FileDescriptor> file;
+    QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(file->get()); }
+};
+
+SpooledInput spoolStandardInput(qint64 limit)
+{
+    const auto readError = [] { return CliError(QStringLiteral("Nie mogę czytać standardowego wejścia.")); };
+    const auto readSome = [&](char* data, qint64 size) {
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, data, static_cast<size_t>(size));
+            if (n >= 0)
+                return static_cast<qint64>(n);
+            if (errno != EINTR)
+                throw readError();
+        }
+    };
+    SpooledInput input;
+    constexpr qint64 kPiece = qint64(1) << 20;
+    for (;;) {
+        const qint64 held = input.head.size();
+        if (held >= limit)
+            break;
+        input.head.resize(static_cast<int>(std::min(limit, held + kPiece)));
+        const qint64 n = readSome(input.head.data() + held, input.head.size() - held);
+        input.head.resize(static_cast<int>(held + n));
+        if (n == 0)
+            return input;
+    }
+    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kalmo-text-XXXXXX"));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw CliError(QStringLiteral("Nie mogę utworzyć pliku tymczasowego w folderze '%1' !!!").arg(QDir::tempPath()));
+    ::unlink(name.constData());
+    input.file = std::make_unique<FileDescriptor>(fd);
+    const auto spoolError = [] { return CliError(QStringLiteral("Nie mogę zapisać pliku tymczasowego: %1").arg(systemErrorText(errno))); };
+    if (!writeAllToDescriptor(fd, input.head.constData(), input.head.size()))
+        throw spoolError();
+    input.head = QByteArray();
+    std::unique_ptr<char[]> piece(new char[kPiece]);
+    while (const qint64 n = readSome(piece.get(), kPiece)) {
+        if (!writeAllToDescriptor(fd, piece.get(), n))
+            throw spoolError();
+    }
+    return input;
 }
 
 // The options every operation takes besides its own.
@@ -106,28 +163,45 @@ std::optional<DecodedEditorText> readEditorTextOfFile(const QString& path, Encod
     return decoded;
 }
 
-// Writes what `write` gives to standard output in chunks, or to `target` in one atomic save, when
-// `write` succeeds; gives the exit status, or nothing when `write` declined having written nothing.
-std::optional<int> writeBytes(const QString& target, qsizetype expectedSize,
-                              const std::function<bool(textops::ByteSink& sink)>& write)
+// Writes what `write` gives to standard output in chunks, or to `target` through an atomic save as
+// it comes, when `write` succeeds; gives the exit status, or nothing when `write` declined having
+// written nothing. A failure leaves `target` as it was.
+std::optional<int> writeBytes(const QString& target, const std::function<bool(textops::ByteSink& sink)>& write)
 {
-    QByteArray result;
-    if (!target.isEmpty())
-        result.reserve(expectedSize);
-    textops::ByteSink sink([&](const char* data, qsizetype size) {
-        if (target.isEmpty())
-            std::fwrite(data, 1, static_cast<size_t>(size), stdout);
-        else
-            result.append(data, static_cast<int>(size));
-    });
-    if (!write(sink))
-        return std::nullopt;
-    sink.flush();
-    if (target.isEmpty())
+    if (target.isEmpty()) {
+        textops::ByteSink sink(
+            [&](const char* data, qsizetype size) { std::fwrite(data, 1, static_cast<size_t>(size), stdout); });
+        if (!write(sink))
+            return std::nullopt;
+        sink.flush();
         std::fflush(stdout);
-    else
-        writeOutput(target, result);
+        return 0;
+    }
+    const SaveResult saved = saveFileAtomically(target, [&](const std::function<void(const char*, qint64)>& piece) {
+        textops::ByteSink sink([&](const char* data, qsizetype size) { piece(data, size); });
+        if (!write(sink))
+            return false;
+        sink.flush();
+        return true;
+    });
+    if (!saved.ok && saved.error == ECANCELED)
+        return std::nullopt;
+    if (!saved.ok)
+        throw CliError(saveErrorMessage(saved).replace(QStringLiteral("\r\r"), QStringLiteral("\n")));
     return 0;
+}
+
+// A regular file read in blocks of whole lines; nothing for an encoding without a byte path.
+std::optional<textops::FileBlocks> fileBlocks(const QString& path, EncodingChoice choice)
+{
+    try {
+        // Blocks that stay in the processor's cache between the read and the conversion: the
+        // read's copy and the conversion then cost about half of what they cost with blocks big
+        // enough to share between two threads, which gained nothing on two cores.
+        return textops::FileBlocks::open(path, choice, size_t(256) << 10);
+    } catch (const std::runtime_error& e) {
+        throw CliError(QString::fromStdString(e.what()));
+    }
 }
 
 // Runs the operation's byte path when it has one that takes this input; gives the exit status.
@@ -141,23 +215,16 @@ std::optional<int> runBytePath(const QString& name, const CliArgs& args, Encodin
     if (found == byteOperations().end() || found->report != report)
         return std::nullopt;
     if (found->stream && isRegularFile(inputPath)) {
-        std::optional<textops::FileBlocks> file;
-        try {
-            // Blocks big enough for the conversions to share each one between two threads.
-            file = textops::FileBlocks::open(inputPath, choice, size_t(16) << 20);
-        } catch (const std::runtime_error& e) {
-            throw CliError(QString::fromStdString(e.what()));
-        }
-        if (file) {
-            if (const auto status = writeBytes(target, file->bodySize(),
-                    [&](textops::ByteSink& sink) { return found->stream(*file, sink, args); }))
+        if (std::optional<textops::FileBlocks> file = fileBlocks(inputPath, choice)) {
+            if (const auto status
+                = writeBytes(target, [&](textops::ByteSink& sink) { return found->stream(*file, sink, args); }))
                 return status;
         }
     }
     const auto doc = textops::byteDocument(input(), choice);
     if (!doc)
         return std::nullopt;
-    return writeBytes(target, input().size(), [&](textops::ByteSink& sink) { return found->run(*doc, sink, args); });
+    return writeBytes(target, [&](textops::ByteSink& sink) { return found->run(*doc, sink, args); });
 }
 
 // The surrogate pairs of a text: its code points are its units less these.
@@ -174,28 +241,43 @@ qsizetype characterPairs(const QString& text)
     return pairs;
 }
 
-// Runs a line-local or counted Transform block by block over a Windows-1250 or UTF-8 input. On
-// standard output, a result the code page cannot hold is found before anything is written (in a
-// first pass that writes nothing, or for a counted one by gathering the result), so a failure
-// leaves no partial output; a file is written only once the whole result is there.
+// Runs a line-local or counted Transform block by block over a Windows-1250 or UTF-8 input; a
+// regular file is read block by block too, never whole. On standard output, a result the code
+// page cannot hold is found before anything is written (in a first pass that writes nothing, or
+// for a counted one from standard input by gathering the result), so a failure leaves no partial
+// output; a file keeps its contents until the whole result is written.
 std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, EncodingChoice choice,
-                                   const InputBytes& input, const QString& target)
+                                   const QString& inputPath, const InputBytes& input, const QString& target)
 {
     const bool counted = static_cast<bool>(op.byCountedLineBlocks);
     if (!counted && (!op.byLineBlocks || !op.byLineBlocks(args)))
         return std::nullopt;
-    const auto doc = textops::byteDocument(input(), choice);
-    if (!doc)
-        return std::nullopt;
+    std::optional<textops::FileBlocks> file = isRegularFile(inputPath) ? fileBlocks(inputPath, choice) : std::nullopt;
+    std::optional<textops::ByteDocument> doc;
+    if (!file) {
+        doc = textops::byteDocument(input(), choice);
+        if (!doc)
+            return std::nullopt;
+    }
+    const TextFormat format = file ? file->format() : doc->format;
+    // The editor's text in blocks of whole lines: the whole text is the blocks joined by CR LF.
+    // A file's parts are joined by a line break, so their blocks are too.
+    const auto forEachBlock = [&](const std::function<void(const QString& block)>& block) {
+        constexpr size_t kBlock = size_t(1) << 20;
+        if (file)
+            file->forEach([&](const textops::ByteDocument& part) { textops::forEachLineBlock(part, kBlock, block); });
+        else
+            textops::forEachLineBlock(*doc, kBlock, block);
+    };
     CliArgs blockArgs = args;
-    blockArgs.documentEncoding = doc->format.encoding;
+    blockArgs.documentEncoding = format.encoding;
     const QString joint = op.transform(QStringLiteral("\r\n"), blockArgs);
     const auto pass = [&](textops::ByteSink& sink) {
-        textops::EditorTextWriter writer(doc->format, sink);
+        textops::EditorTextWriter writer(format, sink);
         bool ok = true;
         bool first = true;
         qint64 before = 0;  // characters of the blocks and breaks so far
-        textops::forEachLineBlock(*doc, size_t(1) << 20, [&](const QString& block) {
+        forEachBlock([&](const QString& block) {
             if (!first)
                 before += 2;
             const QString result = counted ? op.byCountedLineBlocks(block, before, blockArgs)
@@ -206,27 +288,28 @@ std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, 
         });
         return ok && writer.finish();
     };
-    if (!doc->isUtf8() && target.isEmpty() && counted) {
+    const bool codePage = format.encoding == TextEncoding::Cp1250;
+    if (codePage && target.isEmpty() && counted && !file) {
         // A counted operation gives a character for a character: its result, gathered whole, is
         // the input's size again, which costs less than a first pass.
         QByteArray result;
         result.reserve(input().size());
         textops::ByteSink gather([&](const char* data, qsizetype size) { result.append(data, static_cast<int>(size)); });
         if (!pass(gather))
-            throw unencodable(doc->format.encoding);
+            throw unencodable(format.encoding);
         gather.flush();
         std::fwrite(result.constData(), 1, static_cast<size_t>(result.size()), stdout);
         std::fflush(stdout);
         return 0;
     }
-    if (!doc->isUtf8() && target.isEmpty()) {
+    if (codePage && target.isEmpty()) {
         textops::ByteSink nowhere([](const char*, qsizetype) {});
         if (!pass(nowhere))
-            throw unencodable(doc->format.encoding);
+            throw unencodable(format.encoding);
     }
-    if (const auto status = writeBytes(target, input().size(), pass))
+    if (const auto status = writeBytes(target, pass))
         return status;
-    throw unencodable(doc->format.encoding);
+    throw unencodable(format.encoding);
 }
 
 // Writes a streamed Transform's result as it comes; false when the operation declined.
@@ -365,10 +448,26 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     args.tabWidth = args.integer(QStringLiteral("tab-width"), storedInteger("tab-width", "Editor.TabLength"));
     args.lineLength = args.integer(QStringLiteral("line-length"), storedInteger("line-length", "Editor.LineLength"));
     const EncodingChoice choice = encodingChoice(args.encoding);
-    const QString inputPath = args.positional.value(0);
+    const QString namedInput = args.positional.value(0);
+
+    const bool standardInput = namedInput.isEmpty() || namedInput == QLatin1String("-");
+    // Standard input bigger than a block goes to a temporary file and is read from there as a
+    // file is; smaller input is held. Only an operation that reads its input in blocks asks for
+    // it: the others must not wait for an input they never read.
+    std::optional<QByteArray> inputBytes;
+    std::optional<SpooledInput> spooled;
+    QString inputPath = namedInput;
+    const auto spool = [&] {
+        if (!standardInput || spooled || inputBytes)
+            return;
+        spooled = spoolStandardInput(kSpoolFrom);
+        if (spooled->file)
+            inputPath = spooled->path();
+        else
+            inputBytes = std::move(spooled->head);
+    };
 
     // Read at most once, and only by an operation that reads: standard input cannot be read again.
-    std::optional<QByteArray> inputBytes;
     const InputBytes input = [&]() -> const QByteArray& {
         if (!inputBytes)
             inputBytes = readAll(inputPath);
@@ -376,9 +475,13 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     };
 
     if (op.custom) {
-        if (outputPath.isEmpty() && !inPlace)
+        const bool reportsBytes = std::any_of(byteOperations().begin(), byteOperations().end(),
+            [&](const ByteOperation& b) { return b.name == name && b.report; });
+        if (outputPath.isEmpty() && !inPlace && reportsBytes) {
+            spool();
             if (const auto status = runBytePath(name, args, choice, inputPath, input, {}, true))
                 return *status;
+        }
         // With -o the operation's output is collected and written as one file once it succeeded.
         QByteArray collected;
         QTextStream toFile(&collected, QIODevice::WriteOnly);
@@ -394,15 +497,16 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
         return 0;
     }
 
-    if (inPlace && (inputPath.isEmpty() || inputPath == QLatin1String("-")))
+    if (inPlace && standardInput)
         throw CliError(QStringLiteral("Opcja -i wymaga nazwy pliku."), 2);
-    const QString target = inPlace ? inputPath : outputPath;
+    const QString target = inPlace ? namedInput : outputPath;
+    spool();
     out.flush();
     // Another output format goes by the whole text: the faster paths write the input's format.
     const bool reformat = changesOutputFormat(args);
     if (const auto status = reformat ? std::nullopt : runBytePath(name, args, choice, inputPath, input, target, false))
         return *status;
-    if (const auto status = reformat ? std::nullopt : runByLineBlocks(op, args, choice, input, target))
+    if (const auto status = reformat ? std::nullopt : runByLineBlocks(op, args, choice, inputPath, input, target))
         return *status;
     // A byte path that declined may have read the input already; a file is read again piece by
     // piece rather than keeping its bytes beside the decoded text.
@@ -422,28 +526,19 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     if (op.streamed && !reformat
         && (decoded.format.encoding == TextEncoding::Cp1250 || decoded.format.encoding == TextEncoding::Utf8
             || decoded.format.encoding == TextEncoding::Utf8Bom)) {
-        if (const auto status = writeBytes(target, decoded.text.size(), [&](textops::ByteSink& sink) {
+        if (const auto status = writeBytes(target, [&](textops::ByteSink& sink) {
                 return writeInPieces(op, decoded, args, sink);
             }))
             return *status;
     }
     const QString result = op.transform(decoded.text, args);
     decoded.text = QString();  // one whole text less in memory while encoding
-    if (!target.isEmpty()) {
-        const std::optional<QByteArray> encoded = textops::editorTextBytes(result, decoded.format);
-        if (!encoded)
-            throw unencodable(decoded.format.encoding);
-        writeOutput(target, *encoded);
-        return 0;
-    }
-    // Standard output takes the bytes piece by piece: no whole encoded copy beside the text.
-    textops::ByteSink sink(
-        [](const char* data, qsizetype size) { std::fwrite(data, 1, static_cast<size_t>(size), stdout); });
-    if (!textops::writeEditorText(result, decoded.format, sink))
-        throw unencodable(decoded.format.encoding);
-    sink.flush();
-    std::fflush(stdout);
-    return 0;
+    // The bytes go out piece by piece, to standard output or into the save: no whole encoded
+    // copy beside the text.
+    if (const auto status = writeBytes(
+            target, [&](textops::ByteSink& sink) { return textops::writeEditorText(result, decoded.format, sink); }))
+        return *status;
+    throw unencodable(decoded.format.encoding);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -197,14 +198,75 @@ bool copyAttributes(const QByteArray& source, int fd)
     return true;
 }
 
-bool sameContents(int fd, const QByteArray& bytes)
+constexpr size_t kCopyPiece = size_t(1) << 20;
+
+// Reads up to size bytes at offset, resuming after interruptions and short reads; the count
+// read, short only at the end of the file, or -1.
+qint64 readAt(int fd, char* data, qint64 size, qint64 offset)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size != bytes.size())
-        return false;
-    QFile f;
-    return f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && f.readAll() == bytes;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, static_cast<size_t>(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
 }
+
+// Writes the whole contents of from (from its start, whatever its position) at to's position;
+// the number of bytes written or -1 with errno set. Memory stays one piece whatever the size.
+qint64 copyContents(int from, int to)
+{
+    std::unique_ptr<char[]> piece(new char[kCopyPiece]);
+    qint64 offset = 0;
+    for (;;) {
+        const qint64 n = readAt(from, piece.get(), kCopyPiece, offset);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            return offset;
+        if (!writeAllToDescriptor(to, piece.get(), n))
+            return -1;
+        offset += n;
+    }
+}
+
+bool sameContents(int a, int b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size)
+        return false;
+    std::unique_ptr<char[]> left(new char[kCopyPiece]);
+    std::unique_ptr<char[]> right(new char[kCopyPiece]);
+    for (qint64 offset = 0;; offset += kCopyPiece) {
+        const qint64 n = readAt(a, left.get(), kCopyPiece, offset);
+        if (n < 0 || readAt(b, right.get(), kCopyPiece, offset) != n)
+            return false;
+        if (n == 0)
+            return true;
+        if (std::memcmp(left.get(), right.get(), static_cast<size_t>(n)) != 0)
+            return false;
+    }
+}
+
+// The new contents of a write: bytes in memory, or a file already written (its descriptor).
+struct NewContents {
+    const QByteArray* bytes = nullptr;
+    int staged = -1;
+    // Writes them at fd's position; their size, or -1 with errno set.
+    qint64 writeTo(int fd) const
+    {
+        if (bytes)
+            return writeAllToDescriptor(fd, bytes->constData(), bytes->size()) ? bytes->size() : -1;
+        return copyContents(staged, fd);
+    }
+};
 
 // Moves a copy that a killed or failed in-place write left behind to a name of its own
 // (".name.kalmo-copy-" + date and time), where it stays for the user.
@@ -226,7 +288,7 @@ bool setAside(const QByteArray& copyPath)
 // contents is taken over; one holding other contents may be the only whole version of the file
 // (the write was killed half-way), so it is set aside, never overwritten. Returns the locked
 // descriptor of the copy (held until the write ends) or -1 with errno set.
-int keepCopy(const CopyPlace& place, const QByteArray& old, QByteArray* copyPath)
+int keepCopy(const CopyPlace& place, int old, QByteArray* copyPath)
 {
     *copyPath = place.path();
     const int existing = ::open(copyPath->constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -251,7 +313,7 @@ int keepCopy(const CopyPlace& place, const QByteArray& old, QByteArray* copyPath
     const int fd = createTemporary(place.folder, place.base, &temp);
     if (fd < 0)
         return -1;
-    if (!writeAllToDescriptor(fd, old.constData(), old.size()) || ::fsync(fd) != 0 ||
+    if (copyContents(old, fd) < 0 || ::fsync(fd) != 0 ||
         ::rename(temp.constData(), copyPath->constData()) != 0) {
         const int error = errno;
         ::close(fd);
@@ -265,19 +327,10 @@ int keepCopy(const CopyPlace& place, const QByteArray& old, QByteArray* copyPath
 
 // Writes in place (hard links, owner and attributes stay). A complete copy of the old contents
 // exists on disk before the first byte is written; the old contents are put back when the write
-// fails, and the copy is then kept and named in the result.
-SaveResult writeInPlace(const QByteArray& target, const QByteArray& bytes)
+// fails, and the copy is then kept and named in the result. Neither version is held in memory.
+SaveResult writeInPlace(const QByteArray& target, const NewContents& contents)
 {
-    QByteArray old;
-    {
-        QFile f(QFile::decodeName(target));
-        if (!f.open(QIODevice::ReadOnly))
-            return failure(errno);
-        old = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            return failure(EIO);
-    }
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return failure(errno);
 
@@ -288,7 +341,7 @@ SaveResult writeInPlace(const QByteArray& target, const QByteArray& bytes)
         if (!ensurePrivateFolder(place.folder))
             continue;
         removeStaleTemporaries(place.folder, place.base);
-        copyFd = keepCopy(place, old, &copy);
+        copyFd = keepCopy(place, fd, &copy);
         if (copyFd >= 0)
             break;
         copyError = errno;
@@ -299,11 +352,14 @@ SaveResult writeInPlace(const QByteArray& target, const QByteArray& bytes)
     }
 
     SaveResult result;
-    if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size()) || ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
+    qint64 size = -1;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || (size = contents.writeTo(fd)) < 0 || ::ftruncate(fd, size) != 0
+        || ::fsync(fd) != 0) {
         result = failure(errno);
         // Put the old contents back; a full disk has room for them since they were there before.
-        static_cast<void>(::lseek(fd, 0, SEEK_SET) == 0 && writeAllToDescriptor(fd, old.constData(), old.size()) &&
-                          ::ftruncate(fd, old.size()) == 0 && ::fsync(fd) == 0);
+        qint64 oldSize = -1;
+        static_cast<void>(::lseek(fd, 0, SEEK_SET) == 0 && (oldSize = copyContents(copyFd, fd)) >= 0
+                          && ::ftruncate(fd, oldSize) == 0 && ::fsync(fd) == 0);
         result.keptCopy = QFile::decodeName(copy);
     } else {
         result.written = fileIdentity(fd);
@@ -314,9 +370,25 @@ SaveResult writeInPlace(const QByteArray& target, const QByteArray& bytes)
     return result;
 }
 
-}  // namespace
+// A temporary file that goes, with its descriptor, unless kept; also when the writer of the new
+// contents throws.
+struct Temporary {
+    int fd = -1;
+    QByteArray path;
+    ~Temporary() { discard(); }
+    void discard()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!path.isEmpty())
+            ::unlink(path.constData());
+        fd = -1;
+        path.clear();
+    }
+};
 
-SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
+// The common path of both forms: the new contents are `bytes`, or what `write` gives.
+SaveResult save(const QString& path, const QByteArray* bytes, const ContentsWriter* write)
 {
     const QByteArray target = resolveTarget(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
     struct stat st {};
@@ -326,58 +398,100 @@ SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
     const QByteArray folder = folderOf(target);
     const QByteArray name = nameOf(target);
     removeStaleTemporaries(folder, name);
-    if (exists && st.st_nlink > 1)
-        return writeInPlace(target, bytes);
+    const bool hardLinked = exists && st.st_nlink > 1;
+    if (hardLinked && bytes)
+        return writeInPlace(target, NewContents{bytes});
 
-    QByteArray temp;
-    const int fd = createTemporary(folder, name, &temp);
-    if (fd < 0) {
+    Temporary temp;
+    temp.fd = createTemporary(folder, name, &temp.path);
+    // Contents that are written as they come are staged first, when they must go in place, in the
+    // state folder if the target's folder takes no new files.
+    bool staged = hardLinked;
+    if (temp.fd < 0) {
+        temp.path.clear();
         const int error = errno;
         // A folder that takes no new files may still let an existing file be rewritten.
-        if (exists && (error == EACCES || error == EPERM || error == EROFS))
-            return ::access(target.constData(), W_OK) == 0 ? writeInPlace(target, bytes) : failure(error);
-        return failure(error);
+        if (!exists || (error != EACCES && error != EPERM && error != EROFS))
+            return failure(error);
+        if (::access(target.constData(), W_OK) != 0)
+            return failure(error);
+        if (bytes)
+            return writeInPlace(target, NewContents{bytes});
+        const CopyPlace elsewhere = copyPlaces(target).at(1);
+        if (!ensurePrivateFolder(elsewhere.folder))
+            return failure(error);
+        temp.fd = createTemporary(elsewhere.folder, elsewhere.base, &temp.path);
+        if (temp.fd < 0) {
+            temp.path.clear();
+            return failure(errno);
+        }
+        staged = true;
     }
     auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.constData());
+        temp.discard();
         return failure(error);
     };
+    const NewContents fromTemporary{nullptr, temp.fd};
     auto inPlaceInstead = [&] {
-        ::close(fd);
-        ::unlink(temp.constData());
-        return writeInPlace(target, bytes);
+        SaveResult r = bytes ? writeInPlace(target, NewContents{bytes}) : writeInPlace(target, fromTemporary);
+        temp.discard();
+        return r;
     };
-    if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+    if (bytes) {
+        if (!writeAllToDescriptor(temp.fd, bytes->constData(), bytes->size()))
+            return abandon(errno);
+    } else {
+        int writeError = 0;
+        const bool complete = (*write)([&](const char* data, qint64 size) {
+            if (writeError == 0 && !writeAllToDescriptor(temp.fd, data, size))
+                writeError = errno ? errno : EIO;
+        });
+        if (writeError != 0)
+            return abandon(writeError);
+        if (!complete)
+            return abandon(ECANCELED);
+    }
+    if (::fsync(temp.fd) != 0)
         return abandon(errno);
+    if (staged)
+        return inPlaceInstead();
     if (exists) {
         // The owner first: changing it clears set-user-ID bits that the mode then restores.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(temp.fd, st.st_uid, st.st_gid) != 0)
             return inPlaceInstead();
-        if (::fchmod(fd, st.st_mode & 07777) != 0)
+        if (::fchmod(temp.fd, st.st_mode & 07777) != 0)
             return abandon(errno);
-        if (!copyAttributes(target, fd))
+        if (!copyAttributes(target, temp.fd))
             return inPlaceInstead();
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0)
+        if (::fchmod(temp.fd, 0666 & ~mask) != 0)
             return abandon(errno);
     }
     SaveResult result;
-    result.written = fileIdentity(fd);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        return failure(error);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        return failure(error);
-    }
+    result.written = fileIdentity(temp.fd);
+    const int fd = temp.fd;
+    temp.fd = -1;
+    if (::close(fd) != 0)
+        return abandon(errno);
+    if (::rename(temp.path.constData(), target.constData()) != 0)
+        return abandon(errno);
+    temp.path.clear();
     syncFolder(folder);
     return result;
+}
+
+}  // namespace
+
+SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    return save(path, &bytes, nullptr);
+}
+
+SaveResult saveFileAtomically(const QString& path, const ContentsWriter& write)
+{
+    return save(path, nullptr, &write);
 }
 
 QStringList inPlaceCopyPlaces(const QString& path)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kalmo {
 
@@ -29,6 +30,17 @@ struct SaveResult {
 /// contents than the file is set aside (".name.kalmo-copy-" + date and time) and left for the user.
 /// Temporary files that a killed write left beside the target are removed.
 SaveResult saveFileAtomically(const QString& path, const QByteArray& bytes);
+
+/// Hands out the new contents piece by piece, in order, through `write`; false to give up, when
+/// the save fails with ECANCELED and the file is left as it was (as it is when it throws).
+using ContentsWriter = std::function<bool(const std::function<void(const char* data, qint64 size)>& write)>;
+
+/// The same save for contents written as they come, never held whole: the pieces go straight into
+/// the temporary file. Where the file must be written in place, they are first written to a
+/// temporary file (in the state folder when the target's folder takes no new files) and copied
+/// from there, so the file is not touched before all of them are on disk. A write error stops
+/// the save once the writer returns; the rest of its pieces are dropped.
+SaveResult saveFileAtomically(const QString& path, const ContentsWriter& write);
 
 /// Where an in-place write of path keeps the copy of the old contents, in order of preference:
 /// beside the file (".name.kalmo-copy"), else in the user's state folder ($XDG_STATE_HOME/Kalmo).

@@ -2,9 +2,17 @@
 
 #include "core/Cp1250.h"
 #include "textops/SearchEngine.h"
+#include "textops/ByteStream.h"
+#include "core/FolderFile.h"
+
+#include <QFile>
 
 #include <QCollator>
+#include <QtEndian>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <condition_variable>
 #include <exception>
 #include <cstring>
@@ -745,30 +753,65 @@ namespace {
 
 // The lines a sort orders: all but the empty one after a final break.
 // The lines to sort; an empty last line is set aside (`emptyLast`) to stay the end of the text.
-std::vector<std::string_view> linesToSort(const ByteDocument& doc, bool& emptyLast)
+std::vector<std::string_view> linesToSort(const ByteDocument& doc, bool& emptyLast, bool emptyLastStays = true)
 {
     std::vector<std::string_view> lines;
     lines.reserve(static_cast<size_t>(std::count(doc.body.begin(), doc.body.end(), doc.separator().back())) + 1);
     forEachLine(doc, [&](std::string_view line) { lines.push_back(line); });
-    emptyLast = lines.size() > 1 && lines.back().empty();
+    emptyLast = emptyLastStays && lines.size() > 1 && lines.back().empty();
     if (emptyLast)
         lines.pop_back();
     return lines;
 }
 
-// Writes the sorted lines as many as were given: joined by the document's line break, the empty
-// last line set aside after them.
-template <typename Lines, typename LineOf>
-void writeSortedLines(const ByteDocument& doc, ByteSink& sink, const Lines& lines, bool emptyLast, LineOf&& lineOf)
+// Sorts the items by `less` (a strict total order) with the halves sorted on two threads, and
+// calls `visit` for each in the sorted order as it merges the halves: no merged copy is made.
+// One thread sorts them all when a second cannot be started.
+template <typename T, typename Less, typename Visit>
+void sortOnTwoThreads(std::vector<T>& items, Less less, Visit&& visit)
+{
+    // Below this, starting a thread costs more than the half it would sort.
+    constexpr size_t kWorthAThread = 1 << 14;
+    const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
+    bool split = items.size() >= kWorthAThread;
+    if (split) {
+        try {
+            std::thread other([&] { std::sort(items.begin(), middle, less); });
+            std::sort(middle, items.end(), less);
+            other.join();
+        } catch (const std::system_error&) {
+            split = false;
+        }
+    }
+    if (!split) {
+        std::sort(items.begin(), items.end(), less);
+        for (const T& item : items)
+            visit(item);
+        return;
+    }
+    auto a = items.begin();
+    auto b = middle;
+    while (a != middle && b != items.end())
+        visit(less(*b, *a) ? *b++ : *a++);
+    for (; a != middle; ++a)
+        visit(*a);
+    for (; b != items.end(); ++b)
+        visit(*b);
+}
+
+// Writes the lines in the order `sorted(visit)` hands them out: joined by the document's line
+// break, the empty last line set aside after them.
+template <typename Sorted>
+void writeSortedLines(const ByteDocument& doc, ByteSink& sink, bool emptyLast, Sorted&& sorted)
 {
     writeDocument(doc, sink, [&] {
         bool first = true;
-        for (const auto& line : lines) {
+        sorted([&](std::string_view line) {
             if (!first)
                 sink.write(doc.separator());
-            sink.write(lineOf(line));
+            sink.write(line);
             first = false;
-        }
+        });
         if (emptyLast)
             sink.write(doc.separator());
     });
@@ -869,21 +912,21 @@ void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale&
         }
         return order != 0 ? order < 0 : x.data() < y.data();
     });
-    writeSortedLines(doc, sink, lines, emptyLast, [](std::string_view line) { return line; });
+    writeSortedLines(doc, sink, emptyLast, [&](const auto& write) {
+        for (const std::string_view line : lines)
+            write(line);
+    });
 }
 
-} // namespace
 
-bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
+// The C locale's order: lines compare by their folded keys. With `emptyLastStays`, an empty last
+// line stays last, as the editor keeps it; without, it is sorted as any other line.
+bool sortLinesInC(const ByteDocument& doc, ByteSink& sink, bool emptyLastStays)
 {
-    if (locale.language() != QLocale::C) {
-        sortLinesByCollator(doc, sink, locale);
-        return true;
-    }
     const FoldTable& folds = foldTable();
     if (!doc.isUtf8() && folds.cp1250Single) {
         bool emptyLast = false;
-        std::vector<std::string_view> lines = linesToSort(doc, emptyLast);
+        std::vector<std::string_view> lines = linesToSort(doc, emptyLast, emptyLastStays);
         // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
         // make one integer (0 marks the end of a shorter line), so most comparisons never touch
         // the lines themselves.
@@ -903,7 +946,7 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
         std::vector<std::string_view>().swap(lines);
         // Lines of equal text keep their order by their place in the file: a plain sort then
         // gives the stable order.
-        std::sort(keyed.begin(), keyed.end(), [&rank](const Keyed& ka, const Keyed& kb) {
+        const auto less = [&rank](const Keyed& ka, const Keyed& kb) {
             if (ka.prefix != kb.prefix)
                 return ka.prefix < kb.prefix;
             const std::string_view a = ka.line;
@@ -916,8 +959,10 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
                     return x < y;
             }
             return a.size() != b.size() ? a.size() < b.size() : a.data() < b.data();
+        };
+        writeSortedLines(doc, sink, emptyLast, [&](const auto& write) {
+            sortOnTwoThreads(keyed, less, [&](const Keyed& k) { write(k.line); });
         });
-        writeSortedLines(doc, sink, keyed, emptyLast, [](const Keyed& k) { return k.line; });
         return true;
     }
     // Each line's folded key, its first eight bytes as one integer (zero-padded), decides most
@@ -946,21 +991,271 @@ bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
             prefix = (prefix << 8) | (i < length ? static_cast<unsigned char>(key[i]) : 0u);
         keyed.push_back({ prefix, key, line.data(), static_cast<quint32>(length), static_cast<quint32>(line.size()) });
     });
-    const bool emptyLast = keyed.size() > 1 && keyed.back().lineLength == 0;
+    const bool emptyLast = emptyLastStays && keyed.size() > 1 && keyed.back().lineLength == 0;
     if (emptyLast)
         keyed.pop_back();
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const auto less = [](const Keyed& a, const Keyed& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         const size_t n = std::min(a.keyLength, b.keyLength);
-        if (n > 8) {
-            if (const int order = std::memcmp(a.key + 8, b.key + 8, n - 8); order != 0)
-                return order < 0;
+        // Keys often share long beginnings: eight bytes a step, in place, beat a call of memcmp.
+        size_t i = 8;
+        for (; i + 8 <= n; i += 8) {
+            quint64 x;
+            quint64 y;
+            std::memcpy(&x, a.key + i, 8);
+            std::memcpy(&y, b.key + i, 8);
+            if (x != y)
+                return qFromBigEndian(x) < qFromBigEndian(y);
+        }
+        for (; i < n; ++i) {
+            if (a.key[i] != b.key[i])
+                return static_cast<unsigned char>(a.key[i]) < static_cast<unsigned char>(b.key[i]);
         }
         return a.keyLength != b.keyLength ? a.keyLength < b.keyLength : a.line < b.line;
+    };
+    writeSortedLines(doc, sink, emptyLast, [&](const auto& write) {
+        sortOnTwoThreads(keyed, less, [&](const Keyed& k) { write(std::string_view(k.line, k.lineLength)); });
     });
-    writeSortedLines(
-        doc, sink, keyed, emptyLast, [](const Keyed& k) { return std::string_view(k.line, k.lineLength); });
+    return true;
+}
+
+// A sorted run of lines spilled to a temporary file that no name reaches, each line followed by
+// the document's line break, read back a piece at a time.
+class SortedRun
+{
+public:
+    SortedRun(const QString& folder, std::string_view separator)
+        : m_separator(separator)
+    {
+        QByteArray name = QFile::encodeName(folder + QStringLiteral("/kalmo-sort-XXXXXX"));
+        m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            throw std::runtime_error(
+                QStringLiteral("Nie mogę utworzyć pliku tymczasowego w folderze '%1' !!!").arg(folder).toStdString());
+        ::unlink(name.constData());
+    }
+    ~SortedRun()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SortedRun(const SortedRun&) = delete;
+    SortedRun& operator=(const SortedRun&) = delete;
+
+    void write(const char* data, qsizetype size)
+    {
+        if (!writeAllToDescriptor(m_fd, data, size))
+            throw std::runtime_error(QStringLiteral("Nie mogę zapisać pliku tymczasowego sortowania: %1")
+                                         .arg(QString::fromLocal8Bit(std::strerror(errno)))
+                                         .toStdString());
+    }
+
+    /// The next line, valid until the next call; false at the end.
+    bool next(std::string_view& line)
+    {
+        for (;;) {
+            const std::string_view held(m_buffer.data() + m_start, m_end - m_start);
+            const size_t hit = held.find(m_separator);
+            if (hit != std::string_view::npos) {
+                line = held.substr(0, hit);
+                m_start += hit + m_separator.size();
+                return true;
+            }
+            if (m_atEnd)
+                return false;
+            // Keep the unfinished line at the front; a line longer than the buffer grows it.
+            std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_end - m_start);
+            m_end -= m_start;
+            m_start = 0;
+            if (m_buffer.size() - m_end < kPiece / 2)
+                m_buffer.resize(std::max(kPiece, m_buffer.size() * 2));
+            const ssize_t n = ::pread(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end, m_readAt);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw std::runtime_error("Nie mogę odczytać pliku tymczasowego sortowania.");
+            m_atEnd = n == 0;
+            m_end += static_cast<size_t>(n);
+            m_readAt += n;
+        }
+    }
+
+private:
+    static constexpr size_t kPiece = size_t(1) << 20;
+    int m_fd = -1;
+    std::string m_separator;
+    std::string m_buffer;
+    size_t m_start = 0;
+    size_t m_end = 0;
+    off_t m_readAt = 0;
+    bool m_atEnd = false;
+};
+
+// The folded key of one line at a time, comparing as the sort of a whole document compares.
+class LineKey
+{
+public:
+    explicit LineKey(bool utf8)
+        : m_folds(foldTable())
+        , m_rank(!utf8 && m_folds.cp1250Single)
+        , m_keys(utf8, m_folds)
+    {
+    }
+    std::string_view of(std::string_view line, std::string& room) const
+    {
+        if (m_rank) {
+            room.resize(line.size());
+            for (size_t i = 0; i < line.size(); ++i)
+                room[i] = static_cast<char>(m_folds.cp1250Rank[static_cast<unsigned char>(line[i])]);
+            return room;
+        }
+        room.resize(line.size() * m_keys.expansion());
+        return std::string_view(room.data(), static_cast<size_t>(m_keys.write(line, room.data()) - room.data()));
+    }
+
+private:
+    const FoldTable& m_folds;
+    bool m_rank;
+    FoldedKeys m_keys;
+};
+
+} // namespace
+
+bool sortLines(const ByteDocument& doc, ByteSink& sink, const QLocale& locale)
+{
+    if (locale.language() != QLocale::C) {
+        sortLinesByCollator(doc, sink, locale);
+        return true;
+    }
+    return sortLinesInC(doc, sink, true);
+}
+
+namespace
+{
+
+// Merges sorted runs, calling `line` for each line in order: the smallest key first, of equal
+// keys the earlier run's line, as the whole sort keeps equal lines in the file's order.
+template <typename Line>
+void mergeRuns(const std::vector<std::unique_ptr<SortedRun>>& runs, const LineKey& key, Line&& line)
+{
+    struct Head {
+        std::string_view line;
+        std::string room;
+        std::string_view key;
+    };
+    std::vector<Head> heads(runs.size());
+    std::vector<size_t> live;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (runs[r]->next(heads[r].line)) {
+            heads[r].key = key.of(heads[r].line, heads[r].room);
+            live.push_back(r);
+        }
+    }
+    while (!live.empty()) {
+        size_t best = 0;
+        for (size_t i = 1; i < live.size(); ++i) {
+            if (heads[live[i]].key < heads[live[best]].key)
+                best = i;
+        }
+        Head& head = heads[live[best]];
+        line(head.line);
+        if (runs[live[best]]->next(head.line))
+            head.key = key.of(head.line, head.room);
+        else
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+}
+
+} // namespace
+
+bool sortLines(FileBlocks& file, ByteSink& sink, const SortBudget& budget, const QLocale& locale)
+{
+    if (locale.language() != QLocale::C || file.bodySize() <= static_cast<qint64>(budget.bytes))
+        return false;
+    const std::string sep(file.separator());
+    const LineKey key(file.isUtf8());
+    // Runs wait in levels: as soon as the last kFanIn runs are of one level, they become one run
+    // of the next. Open files stay few and every line is merged a logarithmic number of times.
+    constexpr size_t kFanIn = 16;
+    std::vector<std::unique_ptr<SortedRun>> runs;
+    std::vector<int> levels;
+    const auto addRun = [&](const std::function<void(ByteSink& out)>& write) {
+        auto run = std::make_unique<SortedRun>(budget.folder, sep);
+        ByteSink out([&](const char* data, qsizetype size) { run->write(data, size); });
+        write(out);
+        out.flush();
+        runs.push_back(std::move(run));
+        levels.push_back(0);
+        while (runs.size() >= kFanIn
+            && std::all_of(levels.end() - kFanIn, levels.end(), [&](int l) { return l == levels.back(); })) {
+            std::vector<std::unique_ptr<SortedRun>> last(std::make_move_iterator(runs.end() - kFanIn),
+                std::make_move_iterator(runs.end()));
+            const int level = levels.back() + 1;
+            runs.resize(runs.size() - kFanIn);
+            levels.resize(levels.size() - kFanIn);
+            auto merged = std::make_unique<SortedRun>(budget.folder, sep);
+            ByteSink mergedOut([&](const char* data, qsizetype size) { merged->write(data, size); });
+            mergeRuns(last, key, [&](std::string_view line) {
+                mergedOut.write(line);
+                mergedOut.write(sep);
+            });
+            mergedOut.flush();
+            runs.push_back(std::move(merged));
+            levels.push_back(level);
+        }
+    };
+    ByteDocument chunk;
+    chunk.format = file.format();
+    chunk.format.finalLineBreak = false;
+    std::string lines; // whole lines, each followed by the line break
+    // A block more than the budget: the run never grows the string past it.
+    lines.reserve(budget.bytes + (size_t(1) << 20));
+    const auto spill = [&] {
+        if (lines.empty())
+            return;
+        chunk.body = std::string_view(lines.data(), lines.size() - sep.size());
+        addRun([&](ByteSink& out) {
+            sortLinesInC(chunk, out, false);
+            out.write(sep);
+        });
+        lines.clear();
+    };
+    qint64 read = 0;
+    bool emptyLast = false;
+    file.forEach([&](const ByteDocument& block) {
+        read += static_cast<qint64>(block.body.size() + sep.size());
+        // The body's last line, when empty and not the only one, stays last, as the editor keeps
+        // it. A block's body that ends with a line break ends with an empty line.
+        const bool lastBlock = read > file.bodySize();
+        std::string_view body = block.body;
+        if (lastBlock && body.empty() && (!lines.empty() || !runs.empty())) {
+            emptyLast = true;
+            return;
+        }
+        if (lastBlock && body.size() >= sep.size() && body.substr(body.size() - sep.size()) == sep) {
+            emptyLast = true;
+            body.remove_suffix(sep.size());
+        }
+        lines.append(body);
+        lines.append(sep);
+        if (lines.size() >= budget.bytes)
+            spill();
+    });
+    spill();
+    std::string().swap(lines);
+    sink.write(file.prefix());
+    bool first = true;
+    mergeRuns(runs, key, [&](std::string_view line) {
+        if (!first)
+            sink.write(sep);
+        sink.write(line);
+        first = false;
+    });
+    if (emptyLast)
+        sink.write(sep);
+    if (file.format().finalLineBreak)
+        sink.write(sep);
     return true;
 }
 

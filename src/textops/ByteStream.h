@@ -5,6 +5,8 @@
 #include "textops/ByteDocument.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,5 +65,18 @@ void editEveryLine(FileBlocks& file, ByteSink& sink, bool counted,
 
 /// "Usuń puste linie" over a file, as removeEmptyLines does over a document's bytes.
 void removeEmptyLines(FileBlocks& file, ByteSink& sink);
+
+/// How much of a file "Sortuj linie" sorts in memory, and where the sorted runs of a bigger one go.
+struct SortBudget {
+    size_t bytes = size_t(128) << 20;
+    QString folder; // for the runs' temporary files, which no name reaches
+};
+
+/// "Sortuj linie" over a file bigger than the budget, as sortLines does over a document's bytes in
+/// the C locale: the lines are sorted a budget at a time, each run spilled to a temporary file,
+/// and the runs merged. False, having written nothing, for a file within the budget (the whole
+/// text sorts faster) and in other locales. Throws std::runtime_error when a run cannot be
+/// written or read.
+bool sortLines(FileBlocks& file, ByteSink& sink, const SortBudget& budget, const QLocale& locale = QLocale());
 
 } // namespace kalmo::textops

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -372,6 +373,118 @@ TEST(AtomicSave, ErrorMessageSaysWhatHappenedInTheUsersLanguage)
     if (built != 0 || polish == QStringLiteral("No space left on device"))
         GTEST_SKIP() << "no Polish locale or no Polish system messages here";
     EXPECT_EQ(polish, QStringLiteral("Brak miejsca na urządzeniu"));
+}
+
+// Entries of the state folder's copies that belong to the file (staged contents, copies).
+QStringList stateEntries(const QString& path)
+{
+    const QFileInfo place(inPlaceCopyPlaces(path).at(1));
+    const QString base = place.fileName().section(QStringLiteral(".kalmo-copy"), 0, 0);
+    return QDir(place.path()).entryList({base + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Contents handed out in pieces go into the file as a whole or not at all: a plain file is
+// replaced, a hard-linked one is written in place from a staged copy only after the writer
+// finished; a writer that gives up or throws leaves the file, its other name and both folders as
+// they were.
+TEST(AtomicSave, ContentsWrittenInPiecesReplaceTheFileOnlyWhenComplete)
+{
+    enum class Writer { Completes, GivesUp, Throws };
+    struct Row {
+        const char* trace;
+        bool hardLinked;
+        Writer writer;
+    };
+    const Row rows[] = {
+        {"plain, complete", false, Writer::Completes},
+        {"plain, gives up", false, Writer::GivesUp},
+        {"plain, throws", false, Writer::Throws},
+        {"hard-linked, complete", true, Writer::Completes},
+        {"hard-linked, gives up", true, Writer::GivesUp},
+        {"hard-linked, throws", true, Writer::Throws},
+    };
+    const QByteArray old = QByteArray("old contents, longer than a piece ").repeated(100);
+    // Pieces bigger than the copying buffer on both sides of its border.
+    const QByteArray piece = QByteArray("0123456789abcdef").repeated(70000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.trace);
+        const QString dir = test::makeTempDir();
+        const QString path = dir + QStringLiteral("/doc.txt");
+        const QString other = dir + QStringLiteral("/other.txt");
+        writeFile(path, old);
+        ::chmod(QFile::encodeName(path).constData(), 0604);
+        if (row.hardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        }
+        const QStringList before = entries(dir);
+        const auto write = [&](const std::function<void(const char*, qint64)>& put) {
+            for (int i = 0; i < 3; ++i) {
+                // Nothing reaches the file while the writer is still at work.
+                EXPECT_EQ(readFile(path), old);
+                put(piece.constData(), piece.size());
+            }
+            if (row.writer == Writer::Throws)
+                throw std::runtime_error("the writer failed");
+            return row.writer == Writer::Completes;
+        };
+        SaveResult r;
+        if (row.writer == Writer::Throws) {
+            EXPECT_THROW(saveFileAtomically(path, write), std::runtime_error);
+        } else {
+            r = saveFileAtomically(path, ContentsWriter(write));
+        }
+        const QByteArray expected = row.writer == Writer::Completes ? piece.repeated(3) : old;
+        EXPECT_TRUE(readFile(path) == expected);
+        if (row.hardLinked) {
+            EXPECT_TRUE(readFile(other) == expected);
+        }
+        if (row.writer == Writer::GivesUp) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, ECANCELED);
+        }
+        if (row.writer == Writer::Completes) {
+            EXPECT_TRUE(r.ok);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        EXPECT_EQ(st.st_nlink, row.hardLinked ? 2u : 1u);
+        EXPECT_EQ(entries(dir), before);
+        EXPECT_EQ(stateEntries(path), QStringList());
+    }
+}
+
+// On a full disk the pieces find no room: the old contents stay, nothing is left behind, also
+// for a hard-linked file, whose staged contents are what found no room.
+TEST(AtomicSave, ContentsWrittenInPiecesOnAFullDiskKeepTheOldFile)
+{
+    test::SmallFileSystem fs(test::makeTempDir(), 64);
+    if (!fs.mounted())
+        GTEST_SKIP() << fs.reason().toStdString();
+    const QString path = fs.path() + QStringLiteral("/doc.txt");
+    const QByteArray old(10000, 'o');
+    writeFile(path, old);
+    fs.fill();
+    const ContentsWriter write = [](const std::function<void(const char*, qint64)>& put) {
+        const QByteArray piece(20000, 'n');
+        put(piece.constData(), piece.size());
+        put(piece.constData(), piece.size());
+        return true;
+    };
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked);
+        const QString second = fs.path() + QStringLiteral("/second.txt");
+        if (hardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+        }
+        const QStringList before = entries(fs.path());
+        const SaveResult r = saveFileAtomically(path, write);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, ENOSPC);
+        EXPECT_EQ(readFile(path), old);
+        EXPECT_EQ(entries(fs.path()), before);
+        EXPECT_EQ(stateEntries(path), QStringList());
+    }
 }
 
 TEST(AtomicSave, FolderInsteadOfFileIsAnError)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace kalmo;
 
@@ -102,6 +103,10 @@ TEST(KalmoTextOperations, GiveTheBytesTheEditorWouldSave)
         { { "replace-first-char", text, "#" }, cp("ab\r\n\r\nc"), cp("#b\r\n#\r\n#") },
         { { "replace-first-char", text, "" }, cp("ab"), cp("ab") },
         { { "replace-last-char", text, ";" }, cp("a,\r\n\r\nb"), cp("a;\r\n;\r\n;") },
+        // Characters beyond the basic plane are converted when the table first meets them.
+        { { "upper" }, utf8("a😀𐐨\n"), utf8("A😀𐐀\n") },
+        { { "lower" }, utf8("𐐀ż😀"), utf8("𐐨ż😀") },
+        { { "remove-lower" }, utf8("a😀𐐨B"), utf8("😀B") },
     };
     for (const Case& c : cases) {
         const test::CliResult r = runKalmoText(c.args, c.input);
@@ -532,5 +537,141 @@ TEST(KalmoTextOperations, FilesInBlocksGiveTheSameResultsAsTheWholeText)
             EXPECT_EQ(withoutName(blocks.out), withoutName(whole.out)) << blocks.out.toStdString();
         else
             EXPECT_TRUE(blocks.out == whole.out) << op.first().toStdString();
+    }
+}
+
+// Results written to a file go through the atomic save as they come, from every path (a byte
+// table, a plain replace in blocks, a line-local and a counted transform over blocks, a regular
+// expression over the whole text): the file holds what standard output gets, a hard-linked input
+// keeps its links, and no temporary file stays. A result the code page cannot hold, found only
+// at the end, leaves the input and an existing output file as they were.
+TEST(KalmoTextOperations, ResultsGoIntoFilesAsTheyComeAndOnlyWhenComplete)
+{
+    const QByteArray input = cp("Zażółć gęślą jaźń\tala ma kota\r\n\r\nŁÓDŹ a\tb\r\n").repeated(40000);
+    const QStringList commands[] = {
+        {"upper"},
+        {"tabs-to-spaces", "--tab-width", "3"},
+        {"replace", "--find", "ą", "--with", "[Ą]"},
+        {"capitalize-words"},
+        {"alternate-odd"},
+        {"replace", "--find", "a.a", "--with", "-", "--regex"},
+    };
+    enum class Target { OtherFile, InPlace, InPlaceHardLinked };
+    const auto targetName = [](Target t) {
+        return t == Target::OtherFile ? "-o" : t == Target::InPlace ? "-i" : "-i, hard-linked";
+    };
+    // The input file, "other.txt" beside it (a second name of it when hard-linked, an earlier
+    // output when given), and the arguments that write to the target.
+    struct Place {
+        QString path;
+        QDir dir;
+        QString other;
+        QStringList where;
+        QStringList before;
+    };
+    const auto place = [](Target target, const QByteArray& contents, const QByteArray& earlierOutput) {
+        Place p;
+        p.path = writeFile(contents);
+        p.dir = QFileInfo(p.path).dir();
+        p.other = p.dir.filePath(QStringLiteral("other.txt"));
+        if (target == Target::InPlaceHardLinked) {
+            EXPECT_EQ(::link(QFile::encodeName(p.path).constData(), QFile::encodeName(p.other).constData()), 0);
+        } else if (target == Target::OtherFile && !earlierOutput.isNull()) {
+            QFile f(p.other);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlierOutput);
+        }
+        p.where = target == Target::OtherFile ? QStringList{"-o", p.other} : QStringList{"-i"};
+        p.before = p.dir.entryList(QDir::Files | QDir::Hidden);
+        return p;
+    };
+    for (const QStringList& command : commands) {
+        const test::CliResult expected = runKalmoText(command, input);
+        ASSERT_EQ(expected.status, 0) << expected.err.toStdString();
+        for (const Target target : {Target::OtherFile, Target::InPlace, Target::InPlaceHardLinked}) {
+            SCOPED_TRACE(command.join(' ').toStdString() + " " + targetName(target));
+            const auto [path, dir, other, where, before] = place(target, input, QByteArray());
+            const test::CliResult r = runKalmoText(command + where + QStringList{path});
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+            EXPECT_TRUE(readFile(target == Target::OtherFile ? other : path) == expected.out);
+            if (target == Target::InPlaceHardLinked) {
+                EXPECT_TRUE(readFile(other) == expected.out);
+            }
+            const QStringList after = dir.entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(after, target == Target::OtherFile ? QStringList({"input.txt", "other.txt"}) : before);
+        }
+    }
+    // The last character of the result has no byte in Windows-1250.
+    const QByteArray unholdable = input + cp("ą");
+    const QStringList refused[] = {
+        {"replace", "--find", "ą", "--with", "ж"},
+        {"replace", "--find", "ą$", "--with", "ж", "--regex"},
+        {"prefix-lines", "--text", "ж"},
+    };
+    for (const QStringList& command : refused) {
+        for (const Target target : {Target::OtherFile, Target::InPlace, Target::InPlaceHardLinked}) {
+            SCOPED_TRACE(command.join(' ').toStdString() + " " + targetName(target));
+            const auto [path, dir, other, where, before] = place(target, unholdable, "earlier output");
+            const test::CliResult r = runKalmoText(command + where + QStringList{path});
+            EXPECT_NE(r.status, 0);
+            EXPECT_TRUE(r.err.contains("CP1250")) << r.err.toStdString();
+            EXPECT_TRUE(readFile(path) == unholdable);
+            if (target != Target::InPlace) {
+                EXPECT_TRUE(readFile(other) == (target == Target::OtherFile ? QByteArray("earlier output") : unholdable));
+            }
+            EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), before);
+        }
+    }
+}
+
+// Standard input longer than what is held goes through a temporary file and on to the block
+// paths: the same bytes as from the file itself, a CR LF and a character cut where the held part
+// ends, and no temporary file left behind.
+TEST(KalmoTextOperations, LongStandardInputGivesTheResultsOfItsFile)
+{
+    const QByteArray tail = utf8("Zażółć gęślą\r\n\r\nÓ 😀 a\tb\r\n");
+    const qsizetype held = qsizetype(16) << 20;
+    const QByteArray inputs[] = {
+        QByteArray(held - 1, 'a') + tail.repeated(10),      // the CR LF around the border
+        QByteArray(held - 2, 'a') + tail.repeated(10),
+        QByteArray(held - 13, 'a') + tail.repeated(10),     // inside "ż"
+    };
+    const QStringList commands[] = {
+        {"upper"}, {"stats"}, {"capitalize-words"}, {"remove-empty-lines"}, {"replace", "--find", "ą", "--with", "x"},
+    };
+    const QString tmp = test::makeTempDir(QStringLiteral("spool"));
+    for (const QByteArray& input : inputs) {
+        const QString path = writeFile(input);
+        for (const QStringList& command : commands) {
+            SCOPED_TRACE(command.join(' ').toStdString() + " " + std::to_string(input.size()));
+            const test::CliResult fromFile = runKalmoText(command + QStringList{path});
+            const test::CliResult piped = runKalmoText(command, input, {QStringLiteral("TMPDIR=") + tmp});
+            ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
+            if (command.first() == QLatin1String("stats")) {
+                // Only the first line differs: standard input has no file name.
+                EXPECT_EQ(piped.out.mid(piped.out.indexOf('\n')), fromFile.out.mid(fromFile.out.indexOf('\n')));
+            } else {
+                EXPECT_TRUE(piped.out == fromFile.out);
+            }
+        }
+    }
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Operations that read no input never wait for standard input: from a terminal nothing would end
+// it. The input here stays open while they run.
+TEST(KalmoTextOperations, OperationsWithoutInputDoNotWaitForStandardInput)
+{
+    for (const QStringList& args : {QStringList{"date-formats"}, QStringList{"--list"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess p;
+        p.start(test::binaryDir() + QStringLiteral("/kalmo-text"), args);
+        ASSERT_TRUE(p.waitForStarted());
+        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_FALSE(p.readAllStandardOutput().isEmpty());
+        p.kill();
+        p.waitForFinished();
     }
 }

@@ -17,6 +17,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -334,6 +335,56 @@ TEST_P(BytePaths, StatisticsCountAsTheWindowDoes)
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i)
         EXPECT_EQ(a[i].value, b[i].value) << a[i].label.toStdString();
+}
+
+// A file bigger than the sort's budget is sorted in runs spilled to temporary files and merged:
+// the order must be the whole document's, with runs of one line up to runs of many, blocks that
+// cut CR LF and characters, equal keys kept in the file's order across runs, and the empty last
+// line kept last. No temporary file outlives the sort.
+TEST_P(BytePaths, FileSortedInSpilledRunsGivesTheWholeDocumentsOrder)
+{
+    const ByteDocument doc = document();
+    const QString dir = test::makeTempDir(QStringLiteral("sort"));
+    const QString runs = dir + QStringLiteral("/runs");
+    ASSERT_TRUE(QDir().mkpath(runs));
+    const QString path = dir + QStringLiteral("/input.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(GetParam().bytes);
+    }
+    const QLocale c(QLocale::C);
+    const QByteArray whole = collect([&](ByteSink& sink) { EXPECT_TRUE(sortLines(doc, sink, c)); });
+    // Runs of a line or a few on small inputs; on big ones, from a few hundred runs (merged in
+    // levels on the way) to three.
+    const size_t body = doc.body.size();
+    std::vector<size_t> budgets = { body / 300 + 1, body / 17 + 1, body / 3 + 1 };
+    if (body < 4096)
+        budgets.insert(budgets.end(), { size_t(1), size_t(7), size_t(64), size_t(4096) });
+    for (const size_t blockSize : { size_t(16), size_t(17) }) {
+        for (const size_t budget : budgets) {
+            SCOPED_TRACE(std::to_string(blockSize) + " " + std::to_string(budget));
+            std::optional<FileBlocks> file = FileBlocks::open(path, GetParam().choice, blockSize);
+            ASSERT_TRUE(file.has_value());
+            bool spilled = false;
+            const QByteArray sorted = collect([&](ByteSink& sink) {
+                spilled = sortLines(*file, sink, { .bytes = budget, .folder = runs }, c);
+            });
+            EXPECT_EQ(spilled, file->bodySize() > static_cast<qint64>(budget));
+            if (spilled) {
+                EXPECT_EQ(sorted, whole);
+            } else {
+                EXPECT_TRUE(sorted.isEmpty());
+            }
+        }
+    }
+    EXPECT_EQ(QDir(runs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // Other locales need the collator over the whole text.
+    std::optional<FileBlocks> file = FileBlocks::open(path, GetParam().choice, 16);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_TRUE(collect([&](ByteSink& sink) {
+        EXPECT_FALSE(sortLines(*file, sink, { .bytes = 1, .folder = runs }, QLocale(QLocale::Polish, QLocale::Poland)));
+    }).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BytePaths, ::testing::ValuesIn(inputs()), nameOf);
