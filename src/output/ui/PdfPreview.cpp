@@ -59,10 +59,9 @@ PdfPreview::PdfPreview(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("PodgladPDF"));
+    // The desk under the white page, a shade darker than the window in any palette.
     viewport()->setAutoFillBackground(true);
-    QPalette p = viewport()->palette();
-    p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    viewport()->setPalette(p);
+    viewport()->setBackgroundRole(QPalette::Dark);
 }
 
 void PdfPreview::setLayout(
