@@ -1,6 +1,8 @@
 // Every dialog and tool window built so far: nothing clipped at the default font and at a 1.25
-// times larger one, Tab follows the visual order, and each opens on screen where it belongs.
+// times larger one, nor on screens scaled by 1.5 and 2, pictures drawn at the screen's density,
+// Tab follows the visual order, and each opens on screen where it belongs.
 
+#include "app/HighDpi.h"
 #include "app/ui/DialogCatalogue.h"
 #include "support/MainWindowFixture.h"
 
@@ -10,6 +12,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <Qsci/qsciscintilla.h>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
@@ -141,6 +145,56 @@ TEST_F(DialogLayout, NothingIsClippedAtTheDefaultAndALargerFont)
             });
         }
         closeWindow();
+    }
+}
+
+// The screen's scale is the process's, set before it starts: each scale runs the layout checks in
+// a fresh copy of this program.
+TEST_F(DialogLayout, NothingIsClippedOrBlurryOnScaledScreens)
+{
+    for (const char* factor : {"1.5", "2"}) {
+        SCOPED_TRACE(factor);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
+        env.insert(QStringLiteral("KALMO_TEST_EXPECTED_SCALE"), QString::fromLatin1(factor));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DialogLayout.NothingIsClippedAtTheDefaultAndALargerFont:"
+                                    "DialogLayout.PicturesAndMarginsFollowTheScreensDensity")});
+        ASSERT_TRUE(child.waitForFinished(15 * 60 * 1000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.right(6000).toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.right(2000).toStdString();
+    }
+}
+
+TEST_F(DialogLayout, PicturesAndMarginsFollowTheScreensDensity)
+{
+    const double scale = qEnvironmentVariable("KALMO_TEST_EXPECTED_SCALE", QStringLiteral("1")).toDouble();
+    startWith(1.0);
+    EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), scale);
+    // Icons, the program's own drawn from its SVG, come as pixmaps of the screen's density.
+    for (const QIcon& icon : {programIcon(), window->style()->standardIcon(QStyle::SP_DialogOkButton)}) {
+        ASSERT_FALSE(icon.isNull());
+        const QPixmap pixmap = icon.pixmap(window->windowHandle(), QSize(16, 16));
+        EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), scale);
+        EXPECT_EQ(pixmap.width(), qRound(16 * scale));
+    }
+    // The numbers of the gutter fit it at every zoom.
+    editor().setText(QStringLiteral("a\r\n").repeated(12345));
+    GutterOptions g = editor().gutter();
+    g.showLineNumbers = true;
+    editor().setGutter(g);
+    for (int zoom : {0, 5, -3}) {
+        editor().setZoom(zoom);
+        QApplication::processEvents();
+        QFont numbers = g.font;
+        numbers.setPointSizeF(numbers.pointSizeF() + zoom);
+        const int needed = QFontMetrics(numbers).horizontalAdvance(QStringLiteral("12345"));
+        EXPECT_GE(editor().widget()->marginWidth(0), needed) << zoom;
     }
 }
 
