@@ -90,10 +90,10 @@ TEST_F(ColourSchemeTest, EachChoiceGivesItsColoursOnALightAndADarkDesktop)
         Settings::setInteger(QStringLiteral("Editor.ColourScheme"), r.scheme);
         startWindow();
         EXPECT_EQ(isDarkPalette(QApplication::palette()), r.dark);
-        EXPECT_EQ(isDarkColour(sci()->paper()), r.dark) << sci()->paper().name().toStdString();
+        EXPECT_EQ(isDarkColour(editor().paper()), r.dark) << sci()->paper().name().toStdString();
         // Text, caret, selection and gutter are readable on what they are drawn on.
-        EXPECT_GE(contrastRatio(sci()->color(), sci()->paper()), kMinimumContrast);
-        EXPECT_EQ(sciColour(QsciScintillaBase::SCI_GETCARETFORE), sci()->color());
+        EXPECT_GE(contrastRatio(editor().textColour(), editor().paper()), kMinimumContrast);
+        EXPECT_EQ(sciColour(QsciScintillaBase::SCI_GETCARETFORE), editor().textColour());
         EXPECT_EQ(
             isDarkColour(sciColour(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)), r.dark);
         EXPECT_GE(contrastRatio(sciColour(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER),
@@ -115,19 +115,19 @@ TEST_F(ColourSchemeTest, AsTheSystemFollowsTheDesktopWhileRunning)
 {
     startWindow();
     openCpp();
-    ASSERT_FALSE(isDarkColour(sci()->paper()));
+    ASSERT_FALSE(isDarkColour(editor().paper()));
     // The desktop turns dark: editor and colouring follow without a restart.
     QApplication::setPalette(darkPalette());
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_TRUE(isDarkColour(sci()->paper()));
+    EXPECT_TRUE(isDarkColour(editor().paper()));
     EXPECT_TRUE(isDarkColour(lexer()->defaultPaper(0)));
     expectReadableStyles();
     // A fixed scheme does not follow it.
     Settings::setInteger(QStringLiteral("Editor.ColourScheme"), 1);
     window->applyOptions();
     QApplication::processEvents();
-    EXPECT_FALSE(isDarkColour(sci()->paper()));
+    EXPECT_FALSE(isDarkColour(editor().paper()));
     EXPECT_FALSE(isDarkColour(lexer()->defaultPaper(0)));
 }
 
@@ -138,8 +138,8 @@ TEST_F(ColourSchemeTest, ColoursTheUserChoseWinOverTheScheme)
     Settings::setInteger(QStringLiteral("Editor.Font.Color"), codeFromColour(QColor(0x20, 0x20, 0x20)));
     Settings::setInteger(QStringLiteral("Editor.Font1.Color"), codeFromColour(QColor(0x20, 0x20, 0x20)));
     startWindow();
-    EXPECT_EQ(sci()->paper(), QColor(0xff, 0xff, 0xf0));
-    EXPECT_EQ(sci()->color(), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(editor().paper(), QColor(0xff, 0xff, 0xf0));
+    EXPECT_EQ(editor().textColour(), QColor(0x20, 0x20, 0x20));
     // What the user left alone follows the scheme.
     EXPECT_TRUE(isDarkColour(sciColour(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)));
     // On the light paper the user chose, the colouring keeps its light colours.
@@ -167,7 +167,7 @@ TEST_F(ColourSchemeTest, TheOptionsDialogStoresAndAppliesTheChoice)
     apply->click();
     QApplication::processEvents();
     EXPECT_EQ(Settings::integer(QStringLiteral("Editor.ColourScheme")), 2);
-    EXPECT_TRUE(isDarkColour(sci()->paper()));
+    EXPECT_TRUE(isDarkColour(editor().paper()));
     // Stored colours stay the defaults' codes: the scheme gives them their colours.
     EXPECT_EQ(Settings::colour(QStringLiteral("Editor.Color")), kSysWindow);
 }
