@@ -254,7 +254,7 @@ void MainWindow::runStartup()
     startupStep(this, [this] {
         // Not isVisible(): the window itself is not shown yet at start-up.
         if (!m_helpBar->isHidden() && Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1)
-            m_helpBar->setFixedWidth(storedToLogical(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Pix"))));
+            m_helpBar->setFixedWidth(storedPixels(QStringLiteral("Editor.HelpBar.Width.Pix")));
     });
     runHooks(19);
     runHooks(StepMenuChecks);
@@ -448,10 +448,8 @@ void MainWindow::placeFromSettings()
     // window would creep by its title bar on every start.
     if (!Settings::boolean(QStringLiteral("Editor.SavePositionAndSize")))
         return;
-    const QRect stored = storedToLogical(
-        QRect(Settings::integer(QStringLiteral("Editor.X")), Settings::integer(QStringLiteral("Editor.Y")),
-              Settings::integer(QStringLiteral("Editor.DX")), Settings::integer(QStringLiteral("Editor.DY"))),
-        screenRatio());
+    const QRect stored(storedPixels(QStringLiteral("Editor.X")), storedPixels(QStringLiteral("Editor.Y")),
+                       storedPixels(QStringLiteral("Editor.DX")), storedPixels(QStringLiteral("Editor.DY")));
     QList<QRect> areas;
     for (const QScreen* s : QGuiApplication::screens())
         areas << s->availableGeometry();
@@ -471,6 +469,15 @@ int storedToLogical(int pixels, qreal ratio)
 int storedToLogical(int pixels)
 {
     return storedToLogical(pixels, screenRatio());
+}
+
+int storedPixels(const QString& setting)
+{
+    const int value = Settings::integer(setting);
+    // The catalogue's sizes are designed in logical pixels: Qt's scaling enlarges them.
+    if (!SettingsStore::instance().valueExists(kMainKey, setting))
+        return value;
+    return storedToLogical(value, screenRatio());
 }
 
 int logicalToStored(int pixels)

@@ -51,6 +51,8 @@ QRect logicalToStored(const QRect& logical, qreal ratio);
 int storedToLogical(int pixels, qreal ratio);
 /// The same with the primary screen's scale.
 int storedToLogical(int pixels);
+/// A stored size setting in logical pixels; left at the catalogue's default, it is one already.
+int storedPixels(const QString& setting);
 int logicalToStored(int pixels);
 
 struct EditorFont {

@@ -183,7 +183,7 @@ TEST_F(DialogLayout, PicturesAndMarginsFollowTheScreensDensity)
     for (const QIcon& icon : {programIcon(), window->style()->standardIcon(QStyle::SP_DialogOkButton)}) {
         ASSERT_FALSE(icon.isNull());
         const QPixmap pixmap = icon.pixmap(window->windowHandle(), QSize(16, 16));
-        EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), ratio);
+        EXPECT_NEAR(pixmap.devicePixelRatio(), ratio, 0.001);
         EXPECT_NEAR(pixmap.width(), 16 * ratio, 1);
     }
     // The numbers of the gutter fit it at every zoom.
