@@ -32,6 +32,8 @@ void BetweenPreview::reload(const Editor& source)
     m_editor->setColours(source.paper(), source.textColour(), palette.color(QPalette::Highlight),
                          palette.color(QPalette::HighlightedText));
     m_editor->setEditorFont(source.editorFont(), source.textColour());
+    m_editor->widget()->setMarginsBackgroundColor(source.gutter().background);
+    m_editor->widget()->setMarginsForegroundColor(source.gutter().fontColour);
     m_editor->setWordWrap(source.wordWrap());
     show();
 }

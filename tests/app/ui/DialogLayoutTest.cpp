@@ -303,7 +303,7 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
         {"Tf_MojeProgramy", QStringLiteral("lv_Lista sb_DodajProgram CheckBox1 BitBtn1 BitBtn2")},
         {"TOpcje",
          options("KolorTekstu KolorTla KolorZaznaczonejCzconki KolorZaznaczenia cb_KolorujAktywnaLinie "
-                 "cb_KolorAktywnejLinii cb_PokazMargines cb_KolorMarginesu cb_KolorObramowania se_SzerMarg cb_NrLini "
+                 "cb_KolorAktywnejLinii cb_SchematKolorow cb_PokazMargines cb_KolorMarginesu cb_KolorObramowania se_SzerMarg cb_NrLini "
                  "se_IleCyfr cb_PokazZera cb_ZeroStart Button1 sp_LeftOffset SynEdit1"),
          page(0)},
         {"TOpcje",
