@@ -2,6 +2,7 @@
 
 #include "app/EditorAccessible.h"
 #include "app/MouseSelection.h"
+#include "core/EditorZoom.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -134,8 +135,10 @@ private:
         const long lines = send(QsciScintillaBase::SCI_GETLINECOUNT);
         const long firstVisible = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
         const long onScreen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 2;
-        const QColor fore = m_sci->color();
-        const QColor back = m_sci->paper();
+        // A lexer keeps the text's colours of its own.
+        const QsciLexer* lexer = m_sci->lexer();
+        const QColor fore = lexer ? lexer->color(0) : m_sci->color();
+        const QColor back = lexer ? lexer->paper(0) : m_sci->paper();
         for (long v = firstVisible; v < firstVisible + onScreen; ++v) {
             const long line = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(v));
             if (line >= lines - 1)
@@ -246,6 +249,17 @@ Editor::Editor(QWidget* parent) : QObject(parent)
                 m_changeTimer->start();
             });
     connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] { Q_EMIT caretMoved(); });
+    // The control zooms itself on Ctrl+wheel and its own zoom keys: every way ends here.
+    connect(m_sci, &QsciScintillaBase::SCN_ZOOM, this, [this] {
+        const int zoom = static_cast<int>(send(QsciScintillaBase::SCI_GETZOOM));
+        const int bounded = boundedZoom(zoom, m_font.pointSizeF());
+        if (bounded != zoom) {
+            send(QsciScintillaBase::SCI_SETZOOM, static_cast<unsigned long>(bounded));
+            return;
+        }
+        refreshLineNumbers();
+        Q_EMIT zoomChanged(zoom);
+    });
     connect(m_sci, &QsciScintilla::modificationChanged, this, &Editor::modificationChanged);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         const bool over = send(QsciScintillaBase::SCI_GETOVERTYPE) != 0;
@@ -785,10 +799,14 @@ void Editor::setColumnSelection(bool column)
 void Editor::setColours(const QColor& background, const QColor& text, const QColor& selectionBackground,
                         const QColor& selectionText)
 {
+    m_paper = background;
+    m_text = text;
     m_sci->setPaper(background);
     m_sci->setColor(text);
     m_sci->setSelectionBackgroundColor(selectionBackground);
     m_sci->setSelectionForegroundColor(selectionText);
+    // The caret is drawn in the text's colour, so it shows on a dark background too.
+    m_sci->setCaretForegroundColor(text);
 }
 
 void Editor::setActiveLineColour(const QColor& colour)
@@ -823,6 +841,7 @@ void Editor::setGutter(const GutterOptions& options)
     m_sci->setMarginType(0, QsciScintilla::TextMarginRightJustified);
     m_sci->setMarginsBackgroundColor(options.background);
     m_sci->setMarginsForegroundColor(options.fontColour);
+    // The fold margin has colours of its own (its options), set where folding is.
     m_sci->setMarginsFont(options.font);
     m_sci->setMarginWidth(1, 0);
     refreshLineNumbers();
@@ -849,8 +868,11 @@ void Editor::refreshLineNumbers()
     const int first = m_gutter.zeroStart ? 0 : 1;
     const int last = lines - 1 + first;
     const int digits = qMax(m_gutter.digitCount, static_cast<int>(QString::number(last).size()));
-    const QFontMetrics fm(m_gutter.font);
-    const int width = m_gutter.leftOffset + fm.horizontalAdvance(QLatin1Char('0')) * digits + 4;
+    // The control draws the numbers zoomed with the text.
+    QFont numbers = m_gutter.font;
+    numbers.setPointSizeF(qMax(kZoomSmallestPoints, numbers.pointSizeF() + zoom()));
+    const QFontMetrics fm(numbers);
+    const int width = m_gutter.leftOffset + fm.horizontalAdvance(QLatin1Char('0')) * digits + fm.averageCharWidth() / 2;
     m_sci->setMarginWidth(0, qMax(width, m_gutter.width));
     // Only the lines on screen get their numbers: filling every line up front is slow on big files.
     // Shown lines are not consecutive document lines when some are folded away.
@@ -945,6 +967,7 @@ void Editor::setScrollBarsVisible(bool visible)
 void Editor::setEditorFont(const QFont& font, const QColor& colour)
 {
     m_font = font;
+    m_text = colour;
     if (QsciLexer* lexer = m_sci->lexer()) {
         lexer->setFont(font, -1);
         lexer->setDefaultFont(font);
@@ -953,6 +976,21 @@ void Editor::setEditorFont(const QFont& font, const QColor& colour)
         m_sci->setColor(colour);
     }
     refreshLineNumbers();
+}
+
+int Editor::zoom() const
+{
+    return static_cast<int>(send(QsciScintillaBase::SCI_GETZOOM));
+}
+
+void Editor::setZoom(int zoom)
+{
+    send(QsciScintillaBase::SCI_SETZOOM, static_cast<unsigned long>(boundedZoom(zoom, m_font.pointSizeF())));
+}
+
+int Editor::zoomPercentage() const
+{
+    return zoomPercent(zoom(), m_font.pointSizeF());
 }
 
 }  // namespace kalmo

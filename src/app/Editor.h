@@ -159,6 +159,9 @@ public:
     void setColours(const QColor& background, const QColor& text, const QColor& selectionBackground,
                     const QColor& selectionText);
     void setActiveLineColour(const QColor& colour);  // invalid = off
+    /// The background and text colours last given (the control keeps a lexer's own instead).
+    QColor paper() const { return m_paper; }
+    QColor textColour() const { return m_text; }
     void setGutter(const GutterOptions& options);
     const GutterOptions& gutter() const { return m_gutter; }
     void setGutterVisible(bool visible);
@@ -177,6 +180,11 @@ public:
     void setScrollBarsVisible(bool visible);
     void setEditorFont(const QFont& font, const QColor& colour);
     QFont editorFont() const { return m_font; }
+    /// The session's zoom in points added to every font size (0: none); the stored fonts stay.
+    int zoom() const;
+    void setZoom(int zoom);
+    /// The zoomed text size in percent of the editor font's.
+    int zoomPercentage() const;
     /// Undo depth from the settings; the control keeps an unlimited history, so this is recorded only.
     void setMaxUndo(int depth) { m_maxUndo = depth; }
     int maxUndo() const { return m_maxUndo; }
@@ -197,6 +205,8 @@ Q_SIGNALS:
     /// A load replaces the whole text; its pieces go in as inserts until loadFinished.
     void loadStarted();
     void loadFinished();
+    /// The zoom changed, by a command, the wheel or the control's own keys.
+    void zoomChanged(int zoom);
 
 private:
     void applyCaretShape();
@@ -214,6 +224,8 @@ private:
     // Clearing margin text notifies once per line, which on a big file costs more than loading it.
     bool m_marginTextSet = false;
     QFont m_font;
+    QColor m_paper = Qt::white;
+    QColor m_text = Qt::black;
     CaretShape m_insertCaret = CaretShape::VerticalLine;
     CaretShape m_overwriteCaret = CaretShape::Block;
     bool m_overwrite = false;

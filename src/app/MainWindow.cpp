@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/ColourSchemeFeature.h"
 #include "app/Dialogs.h"
 #include "platform/Associations.h"
 #include "platform/DesktopEntry.h"
 #include "settings/Catalogue.h"
+#include "settings/ColourScheme.h"
 #include "settings/CommonHelpers.h"
 #include "settings/SettingsStore.h"
 
@@ -31,9 +33,20 @@ namespace kalmo {
 
 namespace {
 
+QColor colourSetting(const QString& name)
+{
+    return schemeColour(name, Settings::colour(name), QApplication::palette());
+}
+
 QColor colourSetting(const char* name)
 {
-    return colourFromCode(Settings::colour(QString::fromLatin1(name)), QApplication::palette());
+    return colourSetting(QString::fromLatin1(name));
+}
+
+qreal screenRatio()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->devicePixelRatio() : 1.0;
 }
 
 QFont fontFromSettings(const QString& prefix, QFontDatabase::SystemFont fallback = QFontDatabase::FixedFont)
@@ -241,7 +254,7 @@ void MainWindow::runStartup()
     startupStep(this, [this] {
         // Not isVisible(): the window itself is not shown yet at start-up.
         if (!m_helpBar->isHidden() && Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1)
-            m_helpBar->setFixedWidth(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Pix")));
+            m_helpBar->setFixedWidth(storedPixels(QStringLiteral("Editor.HelpBar.Width.Pix")));
     });
     runHooks(19);
     runHooks(StepMenuChecks);
@@ -256,6 +269,9 @@ void MainWindow::runStartup()
 
 void MainWindow::applyOptions()
 {
+    const QColor paper = m_editor->paper();
+    const QColor text = m_editor->textColour();
+    applyStoredColourScheme();
     applyAppearance();
     applyTypingMode();
     m_tabWidth = Settings::integer(QStringLiteral("Editor.TabLength"));
@@ -268,6 +284,28 @@ void MainWindow::applyOptions()
     m_dropFiles = Settings::boolean(QStringLiteral("Editor.DropFiles"));
     m_bracketText = colourSetting("Editor.Transient.Text");
     m_bracketBackground = colourSetting("Editor.Transient.Background");
+    announceColours(paper, text);
+}
+
+void MainWindow::announceColours(const QColor& paperBefore, const QColor& textBefore)
+{
+    // Copies of the colours (the lexer's styles) are made again only when there is something new.
+    if (m_editor->paper() != paperBefore || m_editor->textColour() != textBefore)
+        Q_EMIT coloursChanged();
+}
+
+void MainWindow::refreshColours()
+{
+    const QColor paper = m_editor->paper();
+    const QColor text = m_editor->textColour();
+    applyAppearance();
+    for (int i = 1; i <= 3; ++i)
+        m_fonts[i - 1].colour = colourSetting(QStringLiteral("Editor.Font%1.Color").arg(i));
+    if (m_fontMode <= 3)
+        m_editor->setEditorFont(m_editor->editorFont(), configuredFont(m_fontMode).colour);
+    m_bracketText = colourSetting("Editor.Transient.Text");
+    m_bracketBackground = colourSetting("Editor.Transient.Background");
+    announceColours(paper, text);
 }
 
 void MainWindow::newDocumentReset()
@@ -364,8 +402,7 @@ void MainWindow::applyFonts()
         const QString prefix = QStringLiteral("Editor.Font%1").arg(i);
         // The proportional font falls back to the system's proportional font.
         const auto fallback = i == 2 ? QFontDatabase::GeneralFont : QFontDatabase::FixedFont;
-        m_fonts[i - 1] = {fontFromSettings(prefix, fallback), colourFromCode(Settings::colour(prefix + QStringLiteral(".Color")),
-                                                                   QApplication::palette())};
+        m_fonts[i - 1] = {fontFromSettings(prefix, fallback), colourSetting(prefix + QStringLiteral(".Color"))};
     }
     applyFontMode(Settings::integer(QStringLiteral("Editor.Font")));
 }
@@ -411,8 +448,8 @@ void MainWindow::placeFromSettings()
     // window would creep by its title bar on every start.
     if (!Settings::boolean(QStringLiteral("Editor.SavePositionAndSize")))
         return;
-    const QRect stored(Settings::integer(QStringLiteral("Editor.X")), Settings::integer(QStringLiteral("Editor.Y")),
-                       Settings::integer(QStringLiteral("Editor.DX")), Settings::integer(QStringLiteral("Editor.DY")));
+    const QRect stored(storedPixels(QStringLiteral("Editor.X")), storedPixels(QStringLiteral("Editor.Y")),
+                       storedPixels(QStringLiteral("Editor.DX")), storedPixels(QStringLiteral("Editor.DY")));
     QList<QRect> areas;
     for (const QScreen* s : QGuiApplication::screens())
         areas << s->availableGeometry();
@@ -422,6 +459,42 @@ void MainWindow::placeFromSettings()
     // The stored rectangle stays the normal one the window returns to when restored.
     if (Settings::boolean(QStringLiteral("Editor.Maximized")))
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+int storedToLogical(int pixels, qreal ratio)
+{
+    return static_cast<int>(std::lround(pixels / (ratio > 0 ? ratio : 1.0)));
+}
+
+int storedToLogical(int pixels)
+{
+    return storedToLogical(pixels, screenRatio());
+}
+
+int storedPixels(const QString& setting)
+{
+    const int value = Settings::integer(setting);
+    // The catalogue's sizes are designed in logical pixels: Qt's scaling enlarges them.
+    if (!SettingsStore::instance().valueExists(kMainKey, setting))
+        return value;
+    return storedToLogical(value, screenRatio());
+}
+
+int logicalToStored(int pixels)
+{
+    return static_cast<int>(std::lround(pixels * screenRatio()));
+}
+
+QRect storedToLogical(const QRect& stored, qreal ratio)
+{
+    return QRect(storedToLogical(stored.x(), ratio), storedToLogical(stored.y(), ratio),
+                 storedToLogical(stored.width(), ratio), storedToLogical(stored.height(), ratio));
+}
+
+QRect logicalToStored(const QRect& logical, qreal ratio)
+{
+    const auto device = [ratio](int v) { return static_cast<int>(std::lround(v * (ratio > 0 ? ratio : 1.0))); };
+    return QRect(device(logical.x()), device(logical.y()), device(logical.width()), device(logical.height()));
 }
 
 QRect keptOnScreens(const QRect& window, const QList<QRect>& availableAreas)
@@ -553,10 +626,11 @@ void MainWindow::writeWindowPosition()
     if (isMaximized())
         return;
     storeRestoreRect();
-    Settings::setInteger(QStringLiteral("Editor.X"), m_restoreRect.x());
-    Settings::setInteger(QStringLiteral("Editor.Y"), m_restoreRect.y());
-    Settings::setInteger(QStringLiteral("Editor.DX"), m_restoreRect.width());
-    Settings::setInteger(QStringLiteral("Editor.DY"), m_restoreRect.height());
+    const QRect stored = logicalToStored(m_restoreRect, screenRatio());
+    Settings::setInteger(QStringLiteral("Editor.X"), stored.x());
+    Settings::setInteger(QStringLiteral("Editor.Y"), stored.y());
+    Settings::setInteger(QStringLiteral("Editor.DX"), stored.width());
+    Settings::setInteger(QStringLiteral("Editor.DY"), stored.height());
 }
 
 void MainWindow::maximiseWindow()

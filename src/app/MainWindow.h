@@ -44,6 +44,16 @@ struct SyntaxHooks {
 /// opens: as given while its title bar lies on one of the screens' available areas, otherwise
 /// moved (and shrunk where it is larger) into the nearest area.
 QRect keptOnScreens(const QRect& window, const QList<QRect>& availableAreas);
+/// Stored window sizes and positions are device pixels, as they always were: converted with the
+/// screen's scale, a window keeps its size on screen whatever scale it was stored at.
+QRect storedToLogical(const QRect& stored, qreal ratio);
+QRect logicalToStored(const QRect& logical, qreal ratio);
+int storedToLogical(int pixels, qreal ratio);
+/// The same with the primary screen's scale.
+int storedToLogical(int pixels);
+/// A stored size setting in logical pixels; left at the catalogue's default, it is one already.
+int storedPixels(const QString& setting);
+int logicalToStored(int pixels);
 
 struct EditorFont {
     QFont font;
@@ -124,6 +134,8 @@ public:
     /// and typing mode, tab and line lengths, the three fonts (the font mode stays), autosave,
     /// dropped files and bracket colours.
     void applyOptions();
+    /// Takes the colours again from the settings and the palette (after a palette change).
+    void refreshColours();
 
     /// Sets the window caption; restores the program caption when given an empty text.
     void setCaption(const QString& caption);
@@ -141,6 +153,8 @@ public:
     QStringList arguments() const { return m_arguments; }
 
 Q_SIGNALS:
+    /// The editor's colours were taken again: whatever copies them (the lexer) follows.
+    void coloursChanged();
     void firstShown();
     /// The window closes by the user's decision (nothing unsaved, saved, or "Nie" to saving).
     void closeAccepted();
@@ -160,6 +174,7 @@ private:
     void applyTypingMode();
     void applyFonts();
     void applyAutosave();
+    void announceColours(const QColor& paperBefore, const QColor& textBefore);
     void firstShow();
     void placeFromSettings();
     void askFirstRunQuestion();

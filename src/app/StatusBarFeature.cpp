@@ -241,9 +241,12 @@ void StatusBarController::updateBracketHighlight()
             if (match < 0)
                 continue;
             found = std::pair{m_window.editor().offsetOfPosition(pos), m_window.editor().offsetOfPosition(match)};
-            const QColor text = m_window.bracketTextColour().isValid() ? m_window.bracketTextColour() : sci->color();
+            // The editor's own colours: the control's are stale behind a lexer.
+            const Editor& editor = m_window.editor();
+            const QColor text =
+                m_window.bracketTextColour().isValid() ? m_window.bracketTextColour() : editor.textColour();
             const QColor back =
-                m_window.bracketBackgroundColour().isValid() ? m_window.bracketBackgroundColour() : sci->paper();
+                m_window.bracketBackgroundColour().isValid() ? m_window.bracketBackgroundColour() : editor.paper();
             sci->setMatchedBraceForegroundColor(text);
             sci->setMatchedBraceBackgroundColor(back);
             send(QsciScintillaBase::SCI_BRACEHIGHLIGHT, static_cast<unsigned long>(pos), match);

@@ -20,7 +20,7 @@ void showHelpBar(MainWindow& w, bool show)
     if (show) {
         // Pixel mode keeps a fixed width; percentage mode follows the window.
         if (Settings::integer(QStringLiteral("Editor.HelpBar.Width")) == 1)
-            bar->setFixedWidth(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Pix")));
+            bar->setFixedWidth(storedPixels(QStringLiteral("Editor.HelpBar.Width.Pix")));
         else
             bar->setFixedWidth(static_cast<int>(
                 std::nearbyint(Settings::integer(QStringLiteral("Editor.HelpBar.Width.Proc")) * w.width() / 100.0)));

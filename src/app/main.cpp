@@ -1,3 +1,4 @@
+#include "app/HighDpi.h"
 #include "app/MainWindow.h"
 #include "app/ScriptingService.h"
 #include "app/Translations.h"
@@ -53,12 +54,13 @@ int main(int argc, char** argv)
     // Ending the desktop session must not ask questions window by window: unsaved text is kept in
     // recovery records instead (see RecoveryFeature).
     QGuiApplication::setFallbackSessionManagementEnabled(false);
+    kalmo::prepareHighDpiScaling();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalmo"));
     QApplication::setApplicationVersion(kalmo::programVersion());
     // Ties the window to the installed desktop entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("kalmo"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kalmo")));
+    QApplication::setWindowIcon(kalmo::programIcon());
     kalmo::installTranslators(app);
 
     kalmo::MainWindow window(QApplication::arguments());

@@ -38,6 +38,7 @@ std::vector<OptionRow> buildTable()
         { "Editor.Gutter.Font.Style", "", C::Fixed },
         { "Editor.EnabledActiveLineColor", "cb_KolorujAktywnaLinie", C::Check },
         { "Editor.ActiveLineColor", "", C::Fixed },
+        { "Editor.ColourScheme", "cb_SchematKolorow", C::Choice, 0, 2 },
         // "Edytor &2"
         { "Editor.MaxUndo", "se_LiczbaCofniec", C::Spin, 1, 1024 },
         { "Editor.MaxScrollWidth", "se_DlugoscLinii", C::Spin, 1, kIntMax },

@@ -20,6 +20,7 @@ enum class ControlKind {
     Line, // one-line text field
     Combo, // editable list: its text
     Radio, // group of radio buttons: the checked button's value
+    Choice, // drop-down list without editing: the chosen item's number
     Fixed, // edited by the dialog's own code (fonts, link styles, side-panel width, passwords)
 };
 

@@ -55,6 +55,8 @@ std::vector<CatalogueEntry> buildCatalogue()
         {"Editor.URL.Enabled", K::Boolean, 0},
         {"Editor.URL.CTRL", K::Boolean, 1},
         {"Editor.Highlighters.Enabled", K::Boolean, 1},
+        // 0 as the desktop, 1 light, 2 dark
+        {"Editor.ColourScheme", K::Integer, 0},
         // gutter
         {"Editor.Gutter.Visible", K::Boolean, 1},
         {"Editor.Gutter.Color", K::Colour, kSysButtonFace},

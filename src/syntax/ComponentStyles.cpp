@@ -1,6 +1,7 @@
 #include "syntax/ComponentStyles.h"
 
 #include "settings/Catalogue.h"
+#include "settings/ColourScheme.h"
 #include "settings/CommonHelpers.h"
 #include "settings/SettingsStore.h"
 #include "syntax/HighlighterTable.h"
@@ -104,6 +105,7 @@ ComponentStyles::ComponentStyles(const HighlighterInfo& info)
     if (!m_definition.isValid())
         return;
     const KSyntaxHighlighting::Theme theme = builtInTheme();
+    const KSyntaxHighlighting::Theme darkTheme = builtInDarkTheme();
     QSet<QString> names;
     std::vector<TS> styles;
     auto addFormats = [&](const KSyntaxHighlighting::Definition& def) {
@@ -120,6 +122,7 @@ ComponentStyles::ComponentStyles(const HighlighterInfo& info)
             names.insert(name.toCaseFolded());
             m_formatElement.insert(f.id(), static_cast<int>(m_elements.size()));
             m_elements.push_back(builtInElement(f, theme, name));
+            m_darkBuiltIn.push_back(builtInElement(f, darkTheme, name));
             styles.push_back(f.textStyle());
         }
     };
@@ -139,13 +142,43 @@ ComponentStyles::ComponentStyles(const HighlighterInfo& info)
         if (m_component != QLatin1String(c.component))
             continue;
         for (size_t i = 0; i < m_elements.size(); ++i)
-            if (isKind(styles[i], c.kind))
+            if (isKind(styles[i], c.kind)) {
                 m_elements[i].foreground = c.colour;
+                // Our colours keep their hue on a dark paper; shownOn() makes them readable.
+                m_darkBuiltIn[i].foreground = c.colour;
+            }
     }
     // XML elements are drawn without a style of their own.
     if (m_component == QLatin1String("SynXMLSyn1"))
-        if (const int i = indexOf(QStringLiteral("Element")); i >= 0)
+        if (const int i = indexOf(QStringLiteral("Element")); i >= 0) {
             m_elements[static_cast<size_t>(i)].style = 0;
+            m_darkBuiltIn[static_cast<size_t>(i)].style = 0;
+        }
+    m_lightBuiltIn = m_elements;
+}
+
+ComponentStyles ComponentStyles::shownOn(const QColor& paper, const QColor& text) const
+{
+    ComponentStyles shown = *this;
+    if (!isDarkColour(paper) || m_lightBuiltIn.size() != m_elements.size())
+        return shown;
+    for (size_t i = 0; i < shown.m_elements.size(); ++i) {
+        Element& e = shown.m_elements[i];
+        const Element& light = m_lightBuiltIn[i];
+        const Element& dark = m_darkBuiltIn[i];
+        const bool foregroundBuiltIn = e.foreground == light.foreground;
+        if (foregroundBuiltIn)
+            e.foreground = dark.foreground;
+        if (e.background == light.background)
+            e.background = dark.background;
+        if (!foregroundBuiltIn)
+            continue;
+        const QColor back = e.background == kColourNone ? paper : colourFromCode(e.background);
+        const QColor fore = e.foreground == kColourNone ? text : colourFromCode(e.foreground);
+        if (contrastRatio(fore, back) < kMinimumContrast)
+            e.foreground = codeFromColour(withContrast(fore, back, kMinimumContrast));
+    }
+    return shown;
 }
 
 int ComponentStyles::indexOf(const QString& storageName) const

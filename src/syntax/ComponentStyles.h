@@ -43,6 +43,10 @@ public:
     /// The element a format of the definition (or of an included one) stands for; -1 for none.
     int elementOf(quint16 formatId) const { return m_formatElement.value(formatId, -1); }
     int indexOf(const QString& storageName) const;
+    /// The elements as drawn on `paper`, `text` being the editor's text colour. On a dark paper a
+    /// colour still at its built-in value takes the dark set's (the library's dark theme, our own
+    /// colours made readable), with the contrast every default keeps; colours chosen stay.
+    ComponentStyles shownOn(const QColor& paper, const QColor& text) const;
     /// Whether an element is program text (keywords, symbols, names) rather than a comment,
     /// string or character literal: brackets count as symbols only there.
     bool isCode(int element) const
@@ -68,6 +72,9 @@ private:
     QString m_component;
     KSyntaxHighlighting::Definition m_definition;
     std::vector<Element> m_elements;
+    // The built-in values for a light and for a dark paper, element by element.
+    std::vector<Element> m_lightBuiltIn;
+    std::vector<Element> m_darkBuiltIn;
     QHash<quint16, int> m_formatElement;
     std::vector<bool> m_code;
     std::vector<KSyntaxHighlighting::Theme::TextStyle> m_textStyles;

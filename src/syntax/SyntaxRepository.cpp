@@ -35,4 +35,9 @@ KSyntaxHighlighting::Theme builtInTheme()
     return repository().defaultTheme(KSyntaxHighlighting::Repository::LightTheme);
 }
 
+KSyntaxHighlighting::Theme builtInDarkTheme()
+{
+    return repository().defaultTheme(KSyntaxHighlighting::Repository::DarkTheme);
+}
+
 } // namespace kalmo::syntax

@@ -16,5 +16,7 @@ QString repositorySearchPath();
 KSyntaxHighlighting::Definition definitionNamed(const QString& name);
 /// The theme the built-in colours are taken from.
 KSyntaxHighlighting::Theme builtInTheme();
+/// The theme the colours on a dark background are taken from.
+KSyntaxHighlighting::Theme builtInDarkTheme();
 
 } // namespace kalmo::syntax

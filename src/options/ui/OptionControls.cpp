@@ -5,6 +5,7 @@
 #include "settings/CommonHelpers.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -24,6 +25,13 @@ ColourButton::ColourButton(const QString& objectName, const QString& caption, QW
 QColor ColourButton::colour() const
 {
     return colourFromCode(m_code, palette());
+}
+
+void ColourButton::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
 }
 
 void ColourButton::setCode(qint32 code)

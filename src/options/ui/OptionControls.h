@@ -25,6 +25,10 @@ Q_SIGNALS:
     /// The user picked a colour.
     void changed();
 
+protected:
+    /// A default's colour comes from the palette: a new scheme redraws it.
+    void changeEvent(QEvent* event) override;
+
 private:
     void pick();
     void refresh();

@@ -260,6 +260,9 @@ void OptionsDialog::wireTable()
         case ControlKind::Combo:
             connect(child<QComboBox>(row.control), &QComboBox::currentTextChanged, this, changed);
             break;
+        case ControlKind::Choice:
+            connect(child<QComboBox>(row.control), qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
+            break;
         case ControlKind::Radio:
             connect(group(row.control), &QButtonGroup::idToggled, this, [changed](int, bool on) {
                 if (on)
@@ -369,6 +372,10 @@ void OptionsDialog::loadTable()
             break;
         case ControlKind::Combo:
             child<QComboBox>(row.control)->setCurrentText(Settings::text(setting));
+            break;
+        case ControlKind::Choice:
+            child<QComboBox>(row.control)
+                ->setCurrentIndex(static_cast<int>(qBound<qint64>(row.low, Settings::integer(setting), row.high)));
             break;
         case ControlKind::Radio: {
             QButtonGroup* g = group(row.control);
@@ -532,6 +539,9 @@ void OptionsDialog::writeTable()
         case ControlKind::Combo:
             Settings::setText(setting, child<QComboBox>(row.control)->currentText());
             break;
+        case ControlKind::Choice:
+            Settings::setInteger(setting, child<QComboBox>(row.control)->currentIndex());
+            break;
         case ControlKind::Radio:
             if (const int id = group(row.control)->checkedId(); id >= 0)
                 Settings::setInteger(setting, id);
@@ -621,7 +631,7 @@ void OptionsDialog::applyToWindow()
     if (bar && !bar->isHidden()) {
         const bool pixels = group("bg_SzerokoscPaska")->checkedId() == 1;
         const int value = child<QSpinBox>("se_WielkoscPaska")->value();
-        bar->setFixedWidth(pixels ? value : qRound(w.width() * value / 100.0));
+        bar->setFixedWidth(pixels ? storedToLogical(value) : qRound(w.width() * value / 100.0));
     }
     m_ctx.editor.widget()->update();
 }
@@ -694,6 +704,13 @@ void OptionsDialog::cancelClicked()
 void OptionsDialog::reject()
 {
     closeDialog();
+}
+
+void OptionsDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_preview1 && m_preview2 && m_preview3)
+        updatePreviews();
 }
 
 void OptionsDialog::closeEvent(QCloseEvent* event)

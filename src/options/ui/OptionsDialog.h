@@ -70,6 +70,8 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    /// A new scheme: the previews take the colours again.
+    void changeEvent(QEvent* event) override;
 
 private:
     friend struct PageBuilder;

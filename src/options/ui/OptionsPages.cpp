@@ -170,6 +170,15 @@ void PageBuilder::editorPage()
     cv->addWidget(active);
     cv->addWidget(colourRow(colour("cb_KolorAktywnejLinii", QStringLiteral("Kolor aktywnej linii")),
         QStringLiteral("Kolor aktywnej linii"), "Label29"));
+    // Colours left at their defaults follow the scheme; the ones chosen above stay as chosen.
+    auto* scheme = new QComboBox;
+    scheme->setObjectName(QStringLiteral("cb_SchematKolorow"));
+    scheme->addItems({ QStringLiteral("Jak w systemie"), QStringLiteral("Jasny"), QStringLiteral("Ciemny") });
+    auto* schemeRow = new QHBoxLayout;
+    schemeRow->addWidget(label(QStringLiteral("Sc&hemat kolorów:"), scheme, "l_SchematKolorow"));
+    schemeRow->addStretch();
+    schemeRow->addWidget(scheme);
+    cv->addLayout(schemeRow);
     cv->addStretch();
     grid->addWidget(colours, 0, 0);
 

@@ -90,7 +90,7 @@ void ShortcutPage::colour(ShortcutPlace place)
     b->setEnabled(m_shortcuts.available(place));
     QPalette p = palette();
     if (m_shortcuts.exists(place))
-        p.setColor(QPalette::ButtonText, Qt::blue);
+        p.setColor(QPalette::ButtonText, palette().color(QPalette::Link));
     b->setPalette(p);
 }
 

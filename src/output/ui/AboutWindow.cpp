@@ -26,8 +26,6 @@ namespace kalmo
 namespace
 {
 
-const QString kWhite = QStringLiteral("background: white;");
-
 QString applicationTitle()
 {
     return QStringLiteral("Kalmo 2.0 - The Best Pad");
@@ -61,13 +59,16 @@ AboutWindow::AboutWindow(MainWindow& window)
     setWindowTitle(QStringLiteral("O programie ..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
-    setStyleSheet(QStringLiteral("QDialog#TF_About { background: white; }"));
+    // The page colour of the desktop's palette, light or dark, as the editor's own page.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     openLink = openWithSystem;
 
     auto* layout = new QVBoxLayout(this);
     auto* picture
-        = new QLabel(QStringLiteral("<span style=\"font-size:28pt; font-weight:bold; color:#1f4e8c\">Kalmo</span>"
-                                    "<br><span style=\"color:#555\">The Best Pad</span>"),
+        = new QLabel(QStringLiteral("<span style=\"font-size:28pt; font-weight:bold; color:%1\">Kalmo</span>"
+                                    "<br><span style=\"color:%2\">The Best Pad</span>")
+                         .arg(palette().color(QPalette::Link).name(), palette().color(QPalette::PlaceholderText).name()),
             this);
     picture->setObjectName(QStringLiteral("Image1"));
     layout->addWidget(picture);
@@ -120,7 +121,9 @@ AboutWindow::AboutWindow(MainWindow& window)
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, [this] {
         m_notice->setStyleSheet(
-            m_notice->styleSheet().isEmpty() ? QStringLiteral("QLabel { color: white; }") : QString());
+            m_notice->styleSheet().isEmpty()
+                ? QStringLiteral("QLabel { color: %1; }").arg(palette().color(QPalette::Base).name())
+                : QString());
     });
 
     auto* buttons = new QHBoxLayout;

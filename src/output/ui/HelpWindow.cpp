@@ -93,15 +93,14 @@ HelpWindow::HelpWindow(const QString& path, const CommandRegistry& commands, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     auto* band
-        = new QLabel(QStringLiteral("<span style=\"font-size:20pt; font-weight:bold; color:#1f4e8c\">Kalmo</span>"
-                                    "<span style=\"font-size:12pt; color:#555\"> 2.0</span>"),
+        = new QLabel(QStringLiteral("<span style=\"font-size:20pt; font-weight:bold; color:%1\">Kalmo</span>"
+                                    "<span style=\"font-size:12pt; color:%2\"> 2.0</span>")
+                         .arg(palette().color(QPalette::Link).name(), palette().color(QPalette::PlaceholderText).name()),
             this);
     band->setObjectName(QStringLiteral("p_Logo"));
     band->setAlignment(Qt::AlignCenter);
     band->setAutoFillBackground(true);
-    QPalette white = band->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    band->setPalette(white);
+    band->setBackgroundRole(QPalette::Base);
     band->setMinimumHeight(56);
     layout->addWidget(band);
     m_browser->setObjectName(QStringLiteral("WebBrowser1"));

@@ -60,10 +60,9 @@ PdfPreview::PdfPreview(QWidget* parent)
 {
     setObjectName(QStringLiteral("PodgladPDF"));
     setAccessibleName(QStringLiteral("Podgląd"));
+    // The desk under the white page, a shade darker than the window in any palette.
     viewport()->setAutoFillBackground(true);
-    QPalette p = viewport()->palette();
-    p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    viewport()->setPalette(p);
+    viewport()->setBackgroundRole(QPalette::Dark);
 }
 
 void PdfPreview::setLayout(

@@ -1,6 +1,12 @@
 #include "output/ui/PrintEngine.h"
 
+#include "settings/Catalogue.h"
+#include "settings/ColourScheme.h"
+#include "syntax/ui/SyntaxLexer.h"
+
+#include <Qsci/qsciscintilla.h>
 #include <Qsci/qsciscintillabase.h>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
@@ -23,9 +29,24 @@ std::unique_ptr<Sci> makeView(Sci* editor, const PrintSettings& s)
     view->SendScintilla(Sci::SCI_SETCODEPAGE, editor->SendScintilla(Sci::SCI_GETCODEPAGE));
     view->SendScintilla(Sci::SCI_SETTABWIDTH, editor->SendScintilla(Sci::SCI_GETTABWIDTH));
     char font[256];
+    // Paper is white: a dark scheme's screen colours print as the light ones (colours the user
+    // chose print as chosen).
+    const bool darkScreen = s.colors && isDarkPalette(QApplication::palette());
+    const auto* qsci = qobject_cast<QsciScintilla*>(editor);
+    const auto* lexer = qsci ? qobject_cast<syntax::SyntaxLexer*>(qsci->lexer()) : nullptr;
+    const std::pair<QColor, QColor> plain = {
+        paperColour(QStringLiteral("Editor.Font.Color"), Settings::colour(QStringLiteral("Editor.Font.Color"))),
+        paperColour(QStringLiteral("Editor.Color"), Settings::colour(QStringLiteral("Editor.Color")))};
+    const auto bgr = [](const QColor& c) { return static_cast<long>(c.red() | (c.green() << 8) | (c.blue() << 16)); };
     for (unsigned long style = 0; style <= Sci::STYLE_MAX; ++style) {
-        view->SendScintilla(Sci::SCI_STYLESETFORE, style, editor->SendScintilla(Sci::SCI_STYLEGETFORE, style));
-        view->SendScintilla(Sci::SCI_STYLESETBACK, style, editor->SendScintilla(Sci::SCI_STYLEGETBACK, style));
+        if (darkScreen) {
+            const auto look = lexer ? lexer->paperLook(static_cast<int>(style)).value_or(plain) : plain;
+            view->SendScintilla(Sci::SCI_STYLESETFORE, style, bgr(look.first));
+            view->SendScintilla(Sci::SCI_STYLESETBACK, style, bgr(look.second));
+        } else {
+            view->SendScintilla(Sci::SCI_STYLESETFORE, style, editor->SendScintilla(Sci::SCI_STYLEGETFORE, style));
+            view->SendScintilla(Sci::SCI_STYLESETBACK, style, editor->SendScintilla(Sci::SCI_STYLEGETBACK, style));
+        }
         view->SendScintilla(
             Sci::SCI_STYLESETSIZEFRACTIONAL, style, editor->SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, style));
         view->SendScintilla(

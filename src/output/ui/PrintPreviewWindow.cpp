@@ -145,9 +145,11 @@ PrintPreviewWindow::PrintPreviewWindow(DocumentPrinter& printer, QWidget* parent
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     m_hintPanel = new QLabel(status);
-    m_hintPanel->setFixedWidth(400);
+    // Widths from the font, so the texts fit at any font size and screen scale.
+    const QFontMetrics metrics(status->font());
+    m_hintPanel->setFixedWidth(metrics.averageCharWidth() * 60);
     m_pagePanel = new QLabel(status);
-    m_pagePanel->setMinimumWidth(100);
+    m_pagePanel->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral(" Strona: 0000 z 0000 ")));
     status->addWidget(m_hintPanel);
     status->addWidget(m_pagePanel);
 

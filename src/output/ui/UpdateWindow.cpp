@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "documents/AtomicSave.h"
 #include "output/HttpDownload.h"
+#include "settings/ColourScheme.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -56,8 +57,8 @@ bool UpdateAnimation::isRunning() const
 void UpdateAnimation::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x1f, 0x4e, 0x8c));
-    p.fillRect(QRect(m_x, 3, 40, height() - 6), QColor(0xf0, 0xc0, 0x40));
+    p.fillRect(rect(), palette().color(QPalette::Highlight));
+    p.fillRect(QRect(m_x, 3, 40, height() - 6), palette().color(QPalette::HighlightedText));
 }
 
 UpdateWindow::UpdateWindow(MainWindow& window)
@@ -137,8 +138,12 @@ UpdateWindow::UpdateWindow(MainWindow& window)
 
 void UpdateWindow::setStatus(const QString& text, Colour colour)
 {
-    static const char* colours[] = { "black", "red", "blue" };
-    m_status->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(QLatin1String(colours[int(colour)])));
+    // Plain text in the palette's colour; errors red and news in the link colour, readable on the
+    // window whether it is light or dark.
+    const QColor window = palette().color(QPalette::Window);
+    const QColor colours[] = { palette().color(QPalette::WindowText),
+        withContrast(QColor(Qt::red), window, kMinimumContrast), palette().color(QPalette::Link) };
+    m_status->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colours[int(colour)].name()));
     m_status->setText(text);
 }
 

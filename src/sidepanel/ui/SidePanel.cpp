@@ -57,7 +57,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent*) override
     {
-        Settings::setInteger(QStringLiteral("Editor.HelpBar.Width.Pix"), m_panel->width());
+        Settings::setInteger(QStringLiteral("Editor.HelpBar.Width.Pix"), logicalToStored(m_panel->width()));
     }
 
 private:

@@ -69,7 +69,9 @@ void SymbolTab::refreshGrid()
 {
     m_grid->setFont(m_editor.editorFont());
     QPalette p = m_grid->palette();
-    p.setColor(QPalette::Base, m_editor.widget()->paper());
+    // The symbols look as they will in the document.
+    p.setColor(QPalette::Base, m_editor.paper());
+    p.setColor(QPalette::Text, m_editor.textColour());
     m_grid->setPalette(p);
 }
 

@@ -212,6 +212,8 @@ KALMO_FEATURE(Folding, 165)
     QsciScintilla* sci = ctx.editor.widget();
     auto* margin = new FoldMargin(sci);
     ctx.window.addStartupHook(MainWindow::StepAppearance, [margin] { margin->apply(); });
+    // The gutter's colours are set again on a new palette; the margin's own colours follow them.
+    QObject::connect(&ctx.window, &MainWindow::coloursChanged, margin, [margin] { margin->apply(); });
 
     const auto indentGuides = [sci](bool on) {
         send(sci, QsciScintillaBase::SCI_SETINDENTATIONGUIDES,

@@ -5,6 +5,7 @@
 #include "app/Editor.h"
 #include "app/MainWindow.h"
 #include "settings/Catalogue.h"
+#include "settings/ColourScheme.h"
 #include "settings/SettingsStore.h"
 #include "syntax/HighlighterTable.h"
 #include "syntax/PythonIndent.h"
@@ -56,6 +57,11 @@ SyntaxController::SyntaxController(MainWindow& window)
     m_editor.setColouringExpected([self = QPointer<SyntaxController>(this)] {
         return (self && colouringEnabled() && !self->m_attached.isEmpty())
             || Settings::boolean(QStringLiteral("Editor.URL.Enabled"));
+    });
+    // New colours (scheme, palette, options): the attached lexer is made again with them.
+    connect(&window, &MainWindow::coloursChanged, this, [this] {
+        if (m_lexer && !m_attached.isEmpty())
+            attach(m_attached);
     });
     window.addResetHook([this] {
         removeHighlighter();
@@ -158,8 +164,13 @@ void SyntaxController::attach(const QString& component)
         }
     } else {
         m_editor.ensureStyles();
-        auto* lexer = new SyntaxLexer(m_set.styles(component), m_editor.editorFont(), sci->color(), sci->paper(), this);
+        // On a dark background the colours left at their defaults come from the dark set.
+        auto* lexer = new SyntaxLexer(m_set.styles(component).shownOn(m_editor.paper(), m_editor.textColour()),
+            m_editor.editorFont(), m_editor.textColour(), m_editor.paper(), this);
         lexer->setLineLocal(isLineLocal(component));
+        lexer->setPaperLook(m_set.styles(component),
+            paperColour(QStringLiteral("Editor.Font.Color"), Settings::colour(QStringLiteral("Editor.Font.Color"))),
+            paperColour(QStringLiteral("Editor.Color"), Settings::colour(QStringLiteral("Editor.Color"))));
         sci->setLexer(lexer);
         m_lexer = lexer;
         if (component == kUrlComponent) {

@@ -121,6 +121,30 @@ SyntaxLexer::~SyntaxLexer()
     stopPass();
 }
 
+void SyntaxLexer::setPaperLook(const ComponentStyles& stored, const QColor& text, const QColor& paper)
+{
+    m_paperLook.assign(m_styleBits.size(), { text, paper });
+    std::vector<bool> set(m_styleBits.size(), false);
+    const auto& elements = stored.elements();
+    for (size_t i = 0; i < elements.size() && i < m_elementStyle.size(); ++i) {
+        const auto style = static_cast<size_t>(m_elementStyle[i]);
+        // Elements sharing a look on screen share it on paper: the first one gives it.
+        if (style == 0 || style >= set.size() || set[style])
+            continue;
+        set[style] = true;
+        const QColor fg = colourFromCode(elements[i].foreground);
+        const QColor bg = colourFromCode(elements[i].background);
+        m_paperLook[style] = { fg.isValid() ? fg : text, bg.isValid() ? bg : paper };
+    }
+}
+
+std::optional<std::pair<QColor, QColor>> SyntaxLexer::paperLook(int style) const
+{
+    if (style < 0 || style >= static_cast<int>(m_paperLook.size()))
+        return std::nullopt;
+    return m_paperLook[static_cast<size_t>(style)];
+}
+
 int SyntaxLexer::styleOfElement(int element) const
 {
     return element >= 0 && element < static_cast<int>(m_elementStyle.size())

@@ -73,6 +73,11 @@ public:
     void clearFolds();
     /// Tells the control every line's fold level; before anything that folds or unfolds.
     void pushFoldLevels() const;
+    /// How each style looks on paper: the colours of `stored` (the elements before the screen's
+    /// scheme changed them), `text` and `paper` standing in where an element has none.
+    void setPaperLook(const ComponentStyles& stored, const QColor& text, const QColor& paper);
+    /// A style's text and background on paper; nullopt when no paper look was set.
+    std::optional<std::pair<QColor, QColor>> paperLook(int style) const;
 
 private:
     void onModified(int position, int type);
@@ -112,6 +117,7 @@ private:
     std::vector<int> m_elementStyle; // element -> control style
     std::vector<int> m_styleBits; // control style -> ElementStyleBit set
     std::vector<QColor> m_styleText, m_stylePaper;
+    std::vector<std::pair<QColor, QColor>> m_paperLook; // control style -> text and background on paper
     int m_plainTwin = 0; // looks like style 0; marks the gaps between words of very long lines
     std::unique_ptr<LineStyler> m_styler;
     std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line; none when line-local

@@ -4,6 +4,7 @@
 #include "syntax/ui/SyntaxLexer.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace kalmo {
@@ -27,7 +28,13 @@ void BetweenPreview::reload(const Editor& source)
     else
         m_block = {source.lines(), false};
     copyColouring(source);
-    m_editor->setEditorFont(source.editorFont(), source.widget()->color());
+    // The document's own colours, light or dark: the preview shows the text as the editor does.
+    const QPalette palette = QApplication::palette();
+    m_editor->setColours(source.paper(), source.textColour(), palette.color(QPalette::Highlight),
+                         palette.color(QPalette::HighlightedText));
+    m_editor->setEditorFont(source.editorFont(), source.textColour());
+    m_editor->widget()->setMarginsBackgroundColor(source.gutter().background);
+    m_editor->widget()->setMarginsForegroundColor(source.gutter().fontColour);
     m_editor->setWordWrap(source.wordWrap());
     show();
 }
@@ -41,8 +48,8 @@ void BetweenPreview::copyColouring(const Editor& source)
     if ((current ? current->styles().component() : QString()) == wanted)
         return;
     QsciLexer* old = preview->lexer();
-    preview->setLexer(from ? new syntax::SyntaxLexer(from->styles(), source.editorFont(), source.widget()->color(),
-                                                     source.widget()->paper(), preview)
+    preview->setLexer(from ? new syntax::SyntaxLexer(from->styles(), source.editorFont(), source.textColour(),
+                                                     source.paper(), preview)
                            : nullptr);
     if (old)
         old->deleteLater();

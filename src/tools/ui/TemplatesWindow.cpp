@@ -93,7 +93,7 @@ protected:
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(QRect(0, 0, width(), 28), Qt::AlignLeft | Qt::AlignVCenter, m_text);
         QLinearGradient shade(8, 0, 208, 0);
-        shade.setColorAt(0, QColor(46, 107, 175));
+        shade.setColorAt(0, palette().color(QPalette::Highlight));
         shade.setColorAt(1, palette().color(QPalette::Window));
         p.fillRect(QRect(8, 30, 200, 1), shade);
     }

@@ -1,6 +1,8 @@
 // Every dialog and tool window built so far: nothing clipped at the default font and at a 1.25
-// times larger one, Tab follows the visual order, and each opens on screen where it belongs.
+// times larger one, nor on screens scaled by 1.5 and 2, pictures drawn at the screen's density,
+// Tab follows the visual order, and each opens on screen where it belongs.
 
+#include "app/HighDpi.h"
 #include "app/ui/DialogCatalogue.h"
 #include "support/MainWindowFixture.h"
 
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QProcess>
+#include <Qsci/qsciscintilla.h>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
@@ -201,6 +205,59 @@ TEST_F(DialogLayout, NothingIsClippedAtTheDefaultAndALargerFont)
     }
 }
 
+// The screen's scale is the process's, set before it starts: each scale runs the layout checks in
+// a fresh copy of this program.
+TEST_F(DialogLayout, NothingIsClippedOrBlurryOnScaledScreens)
+{
+    for (const char* factor : {"1.5", "2"}) {
+        SCOPED_TRACE(factor);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
+        env.insert(QStringLiteral("KALMO_TEST_EXPECTED_SCALE"), QString::fromLatin1(factor));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DialogLayout.NothingIsClippedAtTheDefaultAndALargerFont:"
+                                    "DialogLayout.PicturesAndMarginsFollowTheScreensDensity")});
+        ASSERT_TRUE(child.waitForFinished(15 * 60 * 1000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.right(6000).toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.right(2000).toStdString();
+    }
+}
+
+TEST_F(DialogLayout, PicturesAndMarginsFollowTheScreensDensity)
+{
+    const double scale = qEnvironmentVariable("KALMO_TEST_EXPECTED_SCALE", QStringLiteral("1")).toDouble();
+    startWith(1.0);
+    // The screen's own density may scale it a little more.
+    const double ratio = window->devicePixelRatioF();
+    EXPECT_GE(ratio, scale);
+    EXPECT_LT(ratio, scale * 1.1);
+    // Icons, the program's own drawn from its SVG, come as pixmaps of the screen's density.
+    for (const QIcon& icon : {programIcon(), window->style()->standardIcon(QStyle::SP_DialogOkButton)}) {
+        ASSERT_FALSE(icon.isNull());
+        const QPixmap pixmap = icon.pixmap(window->windowHandle(), QSize(16, 16));
+        EXPECT_NEAR(pixmap.devicePixelRatio(), ratio, 0.001);
+        EXPECT_NEAR(pixmap.width(), 16 * ratio, 1);
+    }
+    // The numbers of the gutter fit it at every zoom.
+    editor().setText(QStringLiteral("a\r\n").repeated(12345));
+    GutterOptions g = editor().gutter();
+    g.showLineNumbers = true;
+    editor().setGutter(g);
+    for (int zoom : {0, 5, -3}) {
+        editor().setZoom(zoom);
+        QApplication::processEvents();
+        QFont numbers = g.font;
+        numbers.setPointSizeF(numbers.pointSizeF() + zoom);
+        const int needed = QFontMetrics(numbers).horizontalAdvance(QStringLiteral("12345"));
+        EXPECT_GE(editor().widget()->marginWidth(0), needed) << zoom;
+    }
+}
+
 namespace {
 
 /// Brings a shown window to the state a row of the Tab table looks at.
@@ -303,7 +360,7 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
         {"Tf_MojeProgramy", QStringLiteral("lv_Lista sb_DodajProgram CheckBox1 BitBtn1 BitBtn2")},
         {"TOpcje",
          options("KolorTekstu KolorTla KolorZaznaczonejCzconki KolorZaznaczenia cb_KolorujAktywnaLinie "
-                 "cb_KolorAktywnejLinii cb_PokazMargines cb_KolorMarginesu cb_KolorObramowania se_SzerMarg cb_NrLini "
+                 "cb_KolorAktywnejLinii cb_SchematKolorow cb_PokazMargines cb_KolorMarginesu cb_KolorObramowania se_SzerMarg cb_NrLini "
                  "se_IleCyfr cb_PokazZera cb_ZeroStart Button1 sp_LeftOffset SynEdit1"),
          page(0)},
         {"TOpcje",

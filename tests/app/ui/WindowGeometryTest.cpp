@@ -256,3 +256,26 @@ TEST(KeptOnScreens, MovesOnlyWhatWouldBeOutOfReach)
     }
     EXPECT_EQ(keptOnScreens(QRect(5, 5, 10, 10), {}), QRect(5, 5, 10, 10));
 }
+
+// Sizes written by a program that did not scale are device pixels: on a scaled screen they come
+// back as the same size on screen, and what is written back reads the same again.
+TEST(StoredGeometry, DevicePixelsConvertWithTheScreensScale)
+{
+    const struct {
+        QRect stored;
+        qreal ratio;
+        QRect logical;
+    } rows[] = {
+        {QRect(10, 10, 740, 590), 1.0, QRect(10, 10, 740, 590)},
+        {QRect(100, 60, 1480, 1180), 2.0, QRect(50, 30, 740, 590)},
+        {QRect(30, 15, 741, 589), 1.5, QRect(20, 10, 494, 393)},
+        {QRect(-1920, 0, 1000, 800), 1.25, QRect(-1536, 0, 800, 640)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ratio);
+        EXPECT_EQ(kalmo::storedToLogical(r.stored, r.ratio), r.logical);
+        const QRect again = kalmo::logicalToStored(r.logical, r.ratio);
+        EXPECT_EQ(kalmo::storedToLogical(again, r.ratio), r.logical);
+        EXPECT_LE(qAbs(again.width() - r.stored.width()), 1);
+    }
+}

@@ -43,6 +43,7 @@ TEST_F(SettingsCommand, SetWritesTheCatalogueKindAndSpelling)
     ASSERT_EQ(runKalmoText({ "settings", "set", "Options.StopkaText", "koniec pliku" }).status, 0);
     ASSERT_EQ(runKalmoText({ "settings", "set", "Editor.Color", "0x80000005" }).status, 0);
     ASSERT_EQ(runKalmoText({ "settings", "set", "Options.Email", "Jan@Example.pl" }).status, 0);
+    ASSERT_EQ(runKalmoText({ "settings", "set", "Editor.ColourScheme", "2" }).status, 0);
 
     SettingsStore& s = store();
     const auto tab = s.value(kMainKey, "Editor.TabLength");
@@ -52,6 +53,7 @@ TEST_F(SettingsCommand, SetWritesTheCatalogueKindAndSpelling)
     EXPECT_TRUE(s.valueNames(kMainKey).contains("Editor.TabLength"));
     EXPECT_EQ(s.readText(kMainKey, "Options.StopkaText"), "koniec pliku");
     EXPECT_EQ(static_cast<quint32>(s.readInteger(kMainKey, "Editor.Color", 0)), 0x80000005u);
+    EXPECT_EQ(s.readInteger(kMainKey, "Editor.ColourScheme", 0), 2);
     // The e-mail field keeps addresses in lower case.
     EXPECT_EQ(s.readText(kMainKey, "Options.Email"), "jan@example.pl");
 
@@ -76,6 +78,8 @@ TEST_F(SettingsCommand, ValuesTheDialogCannotHoldAreRefused)
         { { "Options.AutoSaveTime", "0" }, "od 1 do 1000" },
         { { "Editor.Gutter.Font.Style", "16" }, "od 0 do 15" },
         { { "Editor.WordWrap", "2" }, "od 0 do 1" },
+        { { "Editor.ColourScheme", "3" }, "od 0 do 2" },
+        { { "Editor.ColourScheme", "-1" }, "od 0 do 2" },
         { { "Options.UserLogin", "Jan Kowalski" }, "Podany login zawiera nieprawidłowy znak(i)." },
         { { "Options.Email", "jan@przykład.pl" }, "Podany adres e-mail zawiera nieprawidłowy znak(i)." },
         { { "Options.UserPasword", "tajne" }, "jest hasłem" },

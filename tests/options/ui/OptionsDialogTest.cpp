@@ -155,6 +155,11 @@ TEST_F(OptionsDialogTest, EveryTableControlIsAppliedToTheStore)
         case ControlKind::Combo:
             get<QComboBox>(d, row.control)->setCurrentText(QStringLiteral("smtp.example.org"));
             break;
+        case ControlKind::Choice: {
+            auto* list = get<QComboBox>(d, row.control);
+            list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+            break;
+        }
         case ControlKind::Radio: {
             auto* g = d.findChild<QButtonGroup*>(control);
             ASSERT_NE(g, nullptr) << row.control;
@@ -199,6 +204,9 @@ TEST_F(OptionsDialogTest, EveryTableControlIsAppliedToTheStore)
             break;
         case ControlKind::Radio:
             EXPECT_EQ(value->number, d.findChild<QButtonGroup*>(control)->checkedId()) << row.setting;
+            break;
+        case ControlKind::Choice:
+            EXPECT_EQ(value->number, get<QComboBox>(d, row.control)->currentIndex()) << row.setting;
             break;
         case ControlKind::Fixed:
             break;
