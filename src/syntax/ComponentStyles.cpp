@@ -121,6 +121,7 @@ ComponentStyles::ComponentStyles(const HighlighterInfo& info)
             m_formatElement.insert(f.id(), static_cast<int>(m_elements.size()));
             m_elements.push_back(builtInElement(f, theme, name));
             styles.push_back(f.textStyle());
+            m_spell.push_back(f.spellCheck());
         }
     };
     addFormats(m_definition);
