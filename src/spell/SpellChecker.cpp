@@ -78,6 +78,16 @@ bool SpellChecker::isAvailable()
     return dictionary(m_language) != nullptr;
 }
 
+void SpellChecker::preload()
+{
+    if (m_language != kAutoLanguage) {
+        dictionary(m_language);
+        return;
+    }
+    for (const QString& l : m_candidates)
+        dictionary(l);
+}
+
 Dictionary* SpellChecker::dictionary(const QString& language)
 {
     const auto found = m_dictionaries.find(language);

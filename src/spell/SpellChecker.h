@@ -42,6 +42,9 @@ public:
     const QString& language() const { return m_language; }
     /// Whether the chosen language (for "auto": any language) has an installed dictionary.
     bool isAvailable();
+    /// Loads the dictionaries the chosen language needs (all candidates for "auto") now rather
+    /// than at the first check: the window does it on a worker thread.
+    void preload();
     /// The languages "auto" chooses among: the installed ones, the default language first.
     const QStringList& candidates() const { return m_candidates; }
 

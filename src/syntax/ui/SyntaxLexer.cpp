@@ -76,15 +76,18 @@ SyntaxLexer::SyntaxLexer(
     m_styleBits = { 0 };
     m_styleText = { m_text };
     m_stylePaper = { m_paper };
-    QMap<std::tuple<qint32, qint32, int>, int> byLook;
-    byLook.insert({ kColourNone, kColourNone, 0 }, 0);
+    m_styleSpell = { false };
+    QMap<std::tuple<qint32, qint32, int, bool>, int> byLook;
+    byLook.insert({ kColourNone, kColourNone, 0, false }, 0);
     for (const Element& e : m_styles.elements()) {
-        const auto look = std::make_tuple(e.foreground, e.background, e.style);
+        // Spell checking reads the style bytes, so text it checks gets styles of its own.
+        const bool spell = m_styles.isSpellChecked(static_cast<int>(m_elementStyle.size()));
+        const auto look = std::make_tuple(e.foreground, e.background, e.style, spell);
         int style = byLook.value(look, -1);
         if (style < 0) {
             const QColor fg = colourFromCode(e.foreground);
             const QColor bg = colourFromCode(e.background);
-            style = addStyle(e.style, fg.isValid() ? fg : m_text, bg.isValid() ? bg : m_paper);
+            style = addStyle(e.style, fg.isValid() ? fg : m_text, bg.isValid() ? bg : m_paper, spell);
             byLook.insert(look, style);
         }
         m_elementStyle.push_back(style);
@@ -99,7 +102,7 @@ SyntaxLexer::SyntaxLexer(
     connect(m_background, &QTimer::timeout, this, &SyntaxLexer::runBackgroundSlice);
 }
 
-int SyntaxLexer::addStyle(int bits, const QColor& text, const QColor& paper)
+int SyntaxLexer::addStyle(int bits, const QColor& text, const QColor& paper, bool spellChecked)
 {
     int style = static_cast<int>(m_styleBits.size());
     while (isReservedStyle(style))
@@ -109,6 +112,8 @@ int SyntaxLexer::addStyle(int bits, const QColor& text, const QColor& paper)
     m_styleBits.resize(static_cast<size_t>(style) + 1, 0);
     m_styleText.resize(static_cast<size_t>(style) + 1, m_text);
     m_stylePaper.resize(static_cast<size_t>(style) + 1, m_paper);
+    m_styleSpell.resize(static_cast<size_t>(style) + 1, false);
+    m_styleSpell[static_cast<size_t>(style)] = spellChecked;
     m_styleBits[static_cast<size_t>(style)] = bits;
     m_styleText[static_cast<size_t>(style)] = text;
     m_stylePaper[static_cast<size_t>(style)] = paper;
@@ -118,6 +123,11 @@ int SyntaxLexer::addStyle(int bits, const QColor& text, const QColor& paper)
 SyntaxLexer::~SyntaxLexer()
 {
     stopPass();
+}
+
+int SyntaxLexer::lineQuality(int line) const
+{
+    return line >= 0 && line < lineCount() ? m_quality[static_cast<size_t>(line)] & kQualityMask : 0;
 }
 
 int SyntaxLexer::styleOfElement(int element) const
