@@ -1,4 +1,6 @@
-// kalmo-text spell: the misspelt words of a text, one a line, as the editor underlines them.
+// kalmo-text spell: the misspelt words of a text, one a line, as the editor underlines them,
+// each with its corrections (--no-suggestions leaves them out: finding them costs far more than
+// the check).
 
 #include "cli/CliOperation.h"
 #include "settings/Catalogue.h"
@@ -75,9 +77,14 @@ int spellText(CliRun& run)
     checker.setPersonalDictionary(&personal);
     // Suggestions cost far more than checks; a word misspelt again is answered once.
     QHash<QString, QString> suggested;
+    const bool suggest = !run.args.has(QStringLiteral("no-suggestions"));
     bool any = false;
     spell::checkText(text, styles, checker, [&](const spell::Misspelling& m) {
         any = true;
+        if (!suggest) {
+            run.out << m.line << ':' << m.column << ": " << m.word << '\n';
+            return;
+        }
         const QString key = m.language + QLatin1Char('\t') + m.word;
         auto found = suggested.constFind(key);
         if (found == suggested.constEnd())
@@ -93,8 +100,9 @@ int spellText(CliRun& run)
 const CliRegistrar reg({
     { .name = QStringLiteral("spell"),
         .caption = QStringLiteral("Sprawdzanie pisowni"),
-        .usage = QStringLiteral("[--lang pl_PL|en_US|auto] [--type TYP] [PLIK]"),
-        .options = { { QStringLiteral("lang"), true }, { QStringLiteral("type"), true } },
+        .usage = QStringLiteral("[--lang pl_PL|en_US|auto] [--type TYP] [--no-suggestions] [PLIK]"),
+        .options
+        = { { QStringLiteral("lang"), true }, { QStringLiteral("type"), true }, { QStringLiteral("no-suggestions") } },
         .custom = spellText },
 });
 

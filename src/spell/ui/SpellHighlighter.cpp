@@ -17,6 +17,8 @@ namespace
 {
 
 constexpr int kSliceMs = 5;
+// After a key or a caret move the background pass waits this long.
+constexpr int kQuietMs = 250;
 constexpr quint8 kPlainMark = 3;
 
 // The byte offset in the control's UTF-8 of every UTF-16 position of a line (size + 1 entries).
@@ -47,6 +49,8 @@ SpellHighlighter::SpellHighlighter(Editor& editor, QObject* parent)
     , m_editor(editor)
     , m_shown(new QTimer(this))
     , m_background(new QTimer(this))
+    , m_resume(new QTimer(this))
+    , m_loadSoon(new QTimer(this))
 {
     setObjectName(QStringLiteral("SpellHighlighter"));
     m_personal.load();
@@ -54,6 +58,17 @@ SpellHighlighter::SpellHighlighter(Editor& editor, QObject* parent)
     connect(m_shown, &QTimer::timeout, this, &SpellHighlighter::checkShown);
     m_background->setInterval(1);
     connect(m_background, &QTimer::timeout, this, &SpellHighlighter::runBackgroundSlice);
+    m_resume->setSingleShot(true);
+    m_resume->setInterval(kQuietMs);
+    connect(m_resume, &QTimer::timeout, this, &SpellHighlighter::resumeBackground);
+    m_loadSoon->setSingleShot(true);
+    m_loadSoon->setInterval(0);
+    connect(m_loadSoon, &QTimer::timeout, this, [this] {
+        if (m_loading)
+            return; // loadFinished asks again
+        if (m_enabled && !m_checker)
+            startLoading();
+    });
 
     send(QsciScintillaBase::SCI_INDICSETSTYLE, kIndicator, QsciScintillaBase::INDIC_SQUIGGLE);
     send(QsciScintillaBase::SCI_INDICSETUNDER, kIndicator, 1);
@@ -67,10 +82,11 @@ SpellHighlighter::SpellHighlighter(Editor& editor, QObject* parent)
         });
     connect(sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { scheduleShown(0); });
     connect(&m_editor, &Editor::textChanged, this, [this] { scheduleShown(0); });
+    connect(&m_editor, &Editor::caretMoved, this, &SpellHighlighter::pauseBackground);
     connect(&m_editor, &Editor::loadStarted, this, [this] {
         m_loading = true;
         m_pending.reset();
-        m_background->stop();
+        stopBackground();
         // "Ignoruj wszystkie" holds for the document it was chosen in.
         m_ignored.clear();
         if (m_checker)
@@ -78,6 +94,8 @@ SpellHighlighter::SpellHighlighter(Editor& editor, QObject* parent)
     });
     connect(&m_editor, &Editor::loadFinished, this, [this] {
         m_loading = false;
+        if (m_enabled && !m_checker && !m_loader)
+            loadSoon();
         restart();
     });
 }
@@ -106,11 +124,11 @@ void SpellHighlighter::setEnabled(bool enabled)
     m_enabled = enabled;
     if (!enabled) {
         m_shown->stop();
-        m_background->stop();
+        stopBackground();
         m_marks.clear();
         clearAll();
     } else if (!m_checker) {
-        startLoading();
+        loadSoon();
     } else {
         restart();
     }
@@ -124,10 +142,10 @@ void SpellHighlighter::setLanguage(const QString& language)
     m_language = chosen;
     m_checker.reset();
     m_marks.clear();
-    m_background->stop();
+    stopBackground();
     clearAll();
     if (m_enabled)
-        startLoading();
+        loadSoon();
 }
 
 void SpellHighlighter::setColour(const QColor& colour)
@@ -142,6 +160,11 @@ bool SpellHighlighter::hasDictionary() const
         return m_checker->isAvailable();
     const QStringList installed = installedLanguages();
     return m_language == kAutoLanguage ? !installed.isEmpty() : installed.contains(m_language);
+}
+
+void SpellHighlighter::loadSoon()
+{
+    m_loadSoon->start();
 }
 
 void SpellHighlighter::startLoading()
@@ -199,7 +222,7 @@ void SpellHighlighter::restart()
     m_lexer = m_editor.widget()->lexer();
     m_cursor = 0;
     scheduleShown(0);
-    m_background->start();
+    startBackground();
 }
 
 void SpellHighlighter::onBeforeChange(int position)
@@ -210,6 +233,7 @@ void SpellHighlighter::onBeforeChange(int position)
     const int line
         = static_cast<int>(send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
     m_pending = PendingEdit { line, static_cast<int>(send(QsciScintillaBase::SCI_GETLINECOUNT)) };
+    pauseBackground();
 }
 
 void SpellHighlighter::settle()
@@ -222,7 +246,7 @@ void SpellHighlighter::settle()
     if (static_cast<int>(m_marks.size()) != edit.linesBefore || edit.line >= edit.linesBefore) {
         m_marks.assign(static_cast<size_t>(lines), 0);
         m_cursor = 0;
-        m_background->start();
+        startBackground();
         return;
     }
     // The edited line and the lines the change added are new text; lines it removed go.
@@ -236,7 +260,7 @@ void SpellHighlighter::settle()
     if (m_cursor > edit.line) {
         // Off-screen edits (replace all, an undo far away) are the background pass's again.
         m_cursor = edit.line;
-        m_background->start();
+        startBackground();
     }
 }
 
@@ -252,6 +276,34 @@ bool SpellHighlighter::syncDocument()
     if (document != m_document || sci->lexer() != m_lexer || static_cast<int>(m_marks.size()) != lines)
         restart();
     return true;
+}
+
+void SpellHighlighter::startBackground()
+{
+    m_backgroundWanted = true;
+    if (!m_resume->isActive())
+        m_background->start();
+}
+
+void SpellHighlighter::stopBackground()
+{
+    m_backgroundWanted = false;
+    m_background->stop();
+    m_resume->stop();
+}
+
+void SpellHighlighter::pauseBackground()
+{
+    if (!m_backgroundWanted)
+        return;
+    m_background->stop();
+    m_resume->start();
+}
+
+void SpellHighlighter::resumeBackground()
+{
+    if (m_backgroundWanted)
+        m_background->start();
 }
 
 void SpellHighlighter::scheduleShown(int delay)
@@ -284,7 +336,7 @@ void SpellHighlighter::checkShown()
 void SpellHighlighter::runBackgroundSlice()
 {
     if (!syncDocument()) {
-        m_background->stop();
+        stopBackground();
         return;
     }
     QElapsedTimer clock;
@@ -295,7 +347,7 @@ void SpellHighlighter::runBackgroundSlice()
             checkLine(m_cursor);
     }
     if (m_cursor >= lines)
-        m_background->stop();
+        stopBackground();
 }
 
 bool SpellHighlighter::checkLine(int line)
@@ -417,6 +469,8 @@ void SpellHighlighter::checkEverythingNow()
 {
     if (!m_enabled)
         return;
+    if (!m_checker && !m_loader)
+        startLoading();
     while (!m_checker && m_loader) {
         m_loader->wait();
         QCoreApplication::sendPostedEvents(this);
@@ -429,7 +483,7 @@ void SpellHighlighter::checkEverythingNow()
     for (int l = 0; l < static_cast<int>(m_marks.size()); ++l)
         checkLine(l);
     m_cursor = static_cast<int>(m_marks.size());
-    m_background->stop();
+    stopBackground();
 }
 
 std::vector<std::pair<long, long>> SpellHighlighter::underlined() const

@@ -67,6 +67,11 @@ public:
     /// Passes a word everywhere in this document until another document is loaded.
     void ignoreAll(const QString& word);
 
+    /// Whether the background pass has been through every line.
+    bool backgroundDone() const
+    {
+        return isReady() && !m_marks.empty() && m_cursor >= static_cast<int>(m_marks.size());
+    }
     /// Waits for the dictionaries and checks the whole document at once (tests, benchmarks).
     void checkEverythingNow();
     /// The underlined stretches as control positions (tests).
@@ -78,6 +83,9 @@ Q_SIGNALS:
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
+    /// Loads the dictionaries once the event loop turns and no document is being read: the
+    /// worker would otherwise take the processor from the reading of a file.
+    void loadSoon();
     void startLoading();
     void onLoaded(std::unique_ptr<SpellChecker> checker);
     void restart();
@@ -88,6 +96,11 @@ private:
     void checkShown();
     void runBackgroundSlice();
     void scheduleShown(int delay);
+    /// Typing and moving the caret get the thread to themselves for a moment.
+    void pauseBackground();
+    void startBackground();
+    void stopBackground();
+    void resumeBackground();
     /// Checks a line when it needs it; false when its styles are not there yet.
     bool checkLine(int line);
     int wantedMark(int line) const;
@@ -114,6 +127,9 @@ private:
     int m_cursor = 0; // the background pass's next line
     QTimer* m_shown;
     QTimer* m_background;
+    QTimer* m_resume;
+    QTimer* m_loadSoon;
+    bool m_backgroundWanted = false;
     // Scratch for one line.
     std::vector<WordSpan> m_pieces, m_wrong;
     std::vector<int> m_bytes;

@@ -33,6 +33,10 @@ TEST(SpellCli, ReportsEachMisspeltWordWithSuggestions)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2:2: Zolw -> Żółw"))) << lines[1].toStdString();
     EXPECT_LE(lines[0].section(QStringLiteral(" -> "), 1).split(QStringLiteral(", ")).size(), 8);
 
+    r = runKalmoText({ "spell", "--no-suggestions", text });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.text(), QStringLiteral("1:12: zolw\n2:2: Zolw\n"));
+
     r = runKalmoText({ "spell" }, "Wszystko jest dobrze.\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, QByteArray());
