@@ -26,7 +26,8 @@ best() {
   shift
   for ((i = 0; i < runs; i++)); do
     /usr/bin/time -f "%e %U %S %M" -o "$measure" "$@" >"$out" || true
-    read -r e u s kb <"$measure"
+    # GNU time writes "Command exited with non-zero status" first when the status is not 0.
+    read -r e u s kb < <(tail -n 1 "$measure")
     local c
     c=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
     if [[ -z $be ]] || awk -v a="$e" -v b="$be" 'BEGIN { exit !(a < b) }'; then be=$e; fi

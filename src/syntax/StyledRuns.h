@@ -35,6 +35,10 @@ inline bool isLongLineBytes(qsizetype bytes)
     return bytes > 3 * static_cast<qsizetype>(kLongLine);
 }
 
+/// The offset in UTF-8 bytes of every UTF-16 position of a line (size + 1 entries): the editor
+/// control counts bytes where the engine counts units.
+void utf8Offsets(const QString& text, std::vector<int>& out);
+
 /// Highlights line by line, carrying the engine's state from one line to the next.
 class LineStyler : private KSyntaxHighlighting::AbstractHighlighter
 {

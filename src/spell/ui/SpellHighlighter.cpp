@@ -21,22 +21,6 @@ constexpr int kSliceMs = 5;
 constexpr int kQuietMs = 250;
 constexpr quint8 kPlainMark = 3;
 
-// The byte offset in the control's UTF-8 of every UTF-16 position of a line (size + 1 entries).
-void byteOffsets(const QString& text, std::vector<int>& out)
-{
-    out.resize(static_cast<size_t>(text.size()) + 1);
-    int bytes = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        out[static_cast<size_t>(i)] = bytes;
-        const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c))
-            bytes += 4;
-        else if (!QChar::isLowSurrogate(c))
-            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    }
-    out.back() = bytes;
-}
-
 long scintillaColour(const QColor& c)
 {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
@@ -372,7 +356,7 @@ bool SpellHighlighter::checkLine(int line)
     const QString text = QString::fromUtf8(bytes, static_cast<int>(end - start));
     if (text.size() > kLongestCheckedLine)
         return true;
-    byteOffsets(text, m_bytes);
+    syntax::utf8Offsets(text, m_bytes);
     m_wrong.clear();
     if (const auto* lexer = qobject_cast<const syntax::SyntaxLexer*>(m_editor.widget()->lexer())) {
         // The style of each character's first byte says whether the colouring marks it for checking.

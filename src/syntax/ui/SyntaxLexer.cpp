@@ -41,24 +41,6 @@ bool isWordByte(unsigned char c)
     return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
 }
 
-// Byte offset in the control's UTF-8 of every UTF-16 position of a line (size + 1 entries).
-void byteOffsets(const QString& text, std::vector<int>& out)
-{
-    out.resize(static_cast<size_t>(text.size()) + 1);
-    int bytes = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        out[static_cast<size_t>(i)] = bytes;
-        const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c))
-            bytes += 4;
-        else if (QChar::isLowSurrogate(c))
-            continue;
-        else
-            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    }
-    out.back() = bytes;
-}
-
 } // namespace
 
 SyntaxLexer::SyntaxLexer(
@@ -414,7 +396,7 @@ void SyntaxLexer::styleLines(int first, int last)
         const KSyntaxHighlighting::State next = m_styler->styleLine(text, state, &m_runs);
         const bool ascii = bytes.size() == text.size();
         if (!ascii)
-            byteOffsets(text, offsets);
+            utf8Offsets(text, offsets);
         const int at = static_cast<int>(styles.size());
         styles.append(static_cast<int>(nextStart - lineStart), '\0');
         char* out = styles.data() + at;
