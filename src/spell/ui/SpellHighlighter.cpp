@@ -204,6 +204,9 @@ void SpellHighlighter::restart()
     m_document
         = reinterpret_cast<void*>(m_editor.widget()->SendScintillaPtrResult(QsciScintillaBase::SCI_GETDOCPOINTER));
     m_lexer = m_editor.widget()->lexer();
+    disconnect(m_restyled);
+    if (auto* lexer = qobject_cast<syntax::SyntaxLexer*>(m_editor.widget()->lexer()))
+        m_restyled = connect(lexer, &syntax::SyntaxLexer::linesStyled, this, &SpellHighlighter::onRestyled);
     m_cursor = 0;
     scheduleShown(0);
     startBackground();
@@ -315,6 +318,21 @@ void SpellHighlighter::checkShown()
             static_cast<unsigned long>(firstShown + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1))));
     for (int l = top; l <= bottom; ++l)
         checkLine(l);
+}
+
+void SpellHighlighter::onRestyled(int first, int last)
+{
+    if (m_loading || m_marks.empty())
+        return;
+    settle();
+    last = std::min(last, static_cast<int>(m_marks.size()) - 1);
+    for (int l = std::max(first, 0); l <= last; ++l)
+        m_marks[static_cast<size_t>(l)] = 0;
+    scheduleShown(0);
+    if (first < m_cursor) {
+        m_cursor = first;
+        startBackground();
+    }
 }
 
 void SpellHighlighter::runBackgroundSlice()

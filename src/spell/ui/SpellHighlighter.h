@@ -94,6 +94,8 @@ private:
     void settle();
     bool syncDocument();
     void checkShown();
+    /// Lines the lexer styled again (a comment opened above them, say) are checked again.
+    void onRestyled(int first, int last);
     void runBackgroundSlice();
     void scheduleShown(int delay);
     /// Typing and moving the caret get the thread to themselves for a moment.
@@ -124,6 +126,7 @@ private:
     bool m_loading = false;
     void* m_document = nullptr;
     const void* m_lexer = nullptr;
+    QMetaObject::Connection m_restyled;
     int m_cursor = 0; // the background pass's next line
     QTimer* m_shown;
     QTimer* m_background;

@@ -419,6 +419,7 @@ void SyntaxLexer::styleLines(int first, int last)
         state = next;
     }
     flush(0);
+    Q_EMIT linesStyled(first, last);
     if (m_exact < lines && !m_background->isActive())
         m_background->start();
 }

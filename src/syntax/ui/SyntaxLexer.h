@@ -72,6 +72,10 @@ public:
     /// lexer is given to the control.
     void setLineLocal(bool lineLocal) { m_lineLocal = lineLocal; }
 
+Q_SIGNALS:
+    /// Lines were given their style bytes (again): what they show may have changed.
+    void linesStyled(int first, int last);
+
 private:
     void onModified(int position, int type);
     void syncLineCount();

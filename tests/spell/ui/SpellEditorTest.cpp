@@ -113,6 +113,17 @@ TEST_F(SpellEditorTest, CodeIsUnderlinedInCommentsAndStringsOnly)
                                              "int wartosc = policz(zmiennna);\r\n"
                                              "const char* napis = \"Witaj świecie i błont\";\r\n"));
     EXPECT_EQ(underlinedWords(), (QStringList { "wartośc", "błont" }));
+
+    // Code that a comment opened above it swallows is prose from then on, and back when it closes.
+    window->editor().setCaret(2, 1);
+    window->editor().replaceSelection(QStringLiteral("/* "));
+    sci()->repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(underlinedWords(), (QStringList { "wartośc", "wartosc", "zmiennna", "błont" }));
+    window->editor().undo();
+    sci()->repaint();
+    QTest::qWait(20);
+    EXPECT_EQ(underlinedWords(), (QStringList { "wartośc", "błont" }));
 }
 
 TEST_F(SpellEditorTest, ContextMenuCorrectsAddsAndIgnores)
