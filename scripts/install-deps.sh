@@ -18,6 +18,11 @@ packages=(
   clang
   # tests
   libgtest-dev libgmock-dev qpdf poppler-utils python3 python3-aiosmtpd python3-pyftpdlib
+  # switching the accessibility layer on in the editor's accessibility tests (the platform's switch)
+  qtbase5-private-dev
+  # reading the program over AT-SPI as a screen reader does: the accessibility bus and registry,
+  # their Python bindings, the root window's property and keys on the virtual display
+  at-spi2-core python3-pyatspi x11-utils xdotool
   # the person at the keyring's own prompt in the keyring tests (D-Bus, its main loop, the exchange)
   python3-dbus python3-gi python3-cryptography
   xvfb xauth openbox

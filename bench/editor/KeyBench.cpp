@@ -4,6 +4,7 @@
 // (a .txt file gets the Galaxy highlighter), so the difference is the colouring's share.
 // Usage: bench_editor_key FILE...
 #include "app/Editor.h"
+#include "BenchWindow.h"
 #include "syntax/HighlighterSet.h"
 #include "syntax/ui/SyntaxController.h"
 #include "syntax/ui/SyntaxLexer.h"
@@ -38,14 +39,8 @@ int main(int argc, char** argv)
             return 1;
         }
         QWidget host;
-        host.resize(1000, 700);
         Editor editor(&host);
-        QsciScintilla* sci = editor.widget();
-        sci->resize(1000, 700);
-        GutterOptions gutter;
-        gutter.showLineNumbers = true;
-        gutter.font = sci->font();
-        editor.setGutter(gutter);
+        QsciScintilla* sci = bench::prepareWindow(host, editor);
         const QString component = highlighters.forFileName(QString::fromLocal8Bit(argv[i]));
         if (coloured) {
             if (component.isEmpty())

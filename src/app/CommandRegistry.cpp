@@ -104,6 +104,17 @@ void CommandRegistry::setEnabledRule(const QString& name, std::function<bool()> 
         it->second.definition.enabled = std::move(rule);
 }
 
+void CommandRegistry::guardRun(const QString& name, std::function<bool()> check)
+{
+    auto it = m_commands.find(name);
+    if (it == m_commands.end() || !it->second.definition.run)
+        return;
+    it->second.definition.run = [run = std::move(it->second.definition.run), check = std::move(check)] {
+        if (check())
+            run();
+    };
+}
+
 void CommandRegistry::keepInCompactMenus(const QString& name)
 {
     auto it = m_commands.find(name);

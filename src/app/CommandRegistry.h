@@ -81,6 +81,9 @@ public:
 
     /// Replaces the enabling rule of a registered command (the menu rules table sets many at once).
     void setEnabledRule(const QString& name, std::function<bool()> rule);
+    /// Puts a check in front of a registered command's handler: the handler runs only when the
+    /// check passes (a failing check tells the user why itself). An unknown name is ignored.
+    void guardRun(const QString& name, std::function<bool()> check);
     /// Keeps a command's items visible (greyed) in compact menus.
     void keepInCompactMenus(const QString& name);
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -49,7 +50,11 @@ void setMessageText(QMessageBox& box, const QString& text)
     // The texts break their lines with CR, as they were written, or with LF.
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     const QStringList lines = text.split(breaks);
+    // Messages quote file names and user text, which are never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(lines.join(QLatin1Char('\n')));
+    // A screen reader reads the box's description when it appears, with the same lines.
+    box.setAccessibleDescription(box.text());
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label || lines.size() < 2)
         return;
@@ -156,6 +161,18 @@ public:
                     side->model()->setData(side->model()->index(static_cast<int>(own.size()) + i, 0),
                                            r.sidebarNames.at(i), Qt::DisplayRole);
         }
+        QComboBox* choices = nullptr;
+        if (!r.choices.isEmpty()) {
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+                choices = new QComboBox(&dialog);
+                choices->addItems(r.choices);
+                auto* label = new QLabel(r.choiceLabel, &dialog);
+                label->setBuddy(choices);
+                const int row = grid->rowCount();
+                grid->addWidget(label, row, 0);
+                grid->addWidget(choices, row, 1);
+            }
+        }
         QCheckBox* readOnly = nullptr;
         if (r.readOnlyCheckBox) {
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
@@ -169,6 +186,7 @@ public:
             result.files = dialog.selectedFiles();
             result.selectedFilter = dialog.selectedNameFilter();
             result.readOnly = readOnly && readOnly->isChecked();
+            result.choice = choices ? choices->currentIndex() : 0;
         }
         return result;
     }

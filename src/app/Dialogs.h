@@ -43,6 +43,8 @@ struct FileDialogRequest {
     QList<QUrl> sidebar;     // extra places in the side bar
     QStringList sidebarNames;
     bool readOnlyCheckBox = false;  // offer "open read-only" (Open mode)
+    QString choiceLabel;             // with choices: a drop-down list under the file type
+    QStringList choices;             // its entries, the first one selected
     bool ownReplaceQuestion = false;  // the caller asks its own replace question (Save mode)
 };
 
@@ -51,6 +53,7 @@ struct FileDialogResult {
     QStringList files;
     QString selectedFilter;
     bool readOnly = false;  // the read-only check box was ticked
+    int choice = 0;         // the entry chosen in the request's list of choices
 };
 
 struct InputRequest {

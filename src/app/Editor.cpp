@@ -1,13 +1,14 @@
 #include "app/Editor.h"
 
+#include "app/EditorAccessible.h"
+#include "app/MouseSelection.h"
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <QAbstractEventDispatcher>
-#include <QAccessible>
 #include <QDateTime>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -23,25 +24,6 @@
 namespace kalmo {
 
 namespace {
-
-// The control's own accessibility bridge costs time proportional to the caret position on every
-// change and caret move; a plain widget interface keeps big files responsive.
-QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
-{
-    if ((className == QLatin1String("QsciScintilla") || className == QLatin1String("QsciScintillaBase")) &&
-        object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
-    return nullptr;
-}
-
-void installAccessibleFactoryOnce()
-{
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(plainAccessible);
-        installed = true;
-    }
-}
 
 // Keys the program takes away from the control (the menus own them or they are not wanted).
 QList<int> removedKeys()
@@ -62,29 +44,6 @@ QList<int> removedKeys()
         keys << (C | k) << (C | S | k);
     return keys;
 }
-
-// In column-selection mode a plain mouse drag selects a rectangle, as Alt+drag does otherwise.
-class ColumnMouseFilter : public QObject {
-public:
-    ColumnMouseFilter(QObject* parent, const bool* enabled) : QObject(parent), m_enabled(enabled) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!*m_enabled)
-            return false;
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
-            return false;
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->modifiers() & Qt::AltModifier || !(me->buttons() & Qt::LeftButton))
-            return false;
-        QMouseEvent altered(me->type(), me->localPos(), me->windowPos(), me->screenPos(), me->button(),
-                            me->buttons(), me->modifiers() | Qt::AltModifier);
-        QCoreApplication::sendEvent(watched, &altered);
-        return true;
-    }
-
-private:
-    const bool* m_enabled;
-};
 
 bool g_columnMode = false;
 
@@ -209,6 +168,14 @@ void traceEvent(const char* event)
 }
 
 namespace {
+// A caret or a found text inside a folded block unfolds it.
+void revealLineOf(QsciScintilla* sci, long position)
+{
+    const long line = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    if (!sci->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)))
+        sci->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
+}
+
 void freeControlKey(QsciScintilla* sci, int key)
 {
     QsciCommandSet* set = sci->standardCommands();
@@ -228,7 +195,7 @@ void Editor::freeKey(int key)
 
 Editor::Editor(QWidget* parent) : QObject(parent)
 {
-    installAccessibleFactoryOnce();
+    installEditorAccessible();
     m_sci = new QsciScintilla(parent);
     m_sci->setObjectName(QStringLiteral("SynEditor"));
     m_sci->setUtf8(true);
@@ -244,6 +211,11 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     // Only the "before" notifications: the "after" ones cost time proportional to the document.
     m_sci->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
                          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
+
+    // Ctrl+click adds a caret (Alt+drag still selects a column); typing and pasting go to each.
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMULTIPLESELECTION, 1);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETADDITIONALSELECTIONTYPING, 1);
+    m_sci->SendScintilla(QsciScintillaBase::SCI_SETMULTIPASTE, QsciScintillaBase::SC_MULTIPASTE_EACH);
 
     for (int key : removedKeys())
         freeControlKey(m_sci, key);
@@ -284,7 +256,8 @@ Editor::Editor(QWidget* parent) : QObject(parent)
         }
         refreshLineNumbers();
     });
-    m_sci->viewport()->installEventFilter(new ColumnMouseFilter(this, &g_columnMode));
+    installMouseSelection(m_sci, &g_columnMode);
+    new EditorAccessibleEvents(this);
     applyCaretShape();
     if (tracing())
         installTrace(m_sci);
@@ -571,12 +544,20 @@ long Editor::positionOfOffset(int offset) const
     const long len = send(QsciScintillaBase::SCI_GETLENGTH);
     if (offset >= m_units)
         return len;
+    // The control answers 0 for an offset between the halves of a pair, which it cannot stop at:
+    // the pair's end is one unit further.
     if (offset <= m_units - offset) {
-        const long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+        long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset);
+        if (pos == 0)
+            pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, 0, offset + 1);
         return (pos == 0 || pos > len) ? len : pos;
     }
-    return send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
-                offset - m_units);
+    long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
+                    offset - m_units);
+    if (pos == 0)
+        pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(len),
+                   offset + 1 - m_units);
+    return pos == 0 ? len : pos;
 }
 
 int Editor::caretLine() const
@@ -610,8 +591,10 @@ void Editor::setCaret(int line, int column)
     if (pos == 0 && column > 1)
         pos = end;
     pos = qBound(start, pos, end);
+    revealLineOf(m_sci, pos);
     send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(pos));
 }
+
 
 int Editor::caretOffset() const
 {
@@ -620,7 +603,9 @@ int Editor::caretOffset() const
 
 void Editor::setCaretOffset(int offset)
 {
-    send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(positionOfOffset(offset)));
+    const long position = positionOfOffset(offset);
+    revealLineOf(m_sci, position);
+    send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
 }
 
 bool Editor::hasSelection() const
@@ -667,6 +652,9 @@ void Editor::setSelection(int start, int length)
 {
     const long a = positionOfOffset(start);
     const long b = positionOfOffset(start + length);
+    // Only the ends: a selection around a folded block leaves it folded.
+    revealLineOf(m_sci, a);
+    revealLineOf(m_sci, b);
     send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(a), b);
 }
 
@@ -682,6 +670,14 @@ void Editor::clearSelection()
 
 void Editor::replaceSelection(const QString& text)
 {
+    if (const int count = selectionCount(); count > 1) {
+        QStringList texts;
+        texts.reserve(count);
+        for (int i = 0; i < count; ++i)
+            texts << text;
+        replaceSelections(texts);
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     if (send(QsciScintillaBase::SCI_SELECTIONISRECTANGLE) && hasSelection()) {
@@ -829,7 +825,6 @@ void Editor::setGutter(const GutterOptions& options)
     m_sci->setMarginsForegroundColor(options.fontColour);
     m_sci->setMarginsFont(options.font);
     m_sci->setMarginWidth(1, 0);
-    m_sci->setMarginWidth(2, 0);
     refreshLineNumbers();
 }
 
@@ -858,10 +853,17 @@ void Editor::refreshLineNumbers()
     const int width = m_gutter.leftOffset + fm.horizontalAdvance(QLatin1Char('0')) * digits + 4;
     m_sci->setMarginWidth(0, qMax(width, m_gutter.width));
     // Only the lines on screen get their numbers: filling every line up front is slow on big files.
-    const long firstVisible = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                   static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)));
+    // Shown lines are not consecutive document lines when some are folded away.
+    const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     const long onScreen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 2;
-    for (long l = firstVisible; l < qMin<long>(lines, firstVisible + onScreen); ++l) {
+    long previous = -1;
+    for (long shown = firstShown; shown < firstShown + onScreen; ++shown) {
+        const long l = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(shown));
+        if (l >= lines)
+            break;
+        if (l == previous)
+            continue;
+        previous = l;
         QString number = QString::number(l + first);
         if (m_gutter.leadingZeros)
             number = number.rightJustified(digits, QLatin1Char('0'));

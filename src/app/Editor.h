@@ -10,8 +10,11 @@
 #include <QStringList>
 #include <QColor>
 #include <QFont>
+#include <QVector>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "documents/TextFile.h"
 
@@ -39,6 +42,13 @@ struct GutterOptions {
 /// With KALMO_TRACE_IDLE set, prints "<event> <milliseconds since the epoch>" to stderr, for the
 /// editor benchmark: the event loop going to sleep and waking, keys, paints, loads.
 void traceEvent(const char* event);
+
+/// One selection as character offsets (a line break counts as two); an empty one is a caret.
+struct SelectionSpan {
+    int start = 0;
+    int length = 0;
+    bool operator==(const SelectionSpan& other) const { return start == other.start && length == other.length; }
+};
 
 enum class CaretShape { VerticalLine = 1, HorizontalLine = 2, Block = 3, HalfBlock = 4 };
 
@@ -99,6 +109,32 @@ public:
     void clearSelection();
     /// Replaces the selection (or inserts at the caret) as one undo step; the caret ends after it.
     void replaceSelection(const QString& text);
+
+    // Several selections: Ctrl+click adds a caret, selectNextOccurrence() a selection, Esc keeps
+    // the main one. Typing, deleting, replaceSelection() and paste() act at each of them. A column
+    // block counts as one selection.
+    int selectionCount() const;
+    /// Every selection in document order (a column block gives its piece of each line).
+    QVector<SelectionSpan> selections() const;
+    /// Selects the spans (clamped to the text); the first becomes the main selection.
+    void setSelections(const QVector<SelectionSpan>& spans);
+    /// The selections as control positions [start, end), in document order.
+    std::vector<std::pair<long, long>> selectionPositions() const;
+    /// The text of each selection in document order (a column block gives one text, as
+    /// selectedText() does).
+    QStringList selectedTexts() const;
+    /// Replaces the selections, in document order, by one text each, as one undo step; a caret
+    /// then stands after each text. Nothing happens when the counts differ.
+    void replaceSelections(const QStringList& texts);
+    /// Selects the word at the caret when nothing is selected, otherwise adds the next occurrence
+    /// of the main selection (exact letters, going on from the start after the end) that no
+    /// selection holds yet. Returns false when there was nothing to select or add.
+    bool selectNextOccurrence();
+    /// Clipboard commands that know several selections: they are copied as lines in document
+    /// order, and a clipboard of as many lines as carets gives one line to each.
+    void copy();
+    void cut();
+    void paste();
 
     // Undo.
     void undo();

@@ -51,6 +51,22 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ScriptCommand& c)
     return argument;
 }
 
+QDBusArgument& operator<<(QDBusArgument& argument, const ScriptSelection& s)
+{
+    argument.beginStructure();
+    argument << s.start << s.length;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, ScriptSelection& s)
+{
+    argument.beginStructure();
+    argument >> s.start >> s.length;
+    argument.endStructure();
+    return argument;
+}
+
 ScriptingService::ScriptingService(MainWindow& window) : QObject(&window), m_window(window) {}
 
 QString ScriptingService::serviceName()
@@ -62,6 +78,8 @@ bool ScriptingService::expose(MainWindow& window)
 {
     qDBusRegisterMetaType<ScriptCommand>();
     qDBusRegisterMetaType<QVector<ScriptCommand>>();
+    qDBusRegisterMetaType<ScriptSelection>();
+    qDBusRegisterMetaType<QVector<ScriptSelection>>();
     // Never the first to connect where there is no bus: the library would start one.
     if (!sessionBusAvailable())
         return false;
@@ -187,6 +205,32 @@ QString ScriptingService::SelectedText() const
 void ScriptingService::SetSelection(int start, int length)
 {
     m_window.editor().setSelection(start, length);
+}
+
+QVector<ScriptSelection> ScriptingService::Selections() const
+{
+    QVector<ScriptSelection> out;
+    for (const SelectionSpan& span : m_window.editor().selections())
+        out.push_back({span.start, span.length});
+    return out;
+}
+
+void ScriptingService::SetSelections(const QVector<ScriptSelection>& selections)
+{
+    QVector<SelectionSpan> spans;
+    for (const ScriptSelection& s : selections) {
+        if (s.start < 0 || s.length < 0) {
+            sendErrorReply(kErrorPrefix + QStringLiteral("InvalidArgument"),
+                           QStringLiteral("A selection needs a start and a length of 0 or more"));
+            return;
+        }
+        spans.push_back({s.start, s.length});
+    }
+    if (spans.isEmpty()) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("InvalidArgument"), QStringLiteral("No selection given"));
+        return;
+    }
+    m_window.editor().setSelections(spans);
 }
 
 void ScriptingService::InsertText(const QString& text)

@@ -27,6 +27,15 @@ struct ScriptCommand {
 QDBusArgument& operator<<(QDBusArgument& argument, const ScriptCommand& command);
 const QDBusArgument& operator>>(const QDBusArgument& argument, ScriptCommand& command);
 
+/// One selection as Selections() reports it: character offsets as SelectionStart() counts them.
+struct ScriptSelection {
+    int start = 0;
+    int length = 0;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const ScriptSelection& selection);
+const QDBusArgument& operator>>(const QDBusArgument& argument, ScriptSelection& selection);
+
 class ScriptingService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "pl.kalmo.Kalmo.Window")
@@ -57,6 +66,12 @@ public slots:
     Q_SCRIPTABLE int SelectionLength() const;
     Q_SCRIPTABLE QString SelectedText() const;
     Q_SCRIPTABLE void SetSelection(int start, int length);
+    /// Every selection (start, length) in document order; one caret gives one empty selection, a
+    /// column block its piece of each line.
+    Q_SCRIPTABLE QVector<kalmo::ScriptSelection> Selections() const;
+    /// Selects each (start, length), clamped to the text, the first as the main selection.
+    /// Refused for an empty list or a negative start or length.
+    Q_SCRIPTABLE void SetSelections(const QVector<kalmo::ScriptSelection>& selections);
     Q_SCRIPTABLE void InsertText(const QString& text);
     Q_SCRIPTABLE bool RunCommand(const QString& name);
     Q_SCRIPTABLE QVector<kalmo::ScriptCommand> Commands() const;
@@ -71,3 +86,4 @@ private:
 }  // namespace kalmo
 
 Q_DECLARE_METATYPE(kalmo::ScriptCommand)
+Q_DECLARE_METATYPE(kalmo::ScriptSelection)

@@ -231,6 +231,13 @@ EncodingChoice choiceOf(TextEncoding encoding)
     return row ? row->choice : EncodingChoice::Auto;
 }
 
+QList<TextEncoding> choosableEncodings()
+{
+    return { TextEncoding::Utf8, TextEncoding::Utf8Bom, TextEncoding::Utf16LE, TextEncoding::Utf16BE,
+        TextEncoding::Cp1250, TextEncoding::Iso8859_2, TextEncoding::Cp852, TextEncoding::Cp1252,
+        TextEncoding::Iso8859_1 };
+}
+
 namespace {
 
 struct EncodingNames {

@@ -126,6 +126,8 @@ TextEncoding detectPolishCodePage(const qint64 (&highCounts)[128]);
 /// The code page table of an 8-bit encoding; nullptr for the Unicode ones.
 const ByteCodec* byteCodecOf(TextEncoding encoding);
 EncodingChoice choiceOf(TextEncoding encoding);
+/// The encodings a user can choose to read or save in, in the order menus and lists show them.
+QList<TextEncoding> choosableEncodings();
 
 /// Names as iconv spells them ("WINDOWS-1250", "ISO-8859-2", "UTF-16LE", ...); the lookup ignores
 /// case and knows the usual aliases (CP1250, LATIN2, ...). UTF-8 with a mark is "UTF-8-BOM".

@@ -69,6 +69,15 @@ std::vector<CatalogueEntry> buildCatalogue()
         {"Editor.Gutter.Font.Size", K::Integer, 8},
         {"Editor.Gutter.Font.Color", K::Colour, kSysWindowText},
         {"Editor.Gutter.Font.Style", K::StyleCode, 0},
+        // fold margin, indent guides, word completion
+        {"Editor.FoldMargin.Visible", K::Boolean, 1},
+        {"Editor.FoldMargin.Width", K::Integer, 14},
+        {"Editor.FoldMargin.Color", K::Colour, kSysButtonFace},
+        {"Editor.FoldMargin.MarkColor", K::Colour, 8421504},
+        {"Editor.IndentGuides", K::Boolean, 0},
+        {"Editor.Completion.MinLetters", K::Integer, 3},
+        {"Editor.Completion.Coloured", K::Boolean, 1},
+        {"Editor.Completion.PlainText", K::Boolean, 0},
         // fonts
         {"Editor.Font", K::Integer, 1},
         {"Editor.Font1.Name", K::Text, courier},

@@ -24,11 +24,18 @@ public:
     explicit StateTracer(const KSyntaxHighlighting::Definition& definition) { setDefinition(definition); }
     KSyntaxHighlighting::State next(QStringView line, const KSyntaxHighlighting::State& state)
     {
+        m_fold.reset();
         return isLongLine(line) ? state : highlightLine(line, state);
     }
+    /// The folding of the line traced last.
+    LineFold fold() const { return m_fold.fold(); }
 
 protected:
     void applyFormat(int, int, const KSyntaxHighlighting::Format&) override { }
+    void applyFolding(int, int, KSyntaxHighlighting::FoldingRegion region) override { m_fold.add(region); }
+
+private:
+    FoldCounter m_fold;
 };
 
 // Worker threads stay, each with the repository it built on first use: building one reads every
@@ -63,7 +70,7 @@ void decodeInto(QString& out, const char* data, qsizetype size)
     }
 }
 
-// End states of lines already highlighted, by their text and the number of the state before them.
+// End states (and folding) of lines already highlighted, by their text and the number of the state before them.
 // Highlighting depends on nothing else, and programs repeat many lines (braces, blank lines,
 // licence headers, generated code): a lookup costs far less than highlighting the line again.
 class SeenLines
@@ -72,15 +79,19 @@ public:
     static constexpr qsizetype kLongest = 256;
     static constexpr size_t kMostLines = size_t(1) << 16;
 
-    /// The end state's number, or -1 when the line has not been seen in that state.
-    int find(std::string_view text, int state) const
+    struct End {
+        int state;
+        LineFold fold;
+    };
+    /// The end state's number (-1 when the line has not been seen in that state) and folding.
+    End find(std::string_view text, int state) const
     {
         if (text.size() > kLongest)
-            return -1;
+            return { -1, {} };
         const auto found = m_ends.find(Key { text, state });
-        return found == m_ends.end() ? -1 : found->second;
+        return found == m_ends.end() ? End { -1, {} } : found->second;
     }
-    void add(std::string_view text, int state, int end)
+    void add(std::string_view text, int state, End end)
     {
         if (text.size() <= kLongest && m_ends.size() < kMostLines)
             m_ends.emplace(Key { text, state }, end);
@@ -95,7 +106,7 @@ private:
     struct Hash {
         size_t operator()(const Key& k) const { return std::hash<std::string_view>()(k.text) * 31 + size_t(k.state); }
     };
-    std::unordered_map<Key, int, Hash> m_ends;
+    std::unordered_map<Key, End, Hash> m_ends;
 };
 
 } // namespace
@@ -127,6 +138,7 @@ std::shared_ptr<StatePass> StatePass::start(const QString& definition, const QSt
         p.byte = pieceBytes[i];
     }
     pass->m_ends.assign(static_cast<size_t>(lineCount), 0);
+    pass->m_folds.assign(static_cast<size_t>(lineCount), LineFold {});
     QThreadPool* pool = passThreads();
     pool->setExpiryTimeout(-1);
     pool->setMaxThreadCount(std::max(pool->maxThreadCount(), static_cast<int>(pass->m_pieceCount)));
@@ -159,6 +171,7 @@ void StatePass::run(size_t index, const QString& searchPath)
     const qsizetype size = m_text.size();
     qsizetype at = piece.byte;
     quint8* out = m_ends.data() + (piece.first - m_first);
+    LineFold* folds = m_folds.data() + (piece.first - m_first);
     QString line;
     for (int i = 0; i < piece.count; ++i) {
         if (m_cancel.load(std::memory_order_relaxed))
@@ -168,15 +181,18 @@ void StatePass::run(size_t index, const QString& searchPath)
             ++end;
         const std::string_view text(data + at, static_cast<size_t>(end - at));
         const int before = numbered ? static_cast<int>(last) : -1;
-        const int seenEnd = numbered ? seen.find(text, before) : -1;
-        if (seenEnd >= 0) {
-            last = static_cast<size_t>(seenEnd);
+        const SeenLines::End seenEnd = numbered ? seen.find(text, before) : SeenLines::End { -1, {} };
+        LineFold fold;
+        if (seenEnd.state >= 0) {
+            last = static_cast<size_t>(seenEnd.state);
             state = known[last];
+            fold = seenEnd.fold;
         } else if (!isLongLineBytes(end - at)) {
             decodeInto(line, data + at, end - at);
             state = tracer.next(line, state);
+            fold = tracer.fold();
         }
-        if (seenEnd < 0 && !(state == known[last])) {
+        if (seenEnd.state < 0 && !(state == known[last])) {
             last = 0;
             while (last < known.size() && !(state == known[last]))
                 ++last;
@@ -184,8 +200,9 @@ void StatePass::run(size_t index, const QString& searchPath)
                 known.push_back(state);
         }
         numbered = last < known.size();
-        if (seenEnd < 0 && before >= 0 && numbered)
-            seen.add(text, before, static_cast<int>(last));
+        if (seenEnd.state < 0 && before >= 0 && numbered)
+            seen.add(text, before, { static_cast<int>(last), fold });
+        folds[i] = fold;
         // kStates itself stands for a state not numbered.
         out[i] = static_cast<quint8>(std::min(last, static_cast<size_t>(kStates)));
         if (last >= known.size())

@@ -8,6 +8,8 @@
 // then on takes lines ending in a known number without highlighting them itself.
 // Created and read by the window thread; the workers only write the answers.
 
+#include "syntax/StyledRuns.h"
+
 #include <KSyntaxHighlighting/State>
 #include <QByteArray>
 #include <QString>
@@ -50,6 +52,8 @@ public:
 
     /// The number of the state a line ends in, once its piece's worker has got there.
     int endState(int line) const;
+    /// What a line does to the folding depth; valid once endState(line) is not kNotYet.
+    LineFold fold(int line) const { return m_folds[static_cast<size_t>(line - m_first)]; }
     /// The number of the worker's state before a line: its piece's start state (number
     /// piece * kStates: the initial state for line 0, else the base state) or the line before's end
     /// state. kUntracked for a line outside the pass.
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<Piece[]> m_pieces;
     size_t m_pieceCount = 0;
     std::vector<quint8> m_ends; // per line of the pass: its end state's number within its piece
+    std::vector<LineFold> m_folds; // per line of the pass
     std::atomic<bool> m_cancel { false };
     std::atomic<bool> m_failed { false };
 };

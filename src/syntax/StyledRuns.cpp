@@ -29,12 +29,26 @@ LineStyler::LineStyler(const ComponentStyles& styles)
 KSyntaxHighlighting::State LineStyler::styleLine(
     QStringView line, const KSyntaxHighlighting::State& state, std::vector<StyledRun>* runs)
 {
+    m_fold.reset();
     if (isLongLine(line))
         return state;
     m_runs = runs;
     KSyntaxHighlighting::State next = highlightLine(line, state);
     m_runs = nullptr;
     return next;
+}
+
+void FoldCounter::add(const KSyntaxHighlighting::FoldingRegion& region)
+{
+    m_depth += region.type() == KSyntaxHighlighting::FoldingRegion::Begin ? 1 : -1;
+    m_depth = std::clamp(m_depth, -127, 127);
+    m_fold.low = static_cast<qint8>(std::min<int>(m_fold.low, m_depth));
+    m_fold.net = static_cast<qint8>(m_depth);
+}
+
+void LineStyler::applyFolding(int, int, KSyntaxHighlighting::FoldingRegion region)
+{
+    m_fold.add(region);
 }
 
 void LineStyler::applyFormat(int offset, int length, const KSyntaxHighlighting::Format& format)

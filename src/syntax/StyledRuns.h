@@ -6,9 +6,11 @@
 #include "syntax/ComponentStyles.h"
 
 #include <KSyntaxHighlighting/AbstractHighlighter>
+#include <KSyntaxHighlighting/FoldingRegion>
 #include <KSyntaxHighlighting/State>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <vector>
 
 namespace kalmo::syntax
@@ -39,6 +41,35 @@ inline bool isLongLineBytes(qsizetype bytes)
 /// control counts bytes where the engine counts units.
 void utf8Offsets(const QString& text, std::vector<int>& out);
 
+/// What a line does to the folding depth, relative to the depth it starts at: the lowest depth
+/// reached within it (0 or less: a line "} else {" goes one down before it goes up) and the
+/// depth at its end. The engine's folding regions are counted without matching their names.
+struct LineFold {
+    qint8 low = 0;
+    qint8 net = 0;
+    bool operator==(const LineFold&) const = default;
+    /// The line's fold level given the depth it starts at. A line belongs to the block it
+    /// starts in, so a closing brace folds away with its block; only a line that goes down and
+    /// back up ("} else {") sits at the lower level, where it closes one block and opens the next.
+    int level(int startDepth) const { return std::max(0, startDepth + (net >= 0 ? low : 0)); }
+    int endDepth(int startDepth) const { return std::max(0, startDepth + net); }
+    /// Whether the line opens a block that the following lines are inside.
+    bool opens(int startDepth) const { return endDepth(startDepth) > level(startDepth); }
+};
+
+/// Counts the folding regions of one line into a LineFold.
+class FoldCounter
+{
+public:
+    void reset() { m_fold = {}; m_depth = 0; }
+    void add(const KSyntaxHighlighting::FoldingRegion& region);
+    LineFold fold() const { return m_fold; }
+
+private:
+    LineFold m_fold;
+    int m_depth = 0;
+};
+
 /// Highlights line by line, carrying the engine's state from one line to the next.
 class LineStyler : private KSyntaxHighlighting::AbstractHighlighter
 {
@@ -48,12 +79,16 @@ public:
     /// its runs to `runs` when given, and returns the state at the end of the line.
     KSyntaxHighlighting::State styleLine(
         QStringView line, const KSyntaxHighlighting::State& state, std::vector<StyledRun>* runs);
+    /// The folding of the line styled last.
+    LineFold lastFold() const { return m_fold.fold(); }
 
 private:
     void applyFormat(int offset, int length, const KSyntaxHighlighting::Format& format) override;
+    void applyFolding(int offset, int length, KSyntaxHighlighting::FoldingRegion region) override;
 
     const ComponentStyles& m_styles;
     std::vector<StyledRun>* m_runs = nullptr;
+    FoldCounter m_fold;
 };
 
 /// Styles a whole text; lines end at CR LF, LF or CR. Runs are in text order, offsets into text.

@@ -32,6 +32,23 @@ QString symbolAt(int column, int row)
     return QString(Cp1250::toUnicode(static_cast<unsigned char>(code)));
 }
 
+QString symbolCellName(int code)
+{
+    const QString kod = QStringLiteral(", kod ") + QString::number(code);
+    if (code == 0)
+        return QStringLiteral("pusta") + kod;
+    const QChar c = Cp1250::toUnicode(static_cast<unsigned char>(code));
+    if (c == QLatin1Char(' '))
+        return QStringLiteral("spacja") + kod;
+    if (c == QChar(0xA0))
+        return QStringLiteral("twarda spacja") + kod;
+    if (c == QChar(0xAD))
+        return QStringLiteral("miękki dywiz") + kod;
+    if (c.category() == QChar::Other_Control)
+        return QStringLiteral("znak sterujący") + kod;
+    return QString(c) + kod;
+}
+
 const QStringList& hyperlinkTypes()
 {
     static const QStringList types = {

@@ -21,6 +21,9 @@ const std::vector<SymbolItem>& symbolItems();
 constexpr int kSymbolColumns = 10;
 constexpr int kSymbolRows = 26;
 QString symbolAt(int column, int row);
+/// What a screen reader says for the grid cell of `code` (0-255, Windows-1250): the character and
+/// its code, with a word for the characters that cannot be heard ("spacja, kod 32").
+QString symbolCellName(int code);
 
 /// The hyperlink dialog's type list, sorted.
 const QStringList& hyperlinkTypes();

@@ -96,6 +96,8 @@ TEST(StatePass, EqualNumbersStandForEqualStatesWithinAPiece)
                 state = styler.styleLine(lines[l], state, nullptr);
                 const int number = pass->endState(l);
                 ASSERT_NE(number, StatePass::kNotYet);
+                // Folding too, also for lines the worker took from the lines it had seen.
+                EXPECT_EQ(pass->fold(l), styler.lastFold()) << "line " << l;
                 if (number == StatePass::kUntracked) {
                     ++untracked;
                     continue;

@@ -502,9 +502,19 @@ void DocumentController::openWithDialog(bool readOnlyCommand)
         r.sidebar << QUrl::fromLocalFile(folder);
         r.sidebarNames << caption;
     }
+    // The encoding is guessed unless the user knows better; the choice holds for this open only.
+    r.choiceLabel = QStringLiteral("Kodowanie:");
+    r.choices << QStringLiteral("Automatycznie");
+    const QList<TextEncoding> encodings = choosableEncodings();
+    for (TextEncoding e : encodings)
+        r.choices << encodingCaption(e);
     const FileDialogResult result = dialogs().file(&m_window, r);
-    if (result.accepted && !result.files.isEmpty())
+    if (result.accepted && !result.files.isEmpty()) {
+        if (result.choice > 0 && result.choice <= encodings.size())
+            m_openChoice = choiceOf(encodings.at(result.choice - 1));
         openFile(QFileInfo(result.files.first()).absoluteFilePath(), readOnlyCommand || result.readOnly);
+        m_openChoice = EncodingChoice::Auto;
+    }
     if (readOnlyCommand)
         m_editor.setReadOnly(true);
     m_editor.widget()->setFocus();

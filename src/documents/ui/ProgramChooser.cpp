@@ -35,6 +35,7 @@ ProgramChooser::ProgramChooser(QWidget* mainWindow) : QWidget(nullptr, Qt::Tool)
     m_fileLabel->setObjectName(QStringLiteral("l_Plik"));
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lv_Lista"));
+    m_list->setAccessibleName(QStringLiteral("Programy"));
     m_list->setHeaderLabels({QStringLiteral("Program"), QStringLiteral("Ścieżka dostępu")});
     m_list->setRootIsDecorated(false);
     m_list->setSortingEnabled(true);

@@ -47,6 +47,7 @@ QuickLaunchOrganiser::QuickLaunchOrganiser(QWidget* mainWindow)
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("ListView1"));
     m_list->setToolTip(QStringLiteral("Lista ulubionych pozycji"));
+    m_list->setAccessibleName(QStringLiteral("Szybkie uruchamianie"));
     m_list->setHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Lokalizacja")});
     m_list->setRootIsDecorated(false);
     m_list->installEventFilter(this);

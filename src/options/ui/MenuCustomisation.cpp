@@ -109,6 +109,7 @@ MenuCustomisationWindow::MenuCustomisationWindow(CommandRegistry& commands, Cust
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("cb_PozycjeMenu"));
+    m_list->setAccessibleName(QStringLiteral("Pozycje menu"));
     for (const CustomisableItem& item : m_items) {
         auto* row = new QListWidgetItem(item.caption, m_list);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

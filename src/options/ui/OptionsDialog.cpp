@@ -2,6 +2,7 @@
 #include "sidepanel/ui/FileManagerTab.h"
 #include "sidepanel/ui/SidePanel.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/Feature.h"
@@ -200,6 +201,20 @@ void OptionsDialog::build()
     h->addWidget(m_apply);
 
     buildOptionPages(*this);
+    // Previews and lists whose captions stand above them in group titles or on other widgets.
+    nameControls(this, {
+        {"SynEdit1", "Podgląd"},
+        {"SynEdit2", "Podgląd"},
+        {"SynEdit3", "Podgląd"},
+        {"lb_TypyDoKolorowanie", "Koloruj składnię plików"},
+        {"lb_Atrybuty", "Elementy składni"},
+        {"Memo1", "Przykładowy tekst"},
+        {"lv_FragmentKodu", "Fragmenty kodu"},
+        {"clb_OtwierajRozpoznawane", "Rozpoznawane typy plików"},
+        {"lb_Autotekst_ZawartoscKategorii", "Zawartość kategorii"},
+        {"SpeedButton14", "Wybierz folder autozapisu z listy"},
+        {"lv_Opcje_KluczeWOpenDialogu", "Lokalizacje w oknie Otwórz"},
+    });
     // Placed after the pages are built, so that Tab reaches the buttons after the page's controls.
     v->addWidget(panel);
     wireTable();

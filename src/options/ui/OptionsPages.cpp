@@ -137,6 +137,7 @@ struct PageBuilder {
     void editor2Page();
     void editor3Page();
     void editor4Page();
+    void programmingBoxes(QVBoxLayout* v);
     void colouringPage();
     void fontsPage();
     void insertPage();
@@ -250,12 +251,39 @@ void PageBuilder::editor3Page()
     carets->addWidget(overwrite);
     v->addLayout(carets);
     v->addWidget(check("cb_InsertMode", QStringLiteral("Włącz/wyłącz try&b zastępowania (Insert)")));
+    programmingBoxes(v);
+    addSections(v, OptionsPage::Editor3);
     d.m_preview3 = preview(p, "SynEdit3",
         { QStringLiteral("Przykładowy tekst "), QStringLiteral("napisany w edytorze"),
             QStringLiteral("aby pokazać kursor"), QStringLiteral("oraz tryby wstawiania"),
             QStringLiteral("i zastępowania") },
         false);
     v->addWidget(d.m_preview3->widget(), 1);
+}
+
+void PageBuilder::programmingBoxes(QVBoxLayout* v)
+{
+    auto* row = new QHBoxLayout;
+    auto* folding = box(QStringLiteral(" Margines zwijania: "), "gb_MarginesZwijania");
+    auto* ff = new QFormLayout(folding);
+    ff->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    ff->addRow(check("cb_MarginesZwijania", QStringLiteral("Pokaż margines z&wijania")));
+    auto* width = spin("se_SzerZwijania", "Editor.FoldMargin.Width");
+    ff->addRow(label(QStringLiteral("Sze&rokość (w pix):"), width), width);
+    auto* back = colour("cb_KolorZwijania", QStringLiteral("Kolor tła:"));
+    ff->addRow(label(QStringLiteral("Kolor &tła:"), back), back);
+    auto* marks = colour("cb_KolorZnacznikowZwijania", QStringLiteral("Kolor znaczników:"));
+    ff->addRow(label(QStringLiteral("Kolor zn&aczników:"), marks), marks);
+    auto* completion = box(QStringLiteral(" Uzupełnianie słów: "), "gb_UzupelnianieSlow");
+    auto* cf = new QFormLayout(completion);
+    cf->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    auto* letters = spin("se_UzupLiter", "Editor.Completion.MinLetters");
+    cf->addRow(label(QStringLiteral("Lista słów od &liter:"), letters), letters);
+    cf->addRow(check("cb_UzupKolorowane", QStringLiteral("W &plikach z kolorowaniem składni")));
+    cf->addRow(check("cb_UzupZwykly", QStringLiteral("W zwykłym te&kście")));
+    row->addWidget(folding);
+    row->addWidget(completion);
+    v->addLayout(row);
 }
 
 void PageBuilder::editor4Page()

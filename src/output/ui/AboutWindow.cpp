@@ -99,6 +99,7 @@ AboutWindow::AboutWindow(MainWindow& window)
               b->setObjectName(QString::fromLatin1(name));
               b->setIcon(style()->standardIcon(icon));
               b->setToolTip(tip);
+              b->setAccessibleName(tip);
               b->setAutoRaise(true);
               connect(b, &QToolButton::clicked, this, [this, target] { follow(QUrl(target)); });
               return b;

@@ -54,6 +54,7 @@ EMailWindow::EMailWindow(MainWindow& window)
     m_attachment->setObjectName(QStringLiteral("f_ZalacznikDir"));
     m_browse = new QToolButton(this);
     m_browse->setText(QStringLiteral("..."));
+    m_browse->setAccessibleName(QStringLiteral("Wybierz załącznik"));
     m_body = new QPlainTextEdit(this);
     m_body->setObjectName(QStringLiteral("m_ZawartoscEMaila"));
     m_body->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -41,6 +41,7 @@ FtpWindow::FtpWindow(MainWindow& window)
     m_file->setObjectName(QStringLiteral("f_ZalacznikDir"));
     m_browse = new QToolButton(this);
     m_browse->setText(QStringLiteral("..."));
+    m_browse->setAccessibleName(QStringLiteral("Wybierz plik"));
     m_closeWhenDone = new QCheckBox(QStringLiteral("&Zamknij to okno po zakończeniu wysyłania pliku"), this);
     m_closeWhenDone->setObjectName(QStringLiteral("cb_FTP_CloseWindow"));
     m_autoSend = new QCheckBox(QStringLiteral("Wy&syłaj plik automatycznie po pojawieniu się tego okna"), this);
@@ -82,7 +83,8 @@ FtpWindow::FtpWindow(MainWindow& window)
     grid->addLayout(buttons, 6, 0, 1, 3);
     grid->addWidget(m_statusBar, 7, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    setFixedSize(480, 250);
+    // Larger where the font needs it: no control cut off.
+    setFixedSize(QSize(480, 250).expandedTo(sizeHint()));
 
     m_transfer = new BackgroundTransfer(this);
     connect(m_transfer, &BackgroundTransfer::progress, this, &FtpWindow::progress);

@@ -105,6 +105,7 @@ HelpWindow::HelpWindow(const QString& path, const CommandRegistry& commands, QWi
     band->setMinimumHeight(56);
     layout->addWidget(band);
     m_browser->setObjectName(QStringLiteral("WebBrowser1"));
+    m_browser->setAccessibleName(QStringLiteral("Pomoc"));
     // No browser context menu, as in the window this replaces.
     m_browser->setContextMenuPolicy(Qt::NoContextMenu);
     m_browser->setOpenExternalLinks(true);

@@ -59,6 +59,7 @@ PdfPreview::PdfPreview(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("PodgladPDF"));
+    setAccessibleName(QStringLiteral("Podgląd"));
     viewport()->setAutoFillBackground(true);
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));

@@ -134,6 +134,7 @@ PrintPreviewWindow::PrintPreviewWindow(DocumentPrinter& printer, QWidget* parent
     toolbar->setMinimumWidth(toolbar->sizeHint().width());
 
     m_scroll = new QScrollArea(this);
+    m_scroll->setAccessibleName(QStringLiteral("Podgląd wydruku"));
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_pageLabel = new PageLabel([this](Qt::MouseButton b) { pagePressed(b); });

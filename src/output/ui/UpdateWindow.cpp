@@ -105,6 +105,10 @@ UpdateWindow::UpdateWindow(MainWindow& window)
     buttons->addWidget(m_download);
     buttons->addWidget(m_ok);
     layout->addLayout(buttons);
+    // Tab along the row as it reads.
+    setTabOrder(m_run, m_folder);
+    setTabOrder(m_folder, m_download);
+    setTabOrder(m_download, m_ok);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(520);
     for (QPushButton* b : { m_ok, m_download, m_run, m_folder })

@@ -19,6 +19,7 @@ AutotextTab::AutotextTab(MainWindow& window)
     m_categories = new QComboBox(this);
     m_categories->setObjectName(QStringLiteral("cb_KategorieAutotekstu"));
     column()->insertWidget(0, m_categories);
+    tabBeforeList(m_categories);
     connect(m_categories, &QComboBox::textActivated, this, &AutotextTab::loadCategory);
     connect(list(), &PanelList::chosen, this, &AutotextTab::insertAutotext);
     connect(button(), &QPushButton::clicked, this, &AutotextTab::insertAutotext);

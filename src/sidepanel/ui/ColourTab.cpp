@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -28,9 +29,13 @@ public:
     {
         setObjectName(QStringLiteral("SwatchColumn"));
         setMinimumWidth(40);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(kName);
     }
     void setValues(const QStringList& values)
     {
+        m_current = -1;
+        setAccessibleName(kName);
         m_values = values;
         m_colours.clear();
         for (const QString& v : values)
@@ -49,12 +54,54 @@ protected:
         const int last = qMin(static_cast<int>(m_values.size()) - 1, event->rect().bottom() / kRow);
         for (int i = first; i <= last; ++i)
             p.fillRect(0, i * kRow, width(), kRow, m_colours.at(i));
+        if (hasFocus() && m_current >= 0) {
+            // Two rings, so that the mark shows on a swatch of the highlight's own colour too.
+            const QRect r = QRect(0, m_current * kRow, width(), kRow);
+            p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+            p.drawRect(r.adjusted(1, 1, -2, -2));
+            p.setPen(QPen(palette().color(QPalette::HighlightedText), 1));
+            p.drawRect(r.adjusted(3, 3, -4, -4));
+        }
+    }
+    // Without a mouse: the arrows, Page Up/Down, Home and End choose a swatch, Enter inserts it.
+    // A screen reader hears the chosen value as the column's name.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int last = static_cast<int>(m_values.size()) - 1;
+        const int page = qMax(1, visibleRegion().boundingRect().height() / kRow);
+        int to = m_current;
+        switch (event->key()) {
+        case Qt::Key_Up: to = qMax(0, m_current - 1); break;
+        case Qt::Key_Down: to = m_current + 1; break;
+        case Qt::Key_PageUp: to = qMax(0, m_current - page); break;
+        case Qt::Key_PageDown: to = m_current < 0 ? 0 : m_current + page; break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = last; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_current >= 0)
+                m_tab.doubleClickSwatch(m_current);
+            return;
+        default: QWidget::keyPressEvent(event); return;
+        }
+        if (last >= 0)
+            choose(qMin(to, last));
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
     void mousePressEvent(QMouseEvent* event) override
     {
         const int i = indexAt(event->pos().y());
         if (i >= 0)
-            m_tab.clickSwatch(i);
+            choose(i);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
@@ -64,9 +111,22 @@ protected:
     }
 
 private:
+    static inline const QString kName = QStringLiteral("Odcienie");
+
+    void choose(int index)
+    {
+        m_current = index;
+        m_tab.clickSwatch(index);
+        setAccessibleName(kName + QStringLiteral(": ") + m_values.at(index));
+        if (auto* area = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+            area->ensureVisible(0, index * kRow + kRow / 2, 0, kRow);
+        update();
+    }
+
     ColourTab& m_tab;
     QStringList m_values;
     QList<QColor> m_colours;
+    int m_current = -1;
 };
 
 ColourTab::ColourTab(Editor& editor, QWidget* parent)
@@ -77,9 +137,11 @@ ColourTab::ColourTab(Editor& editor, QWidget* parent)
     setObjectName(QStringLiteral("ts_ColorHTML"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Wybierz paletę:"), this), 0, 0, 1, 6);
+    auto* paletteLabel = new QLabel(QStringLiteral("Wybierz paletę:"), this);
+    grid->addWidget(paletteLabel, 0, 0, 1, 6);
     m_palettes = new QComboBox(this);
     m_palettes->setObjectName(QStringLiteral("cb_Palety"));
+    paletteLabel->setBuddy(m_palettes);
     m_palettes->addItems(palettes::names());
     grid->addWidget(m_palettes, 1, 0, 1, 6);
     grid->addWidget(new QLabel(QStringLiteral("Definicja:"), this), 2, 0, 1, 6);
@@ -98,6 +160,9 @@ ColourTab::ColourTab(Editor& editor, QWidget* parent)
     for (int i = 0; i < 6; ++i) {
         auto* combo = new QComboBox(this);
         combo->setObjectName(QStringLiteral("cb_Kolory_%1").arg(i + 1));
+        static const char* const channels[] = { "Czerwony", "Zielony", "Niebieski" };
+        combo->setAccessibleName(QString::fromLatin1(channels[i / 2])
+            + (i % 2 == 0 ? QStringLiteral(", pierwsza cyfra") : QStringLiteral(", druga cyfra")));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(hexDigits);
@@ -131,6 +196,8 @@ ColourTab::ColourTab(Editor& editor, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Odcienie:"), this), 6, 0, 1, 6);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("sb_Paleta"));
+    // The swatches take the focus themselves.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_column = new SwatchColumn(*this);

@@ -30,6 +30,10 @@ ContactsTab::ContactsTab(MainWindow& window)
     // Under the list, above "Wyślij".
     column()->insertWidget(1, new QLabel(QStringLiteral("Dodaj kontakt do listy"), this));
     column()->insertLayout(2, row);
+    // Tab as the tab reads: the new contact between the list and "Wyślij".
+    setTabOrder(list(), m_newContact);
+    setTabOrder(m_newContact, m_add);
+    setTabOrder(m_add, button());
     connect(list(), &PanelList::chosen, this, &ContactsTab::send);
     connect(button(), &QPushButton::clicked, this, &ContactsTab::send);
     // Without the mail feature there is nothing to send with.

@@ -26,6 +26,7 @@ EmoticonTab::EmoticonTab(MainWindow& window)
     m_types->addItems(captions);
     m_types->setCurrentText(QStringLiteral("Buźki"));
     column()->insertWidget(0, m_types);
+    tabBeforeList(m_types);
     QFont font(QStringLiteral("Lucida Console"), 10);
     font.setStyleHint(QFont::Monospace);
     list()->setFont(font);

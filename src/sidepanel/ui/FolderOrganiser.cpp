@@ -27,6 +27,7 @@ FolderOrganiser::FolderOrganiser(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Lista wybranych lokalizacji:"), this));
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lv_ListaFolderow"));
+    m_list->setAccessibleName(QStringLiteral("Lista wybranych lokalizacji"));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);

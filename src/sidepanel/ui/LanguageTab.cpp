@@ -17,9 +17,14 @@ LanguageTab::LanguageTab(MainWindow& window)
 {
     m_languages = new QComboBox(this);
     m_languages->setObjectName(QStringLiteral("cb_ElemetyJezykow"));
-    column()->insertWidget(0, new QLabel(QStringLiteral("Język:"), this));
+    auto* languageLabel = new QLabel(QStringLiteral("Język:"), this);
+    languageLabel->setBuddy(m_languages);
+    auto* elementsLabel = new QLabel(QStringLiteral("Elementy języka:"), this);
+    elementsLabel->setBuddy(list());
+    column()->insertWidget(0, languageLabel);
     column()->insertWidget(1, m_languages);
-    column()->insertWidget(2, new QLabel(QStringLiteral("Elementy języka:"), this));
+    column()->insertWidget(2, elementsLabel);
+    tabBeforeList(m_languages);
     connect(
         m_languages, &QComboBox::currentIndexChanged, this, [this](int index) { loadLanguage(m_paths.value(index)); });
     connect(list(), &PanelList::chosen, this, &LanguageTab::insertElement);

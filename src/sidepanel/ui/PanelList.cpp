@@ -150,6 +150,14 @@ ListTab::ListTab(MainWindow& window, const QString& pageName, const QString& lis
     m_column->addWidget(m_button);
 }
 
+void ListTab::tabBeforeList(QWidget* control)
+{
+    // The page is still a window of its own here, so its Tab chain is a ring through the page
+    // itself: "list after control" would count as already so. Moving the button first breaks the tie.
+    setTabOrder(control, m_button);
+    setTabOrder(control, m_list);
+}
+
 void ListTab::activated()
 {
     m_list->refreshButton();

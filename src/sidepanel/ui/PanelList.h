@@ -67,6 +67,8 @@ public:
 protected:
     /// The page's column: controls go above the list (insertWidget at 0) or below it.
     QVBoxLayout* column() const { return m_column; }
+    /// Tab reaches `control`, placed above the list, before the list and its button.
+    void tabBeforeList(QWidget* control);
     /// Insertion at the caret from the list, then the editor takes the focus back.
     void insertAndFocus(const QString& text);
     QString chosenText() const;

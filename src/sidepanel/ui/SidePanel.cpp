@@ -1,5 +1,6 @@
 #include "sidepanel/ui/SidePanel.h"
 
+#include "app/AccessibleNames.h"
 #include "app/MainWindow.h"
 #include "settings/Catalogue.h"
 #include "sidepanel/ui/AsciiPictureTab.h"
@@ -104,10 +105,36 @@ SidePanel::SidePanel(MainWindow& window)
     m_pages->addTab(m_contactsTab, QStringLiteral("Moje kontakty"));
     m_pages->addTab(m_fragmentTab, QStringLiteral("Fragment kodu"));
     m_pages->setCurrentIndex(0);
+    // The tabs' lists and icon buttons: what a screen reader says for them.
+    nameControls(bar, {
+        { "SpeedButton2", "Wybierz lokalizację" },
+        { "sb_DodajDoUlubionych", "Dodaj folder do ulubionych" },
+        { "sb_ListaFolderow", "Ulubione foldery" },
+        { "dfsSystemTreeView1", "Foldery" },
+        { "cbMaskaWyswietlanychPlikow", "Maska wyświetlanych plików" },
+        { "dfsSystemListView1", "Pliki" },
+        { "dfsSystemListView1Szczegoly", "Pliki" },
+        { "lb_Linie", "Linie" },
+        { "sg_Symbole", "Symbole" },
+        { "lb_ASCIIArt", "ASCII obrazki" },
+        { "lb_Autotekst", "Autotekst" },
+        { "cb_KategorieAutotekstu", "Kategoria autotekstu" },
+        { "lb_Emoty", "Emotikony" },
+        { "cb_TypEmotow", "Rodzaj emotikon" },
+        { "lb_DataDogzina", "Data i godzina" },
+        { "cb_ElemetyJezykow", "Język" },
+        { "lb_ElementyJezyka", "Elementy języka" },
+        { "lb_MojeKontakty", "Moje kontakty" },
+        { "e_AddEmail", "Dodaj kontakt do listy" },
+        { "sb_AddEmail", "Dodaj kontakt" },
+        { "lb_FragmentKodu", "Fragmenty kodu" },
+    });
     // Eleven captions never fit one row of a narrow panel: every tab stays in sight in rows.
     m_tabRows = new TabRows(m_pages, bar);
     layout->addWidget(m_tabRows);
     layout->addWidget(m_pages, 1);
+    // Tab goes from the tab row into the page shown, before the text beside the bar.
+    QWidget::setTabOrder(m_tabRows, m_pages);
     connect(m_pages, &QTabWidget::currentChanged, this, &SidePanel::tabActivated);
 
     buildSplitter();

@@ -3,6 +3,7 @@
 #include "app/Editor.h"
 #include "sidepanel/ClipLibraries.h"
 #include "sidepanel/ui/PanelList.h"
+#include "textops/Inserts.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
@@ -56,6 +57,7 @@ void SymbolTab::reset()
         for (int c = 0; c < kGridColumns; ++c) {
             auto* item = new QTableWidgetItem(gridSymbol(kGridColumns * r + c));
             item->setTextAlignment(Qt::AlignCenter);
+            item->setData(Qt::AccessibleTextRole, symbolCellName((kGridColumns * r + c) % 256));
             m_grid->setItem(r, c, item);
         }
     refreshGrid();

@@ -1,5 +1,8 @@
 #include "sidepanel/ui/TabRows.h"
 
+#include "sidepanel/ui/TabRowsAccessible.h"
+
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QToolTip>
@@ -23,6 +26,27 @@ TabRows::TabRows(QTabWidget* pages, QWidget* parent)
     setSizePolicy(policy);
     m_pages->tabBar()->hide();
     connect(m_pages, &QTabWidget::currentChanged, this, qOverload<>(&QWidget::update));
+    installTabRowsAccessible();
+    setAccessibleName(QStringLiteral("Zakładki paska pomocniczego"));
+    setAccessibleDescription(
+        QStringLiteral("Strzałki, Ctrl+Tab i Ctrl+Shift+Tab zmieniają zakładkę; Ctrl+F6 przechodzi do tekstu"));
+    connect(m_pages, &QTabWidget::currentChanged, this, &TabRows::announceCurrent);
+}
+
+void TabRows::announceCurrent()
+{
+    const int current = m_pages->currentIndex();
+    if (!QAccessible::isActive() || !hasFocus() || current < 0)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void TabRows::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrent();
 }
 
 int TabRows::tabWidth(int index) const
@@ -197,6 +221,15 @@ void TabRows::paintEvent(QPaintEvent*)
         const int margin = fontMetrics().averageCharWidth() / 2;
         p.drawItemText(tab.rect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter, tab.palette,
             tab.state & QStyle::State_Enabled, tab.text, QPalette::WindowText);
+        // Where the keyboard is: the style's focus mark around the shown tab's caption.
+        if (i == current && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = tab.rect.adjusted(margin, margin, -margin, -margin);
+            // Some styles draw the mark only once the keyboard has moved the focus.
+            focus.state |= QStyle::State_KeyboardFocusChange;
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
     }
 }
 

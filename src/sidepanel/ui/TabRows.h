@@ -24,6 +24,7 @@ public:
     QString shownCaption(int index) const;
     int rowCount() const;
     int tabAt(const QPoint& pos) const;
+    QTabWidget* pages() const { return m_pages; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -34,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
@@ -49,6 +51,8 @@ private:
     QString captionFor(int index, int width) const;
     int tabWidth(int index) const;
     void relayout();
+    /// Tells a listening screen reader which tab has the focus.
+    void announceCurrent();
 
     QTabWidget* m_pages;
     QVector<Tab> m_tabs;

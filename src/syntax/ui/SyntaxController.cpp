@@ -147,6 +147,9 @@ void SyntaxController::attach(const QString& component)
 {
     QsciScintilla* sci = m_editor.widget();
     SyntaxLexer* old = m_lexer;
+    // Folds belong to the colouring: another type computes its own, none has none.
+    if (old)
+        old->clearFolds();
     if (component.isEmpty()) {
         if (old) {
             sci->setLexer(nullptr);

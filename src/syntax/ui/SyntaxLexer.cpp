@@ -30,6 +30,7 @@ constexpr quint8 kPlainLong = 4;
 constexpr quint8 kQualityMask = 3;
 // A stretch this long left to the background pass is shared with worker threads.
 constexpr int kPassLines = 20000;
+constexpr quint16 kBaseLevel = QsciScintillaBase::SC_FOLDLEVELBASE;
 
 bool isReservedStyle(int style)
 {
@@ -179,6 +180,8 @@ void SyntaxLexer::setEditor(QsciScintilla* sci)
     disconnect(m_updated);
     QsciLexerCustom::setEditor(sci);
     m_states.clear();
+    m_depth.clear();
+    m_levels.clear();
     m_quality.clear();
     m_exact = m_staleUntil = 0;
     m_pending.reset();
@@ -186,6 +189,11 @@ void SyntaxLexer::setEditor(QsciScintilla* sci)
     stopPass();
     if (!sci)
         return;
+    const KSyntaxHighlighting::Definition& definition = m_styles.definition();
+    m_folding = m_lineLocal || !definition.isValid() ? Folding::None
+        : definition.indentationBasedFoldingEnabled()  ? Folding::Indentation
+        : definition.foldingEnabled()                  ? Folding::Regions
+                                                       : Folding::None;
     m_modified = connect(sci, &QsciScintillaBase::SCN_MODIFIED, this,
         [this](int position, int type, const char*, int, int, int, int, int, int, int) { onModified(position, type); });
     m_updated = connect(sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { refreshShownLines(); });
@@ -225,14 +233,20 @@ void SyntaxLexer::syncLineCount()
             // old line's tail ends it), so lines are added or removed before it.
             const auto at = static_cast<std::ptrdiff_t>(edit.line);
             if (delta > 0) {
-                if (!m_lineLocal)
+                if (!m_lineLocal) {
                     m_states.insert(m_states.begin() + at, static_cast<size_t>(delta), KSyntaxHighlighting::State());
+                    m_depth.insert(m_depth.begin() + at, static_cast<size_t>(delta), qint16(-1));
+                    m_levels.insert(m_levels.begin() + at, static_cast<size_t>(delta), kBaseLevel);
+                }
                 m_quality.insert(m_quality.begin() + at, static_cast<size_t>(delta), 0);
                 if (frontier > edit.line)
                     frontier += delta;
             } else if (delta < 0) {
-                if (!m_lineLocal)
+                if (!m_lineLocal) {
                     m_states.erase(m_states.begin() + at, m_states.begin() + at - delta);
+                    m_depth.erase(m_depth.begin() + at, m_depth.begin() + at - delta);
+                    m_levels.erase(m_levels.begin() + at, m_levels.begin() + at - delta);
+                }
                 m_quality.erase(m_quality.begin() + at, m_quality.begin() + at - delta);
                 if (frontier > edit.line - delta)
                     frontier += delta;
@@ -246,8 +260,11 @@ void SyntaxLexer::syncLineCount()
     if (lineCount() != lines) {
         // Out of step (a lexer attached to a changed document): keep only what is certainly right.
         const int keep = std::min(lineCount(), lines) - 1;
-        if (!m_lineLocal)
+        if (!m_lineLocal) {
             m_states.resize(static_cast<size_t>(lines));
+            m_depth.resize(static_cast<size_t>(lines), qint16(-1));
+            m_levels.resize(static_cast<size_t>(lines), kBaseLevel);
+        }
         m_quality.resize(static_cast<size_t>(lines), 0);
         m_exact = std::clamp(std::min(m_exact, keep), 0, lines);
         m_staleUntil = m_exact;
@@ -298,13 +315,19 @@ QString SyntaxLexer::lineText(int line, QByteArray* bytes) const
     return QString::fromUtf8(data, static_cast<int>(end - start));
 }
 
-KSyntaxHighlighting::State SyntaxLexer::traceLine(int line, const KSyntaxHighlighting::State& before) const
+KSyntaxHighlighting::State SyntaxLexer::traceLine(
+    int line, const KSyntaxHighlighting::State& before, LineFold* fold) const
 {
+    if (fold)
+        *fold = {};
     const long bytes = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line))
         - send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     if (isLongLineBytes(bytes))
         return before;
-    return m_styler->styleLine(lineText(line, nullptr), before, nullptr);
+    const KSyntaxHighlighting::State next = m_styler->styleLine(lineText(line, nullptr), before, nullptr);
+    if (fold)
+        *fold = m_styler->lastFold();
+    return next;
 }
 
 void SyntaxLexer::styleText(int start, int end)
@@ -337,12 +360,17 @@ void SyntaxLexer::styleLines(int first, int last)
     last = std::min(last, lines - 1);
     if (first > last)
         return;
+    if (m_folding != Folding::None)
+        findShownLines();
 
     KSyntaxHighlighting::State state;
     bool exact = true;
     if (first > m_exact && first - m_exact <= kCatchUp) {
-        while (m_exact < first)
-            settleLine(m_exact, traceLine(m_exact, stateBefore(m_exact)));
+        LineFold fold;
+        while (m_exact < first) {
+            const KSyntaxHighlighting::State next = traceLine(m_exact, stateBefore(m_exact), &fold);
+            settleLine(m_exact, next, fold);
+        }
     }
     if (first <= m_exact) {
         state = stateBefore(first);
@@ -388,7 +416,7 @@ void SyntaxLexer::styleLines(int first, int last)
             if (from < nextStart)
                 stylePlainLong(from, nextStart);
             if (exact && l >= m_exact)
-                settleLine(l, state);
+                settleLine(l, state, {});
             m_quality[static_cast<size_t>(l)] = quality | kPlainLong;
             continue;
         }
@@ -414,7 +442,7 @@ void SyntaxLexer::styleLines(int first, int last)
                 std::fill(out + from, out + to, static_cast<char>(style));
         }
         if (exact && l >= m_exact)
-            settleLine(l, next);
+            settleLine(l, next, m_styler->lastFold());
         m_quality[static_cast<size_t>(l)] = quality;
         state = next;
     }
@@ -452,6 +480,11 @@ void SyntaxLexer::refreshShownLines()
         return;
     syncLineCount();
     const int lines = lineCount();
+    if (m_folding != Folding::None) {
+        findShownLines();
+        for (int l = m_shownFirst; l <= m_shownLast && l < static_cast<int>(m_levels.size()); ++l)
+            pushLevel(l);
+    }
     const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     const int top
         = static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
@@ -478,6 +511,8 @@ void SyntaxLexer::runBackgroundSlice()
     }
     syncLineCount();
     const int lines = lineCount();
+    if (m_folding != Folding::None)
+        findShownLines();
     if (m_pass
         && (m_pass->failed() || m_exact < m_pass->firstLine() || m_pass->firstLine() + m_pass->lineCount() != lines
             || send(QsciScintillaBase::SCI_GETDOCPOINTER) != m_passDocument))
@@ -504,14 +539,15 @@ void SyntaxLexer::runBackgroundSlice()
                 if (!trusted)
                     ends = StatePass::kUntracked;
                 else if (ends >= 0 && m_passStates[static_cast<size_t>(ends)]) {
-                    settleLine(l, *m_passStates[static_cast<size_t>(ends)]);
+                    settleLine(l, *m_passStates[static_cast<size_t>(ends)], m_pass->fold(l));
                     continue;
                 }
             }
-            const KSyntaxHighlighting::State next = traceLine(l, stateBefore(l));
+            LineFold fold;
+            const KSyntaxHighlighting::State next = traceLine(l, stateBefore(l), &fold);
             if (ends >= 0)
                 m_passStates[static_cast<size_t>(ends)] = next;
-            settleLine(l, next);
+            settleLine(l, next, fold);
         }
     }
     if (m_exact >= lines) {
@@ -526,12 +562,130 @@ void SyntaxLexer::runBackgroundSlice()
         refreshShownLines();
 }
 
-void SyntaxLexer::settleLine(int l, const KSyntaxHighlighting::State& next)
+void SyntaxLexer::settleLine(int l, const KSyntaxHighlighting::State& next, LineFold fold)
 {
-    const bool same = m_lineLocal || (l < m_staleUntil && m_states[static_cast<size_t>(l)] == next);
+    // Lines below keep their levels only when both the state and the depth are as before: a
+    // brace typed changes the depth of every line after it but not the engine's state.
+    bool sameDepth = true;
+    if (m_folding == Folding::Regions)
+        sameDepth = setRegionLevel(l, fold);
+    else if (m_folding == Folding::Indentation)
+        setIndentLevels(l);
+    const bool same
+        = m_lineLocal || (l < m_staleUntil && sameDepth && m_states[static_cast<size_t>(l)] == next);
     if (!m_lineLocal)
         m_states[static_cast<size_t>(l)] = next;
     m_exact = same ? m_staleUntil : l + 1;
+}
+
+namespace
+{
+constexpr int kMostDepth = QsciScintillaBase::SC_FOLDLEVELNUMBERMASK - QsciScintillaBase::SC_FOLDLEVELBASE;
+// Lines looked at past a line for the next one that is not blank (folding by indentation).
+constexpr int kBlankScan = 500;
+} // namespace
+
+bool SyntaxLexer::setRegionLevel(int l, LineFold fold)
+{
+    const int start = l > 0 ? std::max(0, static_cast<int>(m_depth[static_cast<size_t>(l) - 1])) : 0;
+    const int end = std::min(fold.endDepth(start), kMostDepth);
+    const bool same = m_depth[static_cast<size_t>(l)] == end;
+    m_depth[static_cast<size_t>(l)] = static_cast<qint16>(end);
+    setLevel(l, std::min(fold.level(start), kMostDepth), fold.opens(start) ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0);
+    return same;
+}
+
+void SyntaxLexer::setIndentLevels(int l)
+{
+    const int lines = lineCount();
+    const auto blank = [this](int line) {
+        return send(QsciScintillaBase::SCI_GETLINEINDENTPOSITION, static_cast<unsigned long>(line))
+            == send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    };
+    const auto indent = [this](int line) {
+        return std::min(kMostDepth,
+            static_cast<int>(send(QsciScintillaBase::SCI_GETLINEINDENTATION, static_cast<unsigned long>(line))));
+    };
+    if (blank(l)) {
+        // Until a line with text follows, a blank line belongs where the line before it is.
+        const int before = l > 0 ? m_levels[static_cast<size_t>(l) - 1] & QsciScintillaBase::SC_FOLDLEVELNUMBERMASK
+                                 : QsciScintillaBase::SC_FOLDLEVELBASE;
+        setLevel(l, before - QsciScintillaBase::SC_FOLDLEVELBASE, QsciScintillaBase::SC_FOLDLEVELWHITEFLAG);
+        return;
+    }
+    // Blank lines take the depth of the line with text after them, so a block ends before the
+    // blank lines that follow it; a line opens a block when the next line with text is deeper.
+    const int own = indent(l);
+    int next = l + 1;
+    while (next < lines && next - l <= kBlankScan && blank(next))
+        ++next;
+    const bool nextFound = next < lines && !blank(next);
+    const bool opens = nextFound && indent(next) > own;
+    setLevel(l, own, opens ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0);
+    for (int b = l + 1; b < next; ++b)
+        setLevel(b, nextFound ? indent(next) : own, QsciScintillaBase::SC_FOLDLEVELWHITEFLAG);
+    int previous = l - 1;
+    while (previous >= 0 && l - previous <= kBlankScan && blank(previous))
+        setLevel(previous--, own, QsciScintillaBase::SC_FOLDLEVELWHITEFLAG);
+    if (previous >= 0 && !blank(previous)) {
+        const int theirs = indent(previous);
+        setLevel(previous, theirs, own > theirs ? QsciScintillaBase::SC_FOLDLEVELHEADERFLAG : 0);
+    }
+}
+
+void SyntaxLexer::setLevel(int line, int depth, int flags)
+{
+    const int level = (QsciScintillaBase::SC_FOLDLEVELBASE + depth) | flags;
+    m_levels[static_cast<size_t>(line)] = static_cast<quint16>(level);
+    if (flags & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG)
+        m_foldsSet = true;
+    // Every level the control is told of redraws the whole window, so a pass over a big text
+    // tells it only the shown lines' levels; the rest wait for a fold command (pushFoldLevels),
+    // unless lines are folded away, when the control must know where each block ends.
+    if ((line >= m_shownFirst && line <= m_shownLast)
+        || !send(QsciScintillaBase::SCI_GETALLLINESVISIBLE))
+        pushLevel(line);
+}
+
+void SyntaxLexer::pushLevel(int line) const
+{
+    const int level = m_levels[static_cast<size_t>(line)];
+    if (send(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != level)
+        send(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), level);
+}
+
+void SyntaxLexer::pushFoldLevels() const
+{
+    if (!editor() || m_folding == Folding::None)
+        return;
+    const int lines = std::min(static_cast<int>(m_levels.size()), static_cast<int>(send(QsciScintillaBase::SCI_GETLINECOUNT)));
+    for (int l = 0; l < lines; ++l)
+        pushLevel(l);
+}
+
+void SyntaxLexer::findShownLines()
+{
+    // A few lines past the page: the margin draws a block's end from the line after it.
+    const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    m_shownFirst = std::max(0, static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                   static_cast<unsigned long>(firstShown))) - 2);
+    m_shownLast = std::min(lineCount() - 1,
+        static_cast<int>(send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+            static_cast<unsigned long>(firstShown + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1))) + 2);
+}
+
+void SyntaxLexer::clearFolds()
+{
+    if (!editor() || !m_foldsSet)
+        return;
+    m_foldsSet = false;
+    send(QsciScintillaBase::SCI_FOLDALL, QsciScintillaBase::SC_FOLDACTION_EXPAND);
+    const int lines = static_cast<int>(send(QsciScintillaBase::SCI_GETLINECOUNT));
+    for (int l = 0; l < lines; ++l)
+        if (send(QsciScintillaBase::SCI_GETFOLDLEVEL, static_cast<unsigned long>(l))
+            != QsciScintillaBase::SC_FOLDLEVELBASE)
+            send(QsciScintillaBase::SCI_SETFOLDLEVEL, static_cast<unsigned long>(l),
+                QsciScintillaBase::SC_FOLDLEVELBASE);
 }
 
 void SyntaxLexer::startPass()

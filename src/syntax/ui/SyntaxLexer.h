@@ -7,6 +7,8 @@
 // thread only highlights the lines that end elsewhere; short stretches it does alone in time
 // slices. A jump far ahead of that pass styles the shown page at once from a fresh state a few
 // hundred lines above it, corrected when the pass arrives. Owned by the syntax controller.
+// Fold levels come from the same pass: each line whose state becomes exact gets its level from
+// the definition's folding regions (or from indentation, for definitions that fold that way).
 
 #include "syntax/ComponentStyles.h"
 #include "syntax/StatePass.h"
@@ -71,6 +73,14 @@ public:
     /// end): every line is styled exactly on its own, and no background pass runs. Set before the
     /// lexer is given to the control.
     void setLineLocal(bool lineLocal) { m_lineLocal = lineLocal; }
+    /// Whether lines get fold levels: from regions, from indentation, or not at all.
+    enum class Folding { None, Regions, Indentation };
+    Folding folding() const { return m_folding; }
+    /// Shows every folded line and gives every line the base fold level, before the lexer leaves
+    /// the control.
+    void clearFolds();
+    /// Tells the control every line's fold level; before anything that folds or unfolds.
+    void pushFoldLevels() const;
 
 Q_SIGNALS:
     /// Lines were given their style bytes (again): what they show may have changed.
@@ -88,12 +98,22 @@ private:
     void startPass();
     void stopPass();
     /// Sets the exact end state of line `l`, the frontier, and moves the frontier on.
-    void settleLine(int l, const KSyntaxHighlighting::State& next);
+    void settleLine(int l, const KSyntaxHighlighting::State& next, LineFold fold);
+    /// Sets the fold level of line l from its folding and the depth the line before ends at;
+    /// whether its end depth is the one stored before.
+    bool setRegionLevel(int l, LineFold fold);
+    /// Sets the fold levels of line l and the blank lines and the lines next to it by indentation.
+    void setIndentLevels(int l);
+    void setLevel(int line, int depth, int flags);
+    void pushLevel(int line) const;
+    /// The lines around the shown page, whose levels the control gets at once.
+    void findShownLines();
     int lineCount() const { return static_cast<int>(m_quality.size()); }
     KSyntaxHighlighting::State stateBefore(int line) const;
     QString lineText(int line, QByteArray* bytes) const;
     /// The end state of a line from the state before it, without its runs.
-    KSyntaxHighlighting::State traceLine(int line, const KSyntaxHighlighting::State& before) const;
+    KSyntaxHighlighting::State traceLine(
+        int line, const KSyntaxHighlighting::State& before, LineFold* fold = nullptr) const;
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
 
     ComponentStyles m_styles;
@@ -108,6 +128,11 @@ private:
     int m_plainTwin = 0; // looks like style 0; marks the gaps between words of very long lines
     std::unique_ptr<LineStyler> m_styler;
     std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line; none when line-local
+    std::vector<qint16> m_depth; // fold depth at the end of each line (folding by regions)
+    std::vector<quint16> m_levels; // each line's fold level as the control takes it (flags included)
+    int m_shownFirst = 0, m_shownLast = -1;
+    Folding m_folding = Folding::None;
+    bool m_foldsSet = false;
     std::vector<quint8> m_quality; // per line: 0 unstyled, 1 approximate, 2 exact; kPlainLong bit
     int m_exact = 0; // lines [0, m_exact) have exact end states
     int m_staleUntil = 0; // lines [m_exact, m_staleUntil) keep states from before the last edit

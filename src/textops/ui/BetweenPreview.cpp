@@ -11,6 +11,7 @@ namespace kalmo {
 BetweenPreview::BetweenPreview(QWidget* parent) : m_editor(new Editor(parent))
 {
     m_editor->widget()->setObjectName(QStringLiteral("se_Podglad"));
+    m_editor->widget()->setAccessibleName(QStringLiteral("Podgląd"));
     m_editor->setReadOnly(true);
 }
 

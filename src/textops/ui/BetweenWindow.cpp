@@ -1,5 +1,6 @@
 #include "textops/ui/BetweenWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
@@ -141,11 +142,15 @@ void BetweenWindow::build()
     root->addWidget(m_preview->widget(), 1);
 
     auto* texts = new QGridLayout;
-    texts->addWidget(new QLabel(QStringLiteral("Tekst do wstawienia:"), this), 0, 0);
+    auto* textLabel = new QLabel(QStringLiteral("Tekst do wstawienia:"), this);
+    texts->addWidget(textLabel, 0, 0);
     m_text = edit(QStringLiteral("e_Text"), 0, this);
+    textLabel->setBuddy(m_text);
     texts->addWidget(m_text, 0, 1);
-    texts->addWidget(new QLabel(QStringLiteral("Wstawiany tekst:"), this), 1, 0);
+    auto* sampleLabel = new QLabel(QStringLiteral("Wstawiany tekst:"), this);
+    texts->addWidget(sampleLabel, 1, 0);
     m_sample = edit(QStringLiteral("e_TekstPrzykladowy"), 0, this);
+    sampleLabel->setBuddy(m_sample);
     m_sample->setReadOnly(true);
     texts->addWidget(m_sample, 1, 1);
     left->addLayout(texts);
@@ -302,6 +307,24 @@ void BetweenWindow::build()
     connect(refresh, &QPushButton::clicked, this, [this] { reloadPreview(); });
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    // The inputs stand inside the sentences of their radio buttons.
+    nameControls(this, {
+        {"se_ZnakPocz", "Indeks początkowy"},
+        {"se_ZnakKon", "Indeks końcowy"},
+        {"sb_OpcjePomiedzyNr", "Opcje wstawiania pomiędzy znakami o numerach"},
+        {"e_ZnakPocz", "Znak początkowy"},
+        {"e_ZnakKon", "Znak końcowy"},
+        {"sb_OpcjePomiedzyZnak", "Opcje wstawiania pomiędzy znakami"},
+        {"se_ZnakNr", "Numer znaku"},
+        {"cb_ZnakNrLewoPrawo", "Kierunek od znaku o numerze"},
+        {"e_Znak", "Znak"},
+        {"cb_ZnakLewoPrawo", "Kierunek od znaku"},
+        {"sb_OPcjeOdZnaku", "Opcje wstawiania od znaku"},
+        {"se_OdLinii", "Od linii"},
+        {"cb_LinieDolGora", "Kierunek"},
+        {"se_LinieOd", "Od linii"},
+        {"se_LinieDo", "Do linii"},
+    });
     resize(900, 600);
 }
 

@@ -1,5 +1,6 @@
 #include "textops/ui/CncNumeratorWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
@@ -120,6 +121,8 @@ void CncNumeratorWindow::build()
     m_line = new QLineEdit(this);
     m_line->setObjectName(QStringLiteral("e_Linia"));
     m_line->setToolTip(QStringLiteral("Wpisz tekst i zamień ze znajdującym się w zaznaczonej linii (Enter)"));
+    m_items->setAccessibleName(QStringLiteral("Linie programu"));
+    m_line->setAccessibleName(QStringLiteral("Tekst linii"));
     auto* replace = new QToolButton(this);
     replace->setObjectName(QStringLiteral("sb_ZamienLinie"));
     replace->setText(QStringLiteral("Zamień linie"));
@@ -141,6 +144,7 @@ void CncNumeratorWindow::build()
         b->setObjectName(QString::fromLatin1(t.name));
         b->setText(QString::fromUtf8(t.caption));
         b->setToolTip(QString::fromUtf8(t.hint));
+        nameFromToolTip(b);
         m_buttons.insert(b->objectName(), b);
         tools->addWidget(b);
     }

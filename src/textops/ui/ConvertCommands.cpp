@@ -99,10 +99,10 @@ void removeCharacter(MainWindow& window, const Conversion& c)
     }
     const QString character = *answer;
     qsizetype removed = 0;
-    runTextOperation(window, {c.busy, c.progressPrefix, false,
+    runTextOperation(window, {c.busy, c.progressPrefix, false, true,
                               [&](const QString& in, const Progress& p) {
                                   RemovedChar r = removeChar(in, character, p);
-                                  removed = r.count;
+                                  removed += r.count;
                                   return r.text;
                               },
                               [&](const QString&, const QString&) {
@@ -149,7 +149,7 @@ KALMO_FEATURE(Conversions, 600)
             definition.placements.push_back({contextMenu, order, {}, twinName(name), false});
         if (c.rule) {
             definition.run = [window, c] {
-                TextOperationRequest request{c.busy, c.progressPrefix, c.wholeText,
+                TextOperationRequest request{c.busy, c.progressPrefix, c.wholeText, true,
                                              [window, &c](const QString& in, const Progress& p) { return c.rule(*window, in, p); }};
                 if (c.caretToStart)
                     request.afterReplace = [window](const QString&, const QString&) { window->editor().setCaret(1, 1); };

@@ -171,12 +171,12 @@ KALMO_FEATURE(EditCommands, 610)
         {"Powtrz1", "Powtórz", "Ctrl+Y", {{edit, 110}, ctxItem("Powtrz1", 110)}, [e] { e->redo(); },
          [e] { return e->canRedo(); }},
         {"Wytnij1", "Wytnij", "Ctrl+X", {{edit, 200, {}, {}, true}, ctxItem("Wytnij1", 200, nullptr, true)},
-         [e] { e->widget()->cut(); }, selection},
+         [e] { e->cut(); }, selection},
         {"Kopiuj1", "Kopiuj", "Ctrl+C",
          {{edit, 210}, ctxItem("Kopiuj1", 210),
           {kContextMenu, 250, QStringLiteral("Zaznaczenie do Schowka"), QStringLiteral("Zaznaczeniedoschowka1"), true}},
-         [e] { e->widget()->copy(); }, selection},
-        {"Wklej1", "Wklej", "Ctrl+V", {{edit, 220}, ctxItem("Wklej1", 220)}, [e] { e->widget()->paste(); },
+         [e] { e->copy(); }, selection},
+        {"Wklej1", "Wklej", "Ctrl+V", {{edit, 220}, ctxItem("Wklej1", 220)}, [e] { e->paste(); },
          clipboardText},
         {"Wklejwielokrotnie1", "Wklej wielokrotnie", "Ctrl+Shift+V", {{edit, 230}, ctxItem("Wklejwielokrotnie1", 230)},
          [w, pasteWindow] { pasteMany(*w, *pasteWindow); }, clipboardText},
@@ -201,7 +201,7 @@ KALMO_FEATURE(EditCommands, 610)
         {"Pozostawtylkozaznaczenie1", "Pozostaw tylko zaznaczenie", "Alt+Del", {{edit, 330}},
          [e] {
              if (!e->isReadOnly())
-                 replaceWholeText(*e, e->selectedText() + QStringLiteral("\r\n"));
+                 replaceWholeText(*e, e->selectedTexts().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
          },
          selection},
         {"Wyczywszystko1", "Wyczyść wszystko", "Ctrl+E", {{edit, 340}, ctxItem("Wyczywszystko1", 340, "Usuń wszystko")},

@@ -16,10 +16,13 @@ PasteManyWindow::PasteManyWindow(QWidget* parent) : QDialog(parent, Qt::Tool)
     setObjectName(QStringLiteral("Tf_WklejWilokrotnie"));
     setWindowTitle(QStringLiteral("Wklej wielokrotnie ..."));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Wklej tekst znajdujący się w schowku"), this));
+    auto* label = new QLabel(QStringLiteral("Wklej tekst znajdujący się w schowku"), this);
+    layout->addWidget(label);
     auto* row = new QHBoxLayout;
     m_count = new QSpinBox(this);
     m_count->setObjectName(QStringLiteral("SpinEdit1"));
+    label->setBuddy(m_count);
+    m_count->setAccessibleName(QStringLiteral("Ile razy wkleić tekst ze schowka"));
     m_count->setRange(0, INT_MAX);
     m_count->setValue(2);
     row->addWidget(m_count, 1);

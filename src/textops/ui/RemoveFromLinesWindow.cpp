@@ -1,5 +1,6 @@
 #include "textops/ui/RemoveFromLinesWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
@@ -137,6 +138,12 @@ void RemoveFromLinesWindow::build()
     grid->addWidget(m_string, 8, 1);
     grid->addWidget(m_stringMatchCase, 9, 0, 1, 2);
     m_leading->setChecked(true);
+    // The inputs beside radio buttons whose sentences name them.
+    nameControls(this, {
+        {"cb_ZnakiPomiedzy", "Znaki pomiędzy"},
+        {"se_OdIndeksuDoKoncaLinii", "Indeks znaku"},
+        {"e_OdZnakuDoKoncaLinii", "Znak (wyrażenie)"},
+    });
 
     auto* buttons = new QHBoxLayout;
     auto* refresh = named(new QPushButton(QStringLiteral("O&dświerz"), this), "bb_Odswierz");

@@ -35,9 +35,12 @@ SymbolWindow::SymbolWindow(QWidget* parent, Editor& editor)
     m_grid->setMinimumSize(10 * 28 + 24, 12 * 24);
     layout->addWidget(m_grid);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Wybrany symbol:"), this));
+    auto* chosenLabel = new QLabel(QStringLiteral("Wybrany symbol:"), this);
+    row->addWidget(chosenLabel);
     m_chosen = new QLineEdit(this);
     m_chosen->setObjectName(QStringLiteral("e_Symbol"));
+    chosenLabel->setBuddy(m_chosen);
+    m_grid->setAccessibleName(QStringLiteral("Symbole"));
     m_chosen->setReadOnly(true);
     row->addWidget(m_chosen);
     m_insert = new QPushButton(QStringLiteral("Wstaw"), this);
@@ -71,6 +74,7 @@ void SymbolWindow::showWindow()
         for (int c = 0; c < kSymbolColumns; ++c) {
             auto* item = new QTableWidgetItem(symbolAt(c, r));
             item->setTextAlignment(Qt::AlignCenter);
+            item->setData(Qt::AccessibleTextRole, symbolCellName((kSymbolColumns * r + c) % 256));
             m_grid->setItem(r, c, item);
         }
     m_chosen->clear();

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
+#include "app/SeveralCarets.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QCoreApplication>
@@ -99,19 +100,28 @@ bool runTextOperation(MainWindow& window, const TextOperationRequest& request)
     Editor& editor = window.editor();
     if (editor.isReadOnly() || !request.transform)
         return false;
+    const bool useSelection = !request.wholeText && editor.hasSelection();
+    const bool several = useSelection && editor.selectionCount() > 1;
+    if (several && !request.eachSelection) {
+        sayNeedsOneSelection(window);
+        return false;
+    }
     CaptionGuard guard(window);
     window.setCaption(guard.caption() + request.busyCaption);
 
-    const bool useSelection = !request.wholeText && editor.hasSelection();
-    const std::optional<Block> block = useSelection ? columnBlock(editor) : std::nullopt;
-    QString input;
-    if (block) {
+    const std::optional<Block> block = useSelection && !several ? columnBlock(editor) : std::nullopt;
+    // One input, or one for each of several selections in document order.
+    QStringList inputs;
+    if (several) {
+        for (const auto& [start, end] : editor.selectionPositions())
+            inputs << pieceText(editor, start, end);
+    } else if (block) {
         QStringList pieces;
         for (const auto& [start, end] : block->ranges)
             pieces << pieceText(editor, start, end);
-        input = pieces.join(QStringLiteral("\r\n"));
+        inputs << pieces.join(QStringLiteral("\r\n"));
     } else {
-        input = useSelection ? editor.selectedText() : editor.text();
+        inputs << (useSelection ? editor.selectedText() : editor.text());
     }
 
     // The caption is repainted without taking user input, so no other command starts meanwhile.
@@ -120,9 +130,21 @@ bool runTextOperation(MainWindow& window, const TextOperationRequest& request)
                                    window.setCaption(caption);
                                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                });
-    QString output;
+    qint64 total = 0;
+    for (const QString& input : inputs)
+        total += input.size();
+    QStringList outputs;
     try {
-        output = request.transform(input, throttle.progress());
+        qint64 before = 0;
+        for (const QString& input : inputs) {
+            // Several inputs count their characters on from the ones before.
+            const Progress progress = inputs.size() == 1 ? throttle.progress()
+                                                         : Progress([&throttle, before, total](qint64 done, qint64) {
+                                                               throttle(before + done, total);
+                                                           });
+            outputs << request.transform(input, progress);
+            before += input.size();
+        }
     } catch (const std::bad_alloc&) {
         dialogs().error(&window, QStringLiteral("Za mało pamięci do wykonania tej operacji. Tekst nie został zmieniony !!!"));
         return false;
@@ -131,14 +153,16 @@ bool runTextOperation(MainWindow& window, const TextOperationRequest& request)
         return false;
     }
 
-    if (block)
-        replaceBlock(editor, *block, output);
+    if (several)
+        editor.replaceSelections(outputs);
+    else if (block)
+        replaceBlock(editor, *block, outputs.front());
     else if (useSelection)
-        editor.replaceSelection(output);
+        editor.replaceSelection(outputs.front());
     else
-        replaceWholeText(editor, output);
+        replaceWholeText(editor, outputs.front());
     if (request.afterReplace)
-        request.afterReplace(input, output);
+        request.afterReplace(inputs.join(QStringLiteral("\r\n")), outputs.join(QStringLiteral("\r\n")));
     return true;
 }
 

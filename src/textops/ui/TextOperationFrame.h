@@ -11,6 +11,9 @@
 //      and the caret stands after the inserted text; a whole-text replacement is made in normal
 //      selection mode and column mode is restored afterwards; a column block is read as its
 //      lines joined by CR LF and each output line goes back into its own line of the block;
+//      with several selections (carets added by Ctrl+click) a rule marked `eachSelection` runs
+//      on each of them and all are replaced as one undo step, a caret after each; any other
+//      rule does nothing and the status bar says that it needs a single selection;
 //   6. `afterReplace` runs (a result message, a caret move), then the caption is restored.
 // A transform that throws leaves the document as it was: the error is shown and the caption
 // restored. Callers: the conversions, the line commands, the between/remove/CNC tool windows.
@@ -36,6 +39,9 @@ struct TextOperationRequest {
     QString progressPrefix;
     /// Ignore the selection and always work on the whole text.
     bool wholeText = false;
+    /// The rule may run on each of several selections in turn (it depends on its input alone);
+    /// without it an operation on several selections only says that it needs one.
+    bool eachSelection = false;
     /// The command's rule: input text → output text. Report progress through `progress.at()`.
     std::function<QString(const QString& input, const Progress& progress)> transform;
     /// Runs after the replacement, before the caption is restored (messages, caret placement).

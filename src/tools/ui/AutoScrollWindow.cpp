@@ -1,5 +1,6 @@
 #include "tools/ui/AutoScrollWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Editor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -27,6 +28,7 @@ QToolButton* arrowButton(const char* name, Qt::ArrowType arrow, const QString& h
     b->setArrowType(arrow);
     b->setCheckable(true);
     b->setToolTip(hint);
+    b->setAccessibleName(hint);
     b->setMinimumSize(32, 28);
     return b;
 }
@@ -62,11 +64,11 @@ AutoScrollWindow::AutoScrollWindow(Editor& editor, QWidget* parent)
     m_timer->setObjectName(QStringLiteral("TimerPrzewijanie"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Prędkość przewijania:"), this), 0, 0, 1, 2);
+    grid->addWidget(captionFor(m_speed, QStringLiteral("Prędkość przewijania:")), 0, 0, 1, 2);
     grid->addWidget(m_speed, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Przewijanie"), this), 2, 0);
+    grid->addWidget(captionFor(m_direction, QStringLiteral("Przewijanie")), 2, 0);
     grid->addWidget(m_direction, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Przewijaj o  jedną ..."), this), 3, 0);
+    grid->addWidget(captionFor(m_step, QStringLiteral("Przewijaj o  jedną ...")), 3, 0);
     grid->addWidget(m_step, 3, 1);
     auto* buttons = new QHBoxLayout;
     for (QWidget* b : { static_cast<QWidget*>(m_up), static_cast<QWidget*>(m_down), static_cast<QWidget*>(m_left),

@@ -162,6 +162,7 @@ void BannerWindow::build()
 
     m_output = new QPlainTextEdit(this);
     m_output->setObjectName(QStringLiteral("m_ASCIINapis"));
+    m_output->setAccessibleName(QStringLiteral("Napis"));
     m_output->setReadOnly(true);
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

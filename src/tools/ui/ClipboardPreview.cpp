@@ -21,6 +21,8 @@ ClipboardPreview::ClipboardPreview(QWidget* parent)
     auto* caption = new QLabel(QStringLiteral("   Aktualnie w schowku znajduje się:"), this);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("Memo1"));
+    caption->setBuddy(m_text);
+    m_text->setAccessibleName(QStringLiteral("Zawartość schowka"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

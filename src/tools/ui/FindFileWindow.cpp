@@ -1,5 +1,6 @@
 #include "tools/ui/FindFileWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "documents/ui/DocumentController.h"
@@ -94,8 +95,9 @@ FindFileWindow::FindFileWindow(MainWindow& window)
 {
     setObjectName(QStringLiteral("Tf_ZnajdzPlik"));
     setWindowTitle(QStringLiteral("Znajdź plik ..."));
-    setMinimumSize(590, 390);
     build();
+    // Larger where the font needs it: no control cut off.
+    setMinimumSize(QSize(590, 390).expandedTo(minimumSizeHint()));
     resize(800, 460);
 }
 
@@ -148,6 +150,7 @@ void FindFileWindow::build()
     m_folder->setObjectName(QStringLiteral("de_Dir"));
     auto* browse = new QToolButton(this);
     browse->setText(QStringLiteral("..."));
+    browse->setAccessibleName(QStringLiteral("Wybierz folder"));
     m_subfolders = new QCheckBox(QStringLiteral("Uwzględnij podfoldery"), this);
     m_subfolders->setObjectName(QStringLiteral("cb_Podfoldery"));
     m_subfolders->setChecked(true);
@@ -168,6 +171,15 @@ void FindFileWindow::build()
 
     m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("lv_ListaPlikow"));
+    // One caption line stands over the four inputs of the name.
+    nameControls(this, {
+        {"e_CzlonA", "Nazwa pliku lub jej część"},
+        {"e_CzlonB", "Drugi człon nazwy"},
+        {"cb_ILub", "Występowanie członów w nazwie"},
+        {"cb_EXT", "Pliki typu (rozszerzenie)"},
+        {"de_Dir", "Lokalizacja"},
+        {"lv_ListaPlikow", "Znalezione pliki"},
+    });
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setModel(&m_results);
@@ -385,6 +397,7 @@ ExplorerWindow::ExplorerWindow(MainWindow& window)
     m_model->setRootPath(QDir::rootPath());
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("ShellTreeView1"));
+    m_tree->setAccessibleName(QStringLiteral("Foldery i pliki"));
     m_tree->setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column);

@@ -1,5 +1,6 @@
 #include "tools/ui/FindInFilesWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/Dialogs.h"
 #include "app/Editor.h"
 #include "app/MainWindow.h"
@@ -120,8 +121,9 @@ FindInFilesWindow::FindInFilesWindow(MainWindow& window)
 {
     setObjectName(QStringLiteral("Tf_ZnajdzWPlikach"));
     setWindowTitle(QStringLiteral("Znajdź w plikach ..."));
-    setMinimumSize(590, 390);
     build();
+    // Larger where the font needs it: no control cut off.
+    setMinimumSize(QSize(590, 390).expandedTo(minimumSizeHint()));
     resize(820, 560);
 }
 
@@ -158,16 +160,17 @@ void FindInFilesWindow::build()
     m_masks->addItems(masks);
     auto* browse = new QToolButton(this);
     browse->setText(QStringLiteral("..."));
+    browse->setAccessibleName(QStringLiteral("Wybierz folder"));
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
-    grid->addWidget(new QLabel(QStringLiteral("&Znajdź:"), this), 0, 0);
+    grid->addWidget(captionFor(m_pattern, QStringLiteral("&Znajdź:")), 0, 0);
     grid->addWidget(m_pattern, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Zamień &na:"), this), 1, 0);
+    grid->addWidget(captionFor(m_replacement, QStringLiteral("Zamień &na:")), 1, 0);
     grid->addWidget(m_replacement, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Folder:"), this), 2, 0);
+    grid->addWidget(captionFor(m_folder, QStringLiteral("&Folder:")), 2, 0);
     grid->addLayout(folderRow, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&Maski plików:"), this), 3, 0);
+    grid->addWidget(captionFor(m_masks, QStringLiteral("&Maski plików:")), 3, 0);
     grid->addWidget(m_masks, 3, 1);
     root->addLayout(grid);
 
@@ -207,6 +210,7 @@ void FindInFilesWindow::build()
 
     m_results = new QTreeWidget(this);
     m_results->setObjectName(QStringLiteral("tv_Wyniki"));
+    m_results->setAccessibleName(QStringLiteral("Wyniki"));
     m_results->setHeaderHidden(true);
     m_results->setUniformRowHeights(true);
     m_results->setItemDelegate(new MatchDelegate(m_results));

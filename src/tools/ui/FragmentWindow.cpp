@@ -1,5 +1,6 @@
 #include "tools/ui/FragmentWindow.h"
 
+#include "app/AccessibleNames.h"
 #include "app/CommandRegistry.h"
 #include "app/Dialogs.h"
 #include "app/Feature.h"
@@ -30,13 +31,6 @@ namespace kalmo
 
 namespace
 {
-
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 // Replacing a listed fragment is a warning, not a plain question.
 Answer replaceQuestion(QWidget* parent, const QString& text)
@@ -97,13 +91,15 @@ FragmentWindow::FragmentWindow(AppContext& ctx, FragmentList& list)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(buddyLabel(QStringLiteral("&Nazwa:"), m_name, this), 0, 0);
+    grid->addWidget(captionFor(m_name, QStringLiteral("&Nazwa:")), 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 3);
-    grid->addWidget(buddyLabel(QStringLiteral("&Zawartość:"), m_content, this), 1, 0, 1, 4);
+    grid->addWidget(captionFor(m_content, QStringLiteral("&Zawartość:")), 1, 0, 1, 4);
     grid->addWidget(m_content, 2, 0, 1, 4);
-    grid->addWidget(buddyLabel(QStringLiteral("&Kolorowanie (typ):"), m_type, this), 3, 0);
+    grid->addWidget(captionFor(m_type, QStringLiteral("&Kolorowanie (typ):")), 3, 0);
     grid->addWidget(m_type, 3, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Klawisz skrótu wywołujący:"), this), 4, 0);
+    grid->addWidget(captionFor(ctrlShift, QStringLiteral("Klawisz skrótu wywołujący:")), 4, 0);
+    ctrlShift->setAccessibleName(QStringLiteral("Klawisze modyfikujące"));
+    m_key->setAccessibleName(QStringLiteral("Klawisz skrótu wywołujący"));
     auto* keys = new QHBoxLayout;
     keys->addWidget(ctrlShift);
     keys->addWidget(new QLabel(QStringLiteral("+"), this));

@@ -45,6 +45,7 @@ HexView::HexView(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("MPHexEditor1"));
+    setAccessibleName(QStringLiteral("Zawartość pliku szesnastkowo"));
     setFont(hexFont());
     const QFontMetrics metrics(font());
     m_lineHeight = qMax(1, metrics.height());

@@ -39,6 +39,9 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
     b->setToolTip(hint);
+    // A picture-only button is heard by its hint.
+    if (caption.isEmpty())
+        b->setAccessibleName(hint);
     return b;
 }
 
@@ -112,12 +115,14 @@ void PictureWindow::build()
 
     auto* middle = new QHBoxLayout;
     m_scroll = new QScrollArea(this);
+    m_scroll->setAccessibleName(QStringLiteral("Obrazek"));
     m_image = new QLabel;
     m_image->setObjectName(QStringLiteral("Image1"));
     m_scroll->setWidget(m_image);
     middle->addWidget(m_scroll, 1);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("m_ASCIIObrazek"));
+    m_text->setAccessibleName(QStringLiteral("ASCII obrazek"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);

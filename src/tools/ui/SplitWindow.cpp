@@ -172,6 +172,7 @@ void SplitWindow::build()
     auto* contentLayout = new QVBoxLayout(m_contentGroup);
     auto* contentView = new QListView(m_contentGroup);
     contentView->setObjectName(QStringLiteral("m_ZawartoscPliku"));
+    contentView->setAccessibleName(QStringLiteral("Zawartość pliku"));
     contentView->setUniformItemSizes(true);
     contentView->setModel(&m_content);
     contentLayout->addWidget(contentView);

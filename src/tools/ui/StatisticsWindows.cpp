@@ -38,7 +38,9 @@ QLabel* boldLabel(QWidget* parent)
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Tab reaches the values, so that they can be read and copied without a mouse.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
     return label;
 }
 
@@ -56,8 +58,10 @@ StatisticsWindow::StatisticsWindow(MainWindow& window)
     const stats::TextStatistics none;
     int row = 0;
     for (const stats::Row& r : stats::rows(none, QString(), QLocale())) {
-        grid->addWidget(new QLabel(r.label, group), row, 0);
+        auto* caption = new QLabel(r.label, group);
+        grid->addWidget(caption, row, 0);
         QLabel* value = boldLabel(group);
+        caption->setBuddy(value);
         value->setObjectName(QStringLiteral("value ") + r.label);
         m_values.insert(r.label, value);
         grid->addWidget(value, row, 1);
@@ -159,8 +163,10 @@ PropertiesWindow::PropertiesWindow(MainWindow& window)
     int row = 0;
     const auto add = [&](const char* label, QWidget* beside = nullptr) {
         const QString text = QString::fromUtf8(label);
-        grid->addWidget(new QLabel(text, this), row, 0);
+        auto* caption = new QLabel(text, this);
+        grid->addWidget(caption, row, 0);
         QLabel* value = boldLabel(this);
+        caption->setBuddy(value);
         value->setObjectName(QStringLiteral("value ") + text);
         m_values.insert(text, value);
         if (beside) {
@@ -184,6 +190,8 @@ PropertiesWindow::PropertiesWindow(MainWindow& window)
     add("Otwierany za pomocą:", m_programIcon);
     QLabel* description = boldLabel(this);
     description->setObjectName(QStringLiteral("l_Opis"));
+    // No caption of its own: read with the window rather than as a stop of the Tab chain.
+    description->setFocusPolicy(Qt::NoFocus);
     m_values.insert(QStringLiteral("Opis"), description);
     grid->addWidget(description, row++, 1);
     grid->setColumnStretch(1, 1);

@@ -253,6 +253,7 @@ void TemplatesWindow::rebuild()
         auto* header = new CategoryHeader(group.name, m_column);
         QListWidget* view = makeIconView(m_column);
         view->setObjectName(QStringLiteral("lv_") + group.name);
+        view->setAccessibleName(group.name);
         view->setFrameShape(QFrame::NoFrame);
         view->setBackgroundRole(QPalette::Window);
         view->viewport()->setBackgroundRole(QPalette::Window);

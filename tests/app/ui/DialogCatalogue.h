@@ -10,7 +10,23 @@
 #include "textops/ui/HyperlinkDialog.h"
 #include "textops/ui/ReplaceDialog.h"
 #include "documents/ui/ProgramChooser.h"
+#include "output/ui/AboutWindow.h"
+#include "output/ui/EMailWindow.h"
+#include "output/ui/FtpWindow.h"
+#include "output/ui/PdfPropertiesWindow.h"
 #include "output/ui/PdfWindow.h"
+#include "output/ui/UpdateWindow.h"
+#include "sidepanel/ui/FolderOrganiser.h"
+#include "tools/ui/BannerWindow.h"
+#include "tools/ui/ClipboardPreview.h"
+#include "tools/ui/FindFileWindow.h"
+#include "tools/ui/FindInFilesWindow.h"
+#include "tools/ui/FragmentList.h"
+#include "tools/ui/FragmentWindow.h"
+#include "tools/ui/HexView.h"
+#include "tools/ui/PictureWindow.h"
+#include "tools/ui/SplitWindow.h"
+#include "tools/ui/StatisticsWindows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -93,6 +109,37 @@ inline std::vector<DialogEntry> dialogCatalogue(const QString& documentPath)
         {"Tf_Help", {}, "Pomoc2"},
         {"TPageSetupDlg", {}, "Marginesyistylwydruku1"},
         {"TTestPrintPreviewDlg", {}, "Podgldwydruku1"},
+        {"TF_About", [](MainWindow& w) { return shownNew(new AboutWindow(w)); }},
+        {"Tf_NewVersion", [](MainWindow& w) { return shownNew(new UpdateWindow(w)); }},
+        {"Tf_EMail", [](MainWindow& w) { return shownNew(new EMailWindow(w)); }},
+        {"Tf_SendToFTP", [](MainWindow& w) { return shownNew(new FtpWindow(w)); }},
+        {"Tf_WlasciwosciPDF",
+         [](MainWindow& w) {
+             static pdf::DocumentSettings settings;
+             return shownNew(new PdfPropertiesWindow(settings, &w));
+         }},
+        {"Tf_Statystyka", [](MainWindow& w) { return shownNew(new StatisticsWindow(w)); }},
+        {"TProperties", [](MainWindow& w) { return shownNew(new PropertiesWindow(w)); }},
+        {"Tf_ASCIINapis", [](MainWindow& w) { return shownNew(new BannerWindow(w)); }},
+        {"Tf_ZnajdzPlik", [](MainWindow& w) { return shownNew(new FindFileWindow(w)); }},
+        {"Tf_Explorer", [](MainWindow& w) { return shownNew(new ExplorerWindow(w)); }},
+        {"Tf_ZnajdzWPlikach", [](MainWindow& w) { return shownNew(new FindInFilesWindow(w)); }},
+        {"Tf_HEX_Edytor", [](MainWindow& w) { return shownNew(new HexViewWindow(&w)); }},
+        {"Tf_PicToASCII", [](MainWindow& w) { return shownNew(new PictureWindow(w)); }},
+        {"Tf_PodgladSchowka", [](MainWindow& w) { return shownNew(new ClipboardPreview(&w)); }},
+        {"Tf_PodzielPlik", [](MainWindow& w) { return shownNew(new SplitWindow(w)); }},
+        {"Tf_OrganizujListeFolderow", [](MainWindow& w) { return shownNew(new FolderOrganiser(&w)); }},
+        // Opened over the options dialog by the code-fragment page's "Dodaj".
+        {"Tf_FragmentKodu",
+         [](MainWindow& w) {
+             QWidget* options = shownAfter(w, "Ustawienia1", "TOpcje");
+             auto* list = options ? options->findChild<FragmentList*>() : nullptr;
+             if (!list)
+                 return static_cast<QWidget*>(nullptr);
+             list->add();
+             QApplication::processEvents();
+             return shownWindow(QStringLiteral("Tf_FragmentKodu"));
+         }},
     };
 }
 
@@ -127,11 +174,15 @@ inline void visitDialog(MainWindow& w, const DialogEntry& entry, const std::func
     w.setEnabled(true);
 }
 
-/// Closes a window opened from the catalogue and gives the main window back its input.
+/// Closes a window opened from the catalogue, and the windows it was opened over, and gives the
+/// main window back its input.
 inline void closeCatalogueWindow(MainWindow& w, QWidget* window)
 {
     if (window)
         window->close();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w && top->isVisible() && top->isWindow() && !top->inherits("QMenu"))
+            top->close();
     w.setEnabled(true);
     QApplication::processEvents();
 }

@@ -5,14 +5,17 @@
 #include "support/MainWindowFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -62,26 +65,95 @@ protected:
         return name.replace(QLatin1Char(' '), QLatin1Char('_'));
     }
 
-    /// The widgets Tab visits, in order, starting from the window.
-    static QStringList focusChain(QWidget* window)
+    /// Runs `look` on the window as shown, then on every other enabled page of a window with pages.
+    static void onEveryPage(QWidget* dialog, const std::function<void()>& look)
     {
-        QStringList chain;
+        look();
+        for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisibleTo(dialog))
+                continue;
+            const int shown = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == shown || !tabs->isTabEnabled(i))
+                    continue;
+                SCOPED_TRACE(tabs->tabText(i).toStdString());
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                look();
+            }
+            tabs->setCurrentIndex(shown);
+        }
+    }
+
+    /// The edit inside a drop-down or spin box and the scroll arrows of a tab bar are that widget's
+    /// own parts; a widget that hands its focus to another is not a stop of its own.
+    static bool ownPart(const QWidget* w)
+    {
+        QWidget* parent = w->parentWidget();
+        return qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)
+            || qobject_cast<QTabBar*>(parent) || w->focusProxy();
+    }
+
+    /// The widgets Tab visits, in order, starting from the window.
+    static QList<QWidget*> tabStops(QWidget* window)
+    {
+        QList<QWidget*> stops;
         for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-            // The edit inside a drop-down or spin box and the scroll arrows of a tab bar are that
-            // widget's own parts; Tab passes over a widget that hands its focus to another.
-            QWidget* parent = w->parentWidget();
-            const bool part = qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)
-                || qobject_cast<QTabBar*>(parent);
             // Qt lets Tab into one radio button of a group at a time, the one focused last: every
             // button of the group keeps its place in the order.
             const auto* button = qobject_cast<const QAbstractButton*>(w);
             const bool grouped = button && button->isCheckable() && (button->autoExclusive() || button->group())
                 && (w->focusPolicy() & Qt::ClickFocus);
             if (((w->focusPolicy() & Qt::TabFocus) || grouped) && w->isVisibleTo(window) && window->isAncestorOf(w)
-                && !part && !w->focusProxy())
-                chain << nameOf(w);
+                && !ownPart(w))
+                stops << w;
         }
+        return stops;
+    }
+
+    static QStringList focusChain(QWidget* window)
+    {
+        QStringList chain;
+        for (QWidget* w : tabStops(window))
+            chain << nameOf(w);
         return chain;
+    }
+
+    /// What a screen reader announces for the control: its name, or the label that names it. A
+    /// drop-down's name on this platform is its value, so there only an explicit name or a label
+    /// counts. A name without a letter ("+", "...", an arrow) tells a listener nothing.
+    static QString spokenName(QWidget* w)
+    {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a)
+            return {};
+        QString name = qobject_cast<QComboBox*>(w) ? w->accessibleName() : a->text(QAccessible::Name).trimmed();
+        for (const auto& [label, relation] : a->relations(QAccessible::Label))
+            if (name.isEmpty())
+                name = label->text(QAccessible::Name).trimmed();
+        return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); }) ? name : QString();
+    }
+
+    /// Every control of `window` (as it is shown now) that can take the focus: named, and a stop
+    /// of the Tab chain.
+    static void expectNamedAndReachable(QWidget* window)
+    {
+        const QList<QWidget*> stops = tabStops(window);
+        for (QWidget* c : window->findChildren<QWidget*>()) {
+            if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(window) || ownPart(c) || c->window() != window)
+                continue;
+            SCOPED_TRACE(nameOf(c).toStdString());
+            EXPECT_FALSE(spokenName(c).isEmpty()) << "no accessible name";
+            EXPECT_TRUE(stops.contains(c)) << "not reached by Tab";
+        }
+        // Alt and the underlined letter of a caption go to the control it names.
+        static const QRegularExpression mnemonic(QStringLiteral("&[^&\\s]"));
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisibleTo(window) && label->textFormat() != Qt::RichText
+                && label->text().replace(QLatin1String("&&"), QString()).contains(mnemonic)) {
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_NE(label->buddy(), nullptr) << "a mnemonic that leads nowhere";
+            }
     }
 
     QFont m_font;
@@ -122,22 +194,7 @@ TEST_F(DialogLayout, NothingIsClippedAtTheDefaultAndALargerFont)
                         EXPECT_GE(c->height(), needed.height());
                     }
                 };
-                expectNothingClipped();
-                // Every page of a window with pages.
-                for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
-                    if (!tabs->isVisibleTo(dialog))
-                        continue;
-                    const int shown = tabs->currentIndex();
-                    for (int i = 0; i < tabs->count(); ++i) {
-                        if (i == shown || !tabs->isTabEnabled(i))
-                            continue;
-                        SCOPED_TRACE(tabs->tabText(i).toStdString());
-                        tabs->setCurrentIndex(i);
-                        QApplication::processEvents();
-                        expectNothingClipped();
-                    }
-                    tabs->setCurrentIndex(shown);
-                }
+                onEveryPage(dialog, expectNothingClipped);
             });
         }
         closeWindow();
@@ -254,7 +311,9 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
                  "cb_KolorPrawejKrawedzi se_WysokoscWierszy SynEdit2"),
          page(1)},
         {"TOpcje", options("cbDragDropFiles rb_CurWst1 rb_CurWst2 rb_CurWst3 rb_CurWst4 rb_CurZast1 rb_CurZast2 rb_CurZast3 "
-                         "rb_CurZast4 cb_InsertMode SynEdit3"), page(2)},
+                         "rb_CurZast4 cb_InsertMode cb_MarginesZwijania se_SzerZwijania cb_KolorZwijania "
+                         "cb_KolorZnacznikowZwijania se_UzupLiter cb_UzupKolorowane cb_UzupZwykly SynEdit3"),
+         page(2)},
         {"TOpcje",
          options("cb_KolorowanieNawiasow cb_KolorujNawiasyText cb_KolorujNawiasyTlo cb_SavePositionAndSize "
                  "cb_SprawdzajPisownie cb_JezykPisowni bt_KolorPodkreslenia "
@@ -326,6 +385,41 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
                    "CBFooterLine CBFooterBox CBFooterShadow CBFooterMirror FooterLineColorBtn FooterShadedColorBtn"),
          page(1)},
         {"TTestPrintPreviewDlg", QStringLiteral("QScrollArea")},
+        {"TF_About", QStringLiteral("i_Profil i_Wsparcie b_Pomoc b_OK")},
+        {"Tf_NewVersion", QStringLiteral("b_Uruchom b_OtworzFolder b_Pobierz b_OK")},
+        {"Tf_EMail", QStringLiteral("cb_Od cb_Kontakty e_Temat f_ZalacznikDir QToolButton:... m_ZawartoscEMaila bb_Wyslij bb_Anuluj")},
+        {"Tf_SendToFTP",
+         QStringLiteral("FtpServerEdit UserIDEdit f_ZalacznikDir QToolButton:... cb_FTP_CloseWindow cb_FTP_AutoSend "
+                        "ConnectButton AbortButton")},
+        {"Tf_WlasciwosciPDF",
+         QStringLiteral("e_Autor e_temat e_Tytul e_Kreator e_SlowaKluczowe e_DataUtworzenia e_CzasUtworzenia "
+                        "cb_UkryjPasekNarzedzi cb_UkryjPasekMenu cb_UkryjNawigacje cb_CentrujWidok "
+                        "QRadioButton:Pojedyńcze QRadioButton:Kolumnowe_ciągłe QRadioButton:Dwie_kolumny_od_lewej "
+                        "QRadioButton:Dwie_kolumny_od_prawej QRadioButton:Normalny QRadioButton:Outlines "
+                        "QRadioButton:Miniaturki QRadioButton:Pełny_ekran cb_N_L cb_N_S cb_N_P cb_S_L cb_S_S cb_S_P "
+                        "se_MG se_ML se_MD se_MP QPushButton:OK QPushButton:Anuluj")},
+        {"Tf_Statystyka", QStringLiteral("value_Nazwa_pliku: value_* QPushButton:&Właściwości QPushButton:OK")},
+        {"TProperties", QStringLiteral("value_Nazwa_pliku: value_* QPushButton:&Statystyki QPushButton:OK")},
+        {"Tf_ASCIINapis",
+         QStringLiteral("sb_New SpeedButton3 SpeedButton4 SpeedButton2 SpeedButton1 m_ASCIINapis m_WstawianyTekst "
+                        "cb_Czcionki cb_FontInfo")},
+        {"Tf_ZnajdzPlik",
+         QStringLiteral("e_CzlonA e_CzlonB cb_ILub cb_EXT de_Dir QToolButton:... cb_Podfoldery bb_Szukaj bb_Przerwij "
+                        "lv_ListaPlikow")},
+        {"Tf_Explorer", QStringLiteral("ShellTreeView1")},
+        {"Tf_ZnajdzWPlikach",
+         QStringLiteral("cb_Szukaj cb_ZamienNa cb_Folder cb_Maski QToolButton:... cb_Podfoldery cb_WielkoscLiter "
+                        "cb_CaleWyrazy cb_Regularne cb_PomijajUkryte bb_Szukaj bb_Zamien bb_Przerwij tv_Wyniki")},
+        {"Tf_HEX_Edytor", QStringLiteral("MPHexEditor1")},
+        {"Tf_PicToASCII",
+         QStringLiteral("SpeedButton1 sb_Zoom sb_Konwertuj SpeedButton2 SpeedButton3 QScrollArea m_ASCIIObrazek "
+                        "sb_Przerwij")},
+        {"Tf_PodgladSchowka", QStringLiteral("Memo1 BitBtn1")},
+        {"Tf_PodzielPlik",
+         QStringLiteral("sb_Dziel sb_Anuluj m_ZawartoscPliku rb_PodzielWgWzorca rb_PodzielWgIlosciLinii e_Wzorzec "
+                        "cb_IgnorujWielkoscLiter se_CoIleLini cb_IgnorujPusteLinie")},
+        {"Tf_OrganizujListeFolderow", QStringLiteral("lv_ListaFolderow SpeedButton3 sb_Edytuj sb_Usun SpeedButton2 sb_OK")},
+        {"Tf_FragmentKodu", QStringLiteral("e_Nazwa se_Zawartosc cb_Kolorowanie cb_Klawisz_1 cb_Klawisz_2 bb_OK bb_Cancel")},
     };
     startWith(1.0);
     for (const test::DialogEntry& entry : test::dialogCatalogue(m_document)) {
@@ -432,4 +526,77 @@ TEST_F(DialogLayout, ToolWindowsOpenOnScreenWhereTheyBelong)
         // The frame's width is not known before the window is shown: within its border.
         EXPECT_LE(std::abs(dialog->frameGeometry().right() - (area.right() - 10)), 6);
     });
+}
+
+TEST_F(DialogLayout, EveryControlIsNamedAndReachedByTab)
+{
+    startWith(1.0);
+    for (const test::DialogEntry& entry : test::dialogCatalogue(m_document)) {
+        SCOPED_TRACE(entry.objectName);
+        test::visitDialog(*window, entry, [&](QWidget* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            onEveryPage(dialog, [dialog] { expectNamedAndReachable(dialog); });
+        });
+    }
+}
+
+TEST_F(DialogLayout, MainWindowAndEverySidePanelTabAreNamedAndReachedByTab)
+{
+    startWith(1.0);
+    run("Pasekpomocniczy1");
+    ASSERT_TRUE(window->helpBar()->isVisible());
+    auto* pages = window->helpBar()->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < pages->count(); ++i) {
+        SCOPED_TRACE(pages->tabText(i).toStdString());
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        expectNamedAndReachable(window.get());
+    }
+    // The status bar's panels are read as the text they show.
+    int read = 0;
+    for (QLabel* panel : window->statusBar()->findChildren<QLabel*>()) {
+        if (panel->text().isEmpty())
+            continue;
+        SCOPED_TRACE(panel->objectName().toStdString());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name), panel->text());
+        ++read;
+    }
+    EXPECT_GT(read, 0);
+}
+
+TEST_F(DialogLayout, SidePanelTabsTabInTheVisualOrder)
+{
+    // From the tab row through the page shown, as each tab reads top to bottom; then the text.
+    const char* const orders[] = {
+        "PageControl1_Tabs SpeedButton2 sb_DodajDoUlubionych sb_ListaFolderow dfsSystemTreeView1 "
+        "cbMaskaWyswietlanychPlikow SpeedButton1 sb_OtworzPlik dfsSystemListView1 SynEditor",
+        "PageControl1_Tabs lb_Linie sb_WstawLinie SynEditor",
+        "PageControl1_Tabs sg_Symbole sb_WstawSymbol SynEditor",
+        "PageControl1_Tabs lb_ASCIIArt sb_WstawAsciiArt SynEditor",
+        "PageControl1_Tabs cb_Palety cb_Kolory_1 cb_Kolory_2 cb_Kolory_3 cb_Kolory_4 cb_Kolory_5 cb_Kolory_6 "
+        "SwatchColumn sb_WstawKolor SynEditor",
+        "PageControl1_Tabs cb_KategorieAutotekstu lb_Autotekst sb_WstawAutotekst SynEditor",
+        "PageControl1_Tabs cb_TypEmotow lb_Emoty sb_WstawEmoty SynEditor",
+        "PageControl1_Tabs lb_DataDogzina sb_WstawDataGodzina SynEditor",
+        "PageControl1_Tabs cb_ElemetyJezykow lb_ElementyJezyka sb_WstawElementyJezyka SynEditor",
+        "PageControl1_Tabs lb_MojeKontakty e_AddEmail sb_AddEmail sb_Wyslij SynEditor",
+        "PageControl1_Tabs lb_FragmentKodu sb_FK_Wstaw sb_FK_Dodaj SynEditor",
+    };
+    startWith(1.0);
+    run("Pasekpomocniczy1");
+    auto* pages = window->helpBar()->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), int(std::size(orders)));
+    for (int i = 0; i < pages->count(); ++i) {
+        SCOPED_TRACE(pages->tabText(i).toStdString());
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QStringList want = QString::fromLatin1(orders[i]).split(QLatin1Char(' '));
+        QStringList chain = focusChain(window.get());
+        const int start = chain.indexOf(QStringLiteral("PageControl1_Tabs"));
+        ASSERT_GE(start, 0) << chain.join(QLatin1Char(' ')).toStdString();
+        chain = chain.mid(start) + chain.mid(0, start);
+        EXPECT_TRUE(sameOrder(chain, want)) << "  Tab: " << chain.join(QLatin1Char(' ')).toStdString();
+    }
 }

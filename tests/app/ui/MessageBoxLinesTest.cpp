@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,4 +41,31 @@ TEST(MessageBoxLines, AMessageBrokenIntoLinesIsNotWrappedAgain)
     ASSERT_GT(labelWidth, 0);
     EXPECT_GE(labelWidth, widestLine);
     EXPECT_EQ(shownLines, 8); // the eight lines of the text, no more
+}
+
+TEST(MessageBoxLines, AScreenReaderReadsTheTitleAndTheTextWithItsLines)
+{
+    // A file name that looks like markup is still read and shown as it is.
+    const QString text = QString::fromUtf8("Plik <b>raport</b> & <i>zestawienie</i>.txt\rnie istnieje !!!\r\nSprawdź ścieżkę.");
+    const QString lines = QString::fromUtf8("Plik <b>raport</b> & <i>zestawienie</i>.txt\nnie istnieje !!!\nSprawdź ścieżkę.");
+    QString name, description, labelText, shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+                name = a->text(QAccessible::Name);
+                description = a->text(QAccessible::Description);
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                labelText = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+                shown = label->textFormat() == Qt::PlainText ? label->text() : QString();
+                box->reject();
+            }
+    });
+    setDialogs(nullptr);
+    dialogs().message(nullptr, { QString::fromUtf8("Błąd pliku !!!"), text, MessageIcon::Error });
+    setDialogs(&test::ScriptedDialogs::instance());
+    EXPECT_EQ(name.toStdString(), "Błąd pliku !!!");
+    EXPECT_EQ(description.toStdString(), lines.toStdString());
+    EXPECT_EQ(labelText.toStdString(), lines.toStdString());
+    EXPECT_EQ(shown.toStdString(), lines.toStdString());
 }

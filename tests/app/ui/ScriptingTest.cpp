@@ -28,6 +28,8 @@ protected:
         MainWindowFixture::SetUp();
         qDBusRegisterMetaType<ScriptCommand>();
         qDBusRegisterMetaType<QVector<ScriptCommand>>();
+        qDBusRegisterMetaType<ScriptSelection>();
+        qDBusRegisterMetaType<QVector<ScriptSelection>>();
 
         bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                   QStringLiteral("--print-address=1")});
@@ -131,6 +133,54 @@ TEST_F(Scripting, OpensRunsCommandsAndEditsThroughTheBus)
     EXPECT_EQ(call<QString>(QStringLiteral("Text")), QStringLiteral("ALA MA KOTA\r\nŻÓŁW"));
     EXPECT_TRUE(call<bool>(QStringLiteral("RunCommand"), {QStringLiteral("Cofnij1")}));
     EXPECT_EQ(call<QString>(QStringLiteral("Text")), QStringLiteral("ala ma kota\r\nżółw"));
+}
+
+namespace {
+
+QVector<ScriptSelection> spans(std::initializer_list<std::pair<int, int>> list)
+{
+    QVector<ScriptSelection> out;
+    for (const auto& [start, length] : list)
+        out.push_back({start, length});
+    return out;
+}
+
+std::vector<std::pair<int, int>> pairs(const QVector<ScriptSelection>& list)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const ScriptSelection& s : list)
+        out.emplace_back(s.start, s.length);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Scripting, ReadsAndSetsSeveralSelections)
+{
+    using Pairs = std::vector<std::pair<int, int>>;
+    call<void>(QStringLiteral("InsertText"), {QStringLiteral("ala ma kota\r\nżółw")});
+    EXPECT_EQ(pairs(call<QVector<ScriptSelection>>(QStringLiteral("Selections"))), (Pairs{{17, 0}}))
+        << "one caret is one empty selection";
+
+    // In any order; they come back in document order, counted as SelectionStart counts.
+    call<void>(QStringLiteral("SetSelections"), {QVariant::fromValue(spans({{13, 4}, {0, 3}, {7, 4}}))});
+    EXPECT_EQ(pairs(call<QVector<ScriptSelection>>(QStringLiteral("Selections"))), (Pairs{{0, 3}, {7, 4}, {13, 4}}));
+    EXPECT_EQ(call<QString>(QStringLiteral("SelectedText")), QStringLiteral("żółw")) << "the first given is the main one";
+
+    EXPECT_TRUE(call<bool>(QStringLiteral("RunCommand"), {QStringLiteral("DuzeLitery")}));
+    EXPECT_EQ(call<QString>(QStringLiteral("Text")), QStringLiteral("ALA ma KOTA\r\nŻÓŁW"));
+    EXPECT_EQ(pairs(call<QVector<ScriptSelection>>(QStringLiteral("Selections"))), (Pairs{{3, 0}, {11, 0}, {17, 0}}));
+    call<void>(QStringLiteral("InsertText"), {QStringLiteral("!")});
+    EXPECT_EQ(call<QString>(QStringLiteral("Text")), QStringLiteral("ALA! ma KOTA!\r\nŻÓŁW!"));
+    EXPECT_TRUE(call<bool>(QStringLiteral("RunCommand"), {QStringLiteral("Cofnij1")}));
+    EXPECT_EQ(call<QString>(QStringLiteral("Text")), QStringLiteral("ALA ma KOTA\r\nŻÓŁW"));
+
+    call<void>(QStringLiteral("SetSelections"), {QVariant::fromValue(spans({{0, 1}, {4, 0}}))});
+    for (const auto& refused : {spans({}), spans({{-1, 2}}), spans({{0, 1}, {3, -2}})})
+        EXPECT_EQ(callError(QStringLiteral("SetSelections"), {QVariant::fromValue(refused)}).name(),
+                  QStringLiteral("pl.kalmo.Kalmo.Error.InvalidArgument"));
+    EXPECT_EQ(pairs(call<QVector<ScriptSelection>>(QStringLiteral("Selections"))), (Pairs{{0, 1}, {4, 0}}))
+        << "a refused call leaves the selections alone";
 }
 
 TEST_F(Scripting, ListsEveryConvertItemWithItsCaption)

@@ -4,6 +4,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCoreApplication>
 #include <QStatusBar>
@@ -37,6 +38,8 @@ TEST(ViewToggles, EachFlipsItsStateAndWritesItsSettingAtOnce)
         {"Zawijajwiersze1", "Editor.WordWrap", [&e] { return e.wordWrap(); }},
         {"rybwstawiania1", "Editor.InsertMode", [&e] { return e.overwriteMode(); }},
         {"Zaznaczaniekolumnowe1", "Editor.SelectionMode", [&e] { return e.columnSelection(); }},
+        {"Prowadnicewci1", "Editor.IndentGuides",
+         [&e] { return e.widget()->SendScintilla(QsciScintillaBase::SCI_GETINDENTATIONGUIDES) != 0; }},
     };
     for (const auto& t : toggles) {
         const QString name = QString::fromLatin1(t.name);

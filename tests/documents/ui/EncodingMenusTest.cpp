@@ -52,6 +52,38 @@ TEST_F(EncodingMenus, ReopenAsReadsTheFileAgainAndAnUneditedDocumentSavesAsRead)
     EXPECT_EQ(docs().encodingName(), QStringLiteral("ISO-8859-2"));
 }
 
+TEST_F(EncodingMenus, TheOpenDialogsEncodingChoiceHoldsForThatOpenOnly)
+{
+    start();
+    const QString file = path(QStringLiteral("iso.txt"));
+    writeFile(file, byteCodec(ByteCodecId::Iso8859_2).encode(kPolish).value());
+
+    // The dialog lists "Automatycznie" first, then the reopen menu's encodings in its order.
+    FileDialogResult forced;
+    forced.accepted = true;
+    forced.files = QStringList{ file };
+    const QStringList reopen = { "UTF8", "UTF8BOM", "UTF16LE", "UTF16BE", "Windows1250", "ISO88592", "CP852",
+        "Windows1252", "ISO88591" };
+    forced.choice = static_cast<int>(reopen.indexOf(QStringLiteral("Windows1250"))) + 1;
+    dialogs().files.enqueue(forced);
+    ASSERT_TRUE(run("Otwrz1"));
+    const FileDialogRequest& request = dialogs().shown.last().file;
+    EXPECT_EQ(request.choiceLabel, QStringLiteral("Kodowanie:"));
+    QStringList expected{ QStringLiteral("Automatycznie") };
+    for (const QString& key : reopen)
+        expected << window->commands().action(QStringLiteral("OtworzJako") + key)->text();
+    EXPECT_EQ(request.choices, expected);
+    EXPECT_EQ(docs().encodingName(), QStringLiteral("CP1250"));
+    EXPECT_TRUE(editor().text().startsWith(QStringLiteral("¬le")));
+
+    // The next open guesses again, as does an open with "Automatycznie".
+    docs().reloadFromDisk();
+    EXPECT_EQ(docs().encodingName(), QStringLiteral("ISO-8859-2"));
+    EXPECT_TRUE(editor().text().startsWith(QStringLiteral("Źle")));
+    openThroughDialog(file);
+    EXPECT_EQ(docs().encodingName(), QStringLiteral("ISO-8859-2"));
+}
+
 TEST_F(EncodingMenus, SaveInEncodingConvertsAndAsksWhenTheTargetCannotHoldAChararacter)
 {
     start();

@@ -48,6 +48,26 @@ TEST(Inserts, SymbolGridUsesTheCodePage)
     EXPECT_EQ(symbolItems().back().symbol, QStringLiteral("•"));
 }
 
+TEST(Inserts, SymbolCellsAreHeardAsCharacterAndCode)
+{
+    const struct {
+        int code;
+        const char* heard;
+    } cases[] = {
+        {65, "A, kod 65"},
+        {185, "ą, kod 185"},           // Windows-1250, not Latin-1's superscript one
+        {128, "€, kod 128"},
+        {32, "spacja, kod 32"},
+        {160, "twarda spacja, kod 160"},
+        {173, "miękki dywiz, kod 173"},
+        {9, "znak sterujący, kod 9"},
+        {129, "znak sterujący, kod 129"},  // a byte the code page leaves undefined
+        {0, "pusta, kod 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(symbolCellName(c.code).toStdString(), c.heard) << c.code;
+}
+
 TEST(Inserts, FileNameParts)
 {
     const QString path = QStringLiteral("/home/ala/teksty/list do Ani.txt");
