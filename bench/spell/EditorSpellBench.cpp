@@ -3,6 +3,7 @@
 // and first paint), one key at the end (median of several, painted and settled) while the background pass still runs
 // and after it, and the resident memory. With checking on, also when the shown lines are underlined after the open and
 // how long the background pass takes over the whole document. Usage: bench_spell_editor FILE
+#include "../editor/BenchWindow.h"
 #include "app/Editor.h"
 #include "spell/ui/SpellHighlighter.h"
 
@@ -74,10 +75,8 @@ int main(int argc, char** argv)
         }
         const long before = residentKb();
         QWidget host;
-        host.resize(1000, 700);
         Editor editor(&host);
-        QsciScintilla* sci = editor.widget();
-        sci->resize(1000, 700);
+        QsciScintilla* sci = bench::prepareWindow(host, editor);
         spell::SpellHighlighter* spell = nullptr;
         QElapsedTimer open;
         open.start();
