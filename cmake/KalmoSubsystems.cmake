@@ -1,6 +1,6 @@
 # Every subsystem folder contributes its headless sources to kalmo_core and its ui/ sources to
 # kalmo_ui, so a feature is added by dropping files into its folder.
-set(KALMO_SUBSYSTEMS core settings platform documents syntax textops sidepanel tools output options)
+set(KALMO_SUBSYSTEMS core settings platform documents syntax textops sidepanel tools output options spell)
 
 function(kalmo_collect_sources out_core out_ui)
   set(core)

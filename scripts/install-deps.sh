@@ -8,6 +8,8 @@ packages=(
   # libraries
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqscintilla2-qt5-dev libdbus-1-dev
   libkf5syntaxhighlighting-dev libsqlite3-dev libhpdf-dev libcurl4-openssl-dev libx11-dev
+  # spell checking: the Hunspell library, its Polish and English dictionaries
+  libhunspell-dev hunspell-pl hunspell-en-us
   # data and platform
   figlet shared-mime-info qttranslations5-l10n
   # passwords in the desktop keyring; its tests run a private keyring with a certificate of their own

@@ -120,6 +120,10 @@ std::vector<OptionRow> buildTable()
         { "Options.FTPRequireTLS", "cb_FTP_RequireTLS", C::Check },
         // Written when the dialog closes.
         { "Options.PageIndex", "", C::Fixed, 1, 13 },
+        // "&Pisownia" (the language list is the page's own)
+        { "Spelling.Enabled", "cb_SprawdzajPisownie", C::Check },
+        { "Spelling.Language", "", C::Fixed },
+        { "Spelling.UnderlineColour", "bt_KolorPodkreslenia", C::Colour },
     };
 }
 

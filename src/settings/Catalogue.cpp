@@ -142,6 +142,10 @@ std::vector<CatalogueEntry> buildCatalogue()
         {"Options.Menu", K::Integer, 1},
         {"Options.PageIndex", K::Integer, 1},
         {"Options.SaveProgList", K::Boolean, 0},
+        // spell checking: on/off, the language ("auto" guesses per sentence), the underline
+        {"Spelling.Enabled", K::Boolean, 1},
+        {"Spelling.Language", K::Text, QStringLiteral("pl_PL")},
+        {"Spelling.UnderlineColour", K::Colour, 255},
     };
 }
 

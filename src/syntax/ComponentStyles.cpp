@@ -124,6 +124,7 @@ ComponentStyles::ComponentStyles(const HighlighterInfo& info)
             m_elements.push_back(builtInElement(f, theme, name));
             m_darkBuiltIn.push_back(builtInElement(f, darkTheme, name));
             styles.push_back(f.textStyle());
+            m_spell.push_back(f.spellCheck());
         }
     };
     addFormats(m_definition);

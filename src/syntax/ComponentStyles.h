@@ -54,6 +54,12 @@ public:
         return element >= 0 && element < static_cast<int>(m_code.size()) && m_code[static_cast<size_t>(element)];
     }
 
+    /// Whether the definition marks an element's text for spell checking (comments, strings,
+    /// documentation, prose).
+    bool isSpellChecked(int element) const
+    {
+        return element >= 0 && element < static_cast<int>(m_spell.size()) && m_spell[static_cast<size_t>(element)];
+    }
     /// The colouring library's default style of an element (what kind of text it is).
     KSyntaxHighlighting::Theme::TextStyle textStyle(int element) const
     {
@@ -77,6 +83,7 @@ private:
     std::vector<Element> m_darkBuiltIn;
     QHash<quint16, int> m_formatElement;
     std::vector<bool> m_code;
+    std::vector<bool> m_spell;
     std::vector<KSyntaxHighlighting::Theme::TextStyle> m_textStyles;
 };
 

@@ -5,6 +5,21 @@
 namespace kalmo::syntax
 {
 
+void utf8Offsets(const QString& text, std::vector<int>& out)
+{
+    out.resize(static_cast<size_t>(text.size()) + 1);
+    int bytes = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        out[static_cast<size_t>(i)] = bytes;
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c))
+            bytes += 4;
+        else if (!QChar::isLowSurrogate(c))
+            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+    out.back() = bytes;
+}
+
 LineStyler::LineStyler(const ComponentStyles& styles)
     : m_styles(styles)
 {

@@ -37,6 +37,10 @@ inline bool isLongLineBytes(qsizetype bytes)
     return bytes > 3 * static_cast<qsizetype>(kLongLine);
 }
 
+/// The offset in UTF-8 bytes of every UTF-16 position of a line (size + 1 entries): the editor
+/// control counts bytes where the engine counts units.
+void utf8Offsets(const QString& text, std::vector<int>& out);
+
 /// What a line does to the folding depth, relative to the depth it starts at: the lowest depth
 /// reached within it (0 or less: a line "} else {" goes one down before it goes up) and the
 /// depth at its end. The engine's folding regions are counted without matching their names.

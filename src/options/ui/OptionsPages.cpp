@@ -317,7 +317,11 @@ void PageBuilder::editor4Page()
     auto* ev = new QVBoxLayout(extra);
     ev->addWidget(check("cb_SavePositionAndSize", QStringLiteral("Pamiętaj położenie i rozmiar okna po zamknięciu")));
     ev->addStretch();
-    grid->addWidget(extra, 0, 1);
+    // Sections other modules own (spelling) stand under the additional options.
+    auto* column = new QVBoxLayout;
+    column->addWidget(extra);
+    addSections(column, OptionsPage::Editor4);
+    grid->addLayout(column, 0, 1);
 
     auto* links = box(QStringLiteral(" Łącza: "));
     auto* lv = new QVBoxLayout(links);

@@ -42,24 +42,6 @@ bool isWordByte(unsigned char c)
     return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
 }
 
-// Byte offset in the control's UTF-8 of every UTF-16 position of a line (size + 1 entries).
-void byteOffsets(const QString& text, std::vector<int>& out)
-{
-    out.resize(static_cast<size_t>(text.size()) + 1);
-    int bytes = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        out[static_cast<size_t>(i)] = bytes;
-        const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c))
-            bytes += 4;
-        else if (QChar::isLowSurrogate(c))
-            continue;
-        else
-            bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    }
-    out.back() = bytes;
-}
-
 } // namespace
 
 SyntaxLexer::SyntaxLexer(
@@ -77,15 +59,18 @@ SyntaxLexer::SyntaxLexer(
     m_styleBits = { 0 };
     m_styleText = { m_text };
     m_stylePaper = { m_paper };
-    QMap<std::tuple<qint32, qint32, int>, int> byLook;
-    byLook.insert({ kColourNone, kColourNone, 0 }, 0);
+    m_styleSpell = { false };
+    QMap<std::tuple<qint32, qint32, int, bool>, int> byLook;
+    byLook.insert({ kColourNone, kColourNone, 0, false }, 0);
     for (const Element& e : m_styles.elements()) {
-        const auto look = std::make_tuple(e.foreground, e.background, e.style);
+        // Spell checking reads the style bytes, so text it checks gets styles of its own.
+        const bool spell = m_styles.isSpellChecked(static_cast<int>(m_elementStyle.size()));
+        const auto look = std::make_tuple(e.foreground, e.background, e.style, spell);
         int style = byLook.value(look, -1);
         if (style < 0) {
             const QColor fg = colourFromCode(e.foreground);
             const QColor bg = colourFromCode(e.background);
-            style = addStyle(e.style, fg.isValid() ? fg : m_text, bg.isValid() ? bg : m_paper);
+            style = addStyle(e.style, fg.isValid() ? fg : m_text, bg.isValid() ? bg : m_paper, spell);
             byLook.insert(look, style);
         }
         m_elementStyle.push_back(style);
@@ -100,7 +85,7 @@ SyntaxLexer::SyntaxLexer(
     connect(m_background, &QTimer::timeout, this, &SyntaxLexer::runBackgroundSlice);
 }
 
-int SyntaxLexer::addStyle(int bits, const QColor& text, const QColor& paper)
+int SyntaxLexer::addStyle(int bits, const QColor& text, const QColor& paper, bool spellChecked)
 {
     int style = static_cast<int>(m_styleBits.size());
     while (isReservedStyle(style))
@@ -110,6 +95,8 @@ int SyntaxLexer::addStyle(int bits, const QColor& text, const QColor& paper)
     m_styleBits.resize(static_cast<size_t>(style) + 1, 0);
     m_styleText.resize(static_cast<size_t>(style) + 1, m_text);
     m_stylePaper.resize(static_cast<size_t>(style) + 1, m_paper);
+    m_styleSpell.resize(static_cast<size_t>(style) + 1, false);
+    m_styleSpell[static_cast<size_t>(style)] = spellChecked;
     m_styleBits[static_cast<size_t>(style)] = bits;
     m_styleText[static_cast<size_t>(style)] = text;
     m_stylePaper[static_cast<size_t>(style)] = paper;
@@ -143,6 +130,11 @@ std::optional<std::pair<QColor, QColor>> SyntaxLexer::paperLook(int style) const
     if (style < 0 || style >= static_cast<int>(m_paperLook.size()))
         return std::nullopt;
     return m_paperLook[static_cast<size_t>(style)];
+}
+
+int SyntaxLexer::lineQuality(int line) const
+{
+    return line >= 0 && line < lineCount() ? m_quality[static_cast<size_t>(line)] & kQualityMask : 0;
 }
 
 int SyntaxLexer::styleOfElement(int element) const
@@ -456,7 +448,7 @@ void SyntaxLexer::styleLines(int first, int last)
         const KSyntaxHighlighting::State next = m_styler->styleLine(text, state, &m_runs);
         const bool ascii = bytes.size() == text.size();
         if (!ascii)
-            byteOffsets(text, offsets);
+            utf8Offsets(text, offsets);
         const int at = static_cast<int>(styles.size());
         styles.append(static_cast<int>(nextStart - lineStart), '\0');
         char* out = styles.data() + at;
@@ -479,6 +471,7 @@ void SyntaxLexer::styleLines(int first, int last)
         state = next;
     }
     flush(0);
+    Q_EMIT linesStyled(first, last);
     if (m_exact < lines && !m_background->isActive())
         m_background->start();
 }

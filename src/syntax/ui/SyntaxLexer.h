@@ -57,6 +57,14 @@ public:
     /// Whether the character at a control position is program text to the highlighter (not inside
     /// a comment or a literal); styles the position's line from its stored state.
     bool isCodeAt(long position) const;
+    /// How a line's style bytes were set: 0 not yet, 1 from an approximate state, 2 exactly.
+    int lineQuality(int line) const;
+    /// Whether the definition marks text of a control style for spell checking. Elements that
+    /// differ in this never share a style.
+    bool isSpellCheckedStyle(int style) const
+    {
+        return style >= 0 && style < static_cast<int>(m_styleSpell.size()) && m_styleSpell[static_cast<size_t>(style)];
+    }
     /// Whether the background pass has reached the end of the document.
     bool backgroundDone() const;
     /// Lines from the top whose engine state is exact.
@@ -79,13 +87,17 @@ public:
     /// A style's text and background on paper; nullopt when no paper look was set.
     std::optional<std::pair<QColor, QColor>> paperLook(int style) const;
 
+Q_SIGNALS:
+    /// Lines were given their style bytes (again): what they show may have changed.
+    void linesStyled(int first, int last);
+
 private:
     void onModified(int position, int type);
     void syncLineCount();
     void styleLines(int first, int last);
     void stylePlainLong(long from, long to);
     // The next free style number with this look; 0 (plain text) when none is left.
-    int addStyle(int bits, const QColor& text, const QColor& paper);
+    int addStyle(int bits, const QColor& text, const QColor& paper, bool spellChecked = false);
     void refreshShownLines();
     void runBackgroundSlice();
     void startPass();
@@ -118,6 +130,7 @@ private:
     std::vector<int> m_styleBits; // control style -> ElementStyleBit set
     std::vector<QColor> m_styleText, m_stylePaper;
     std::vector<std::pair<QColor, QColor>> m_paperLook; // control style -> text and background on paper
+    std::vector<bool> m_styleSpell; // control style -> marked for spell checking
     int m_plainTwin = 0; // looks like style 0; marks the gaps between words of very long lines
     std::unique_ptr<LineStyler> m_styler;
     std::vector<KSyntaxHighlighting::State> m_states; // engine state at the end of each line; none when line-local

@@ -373,6 +373,7 @@ TEST_F(DialogLayout, TabFollowsTheVisualOrder)
          page(2)},
         {"TOpcje",
          options("cb_KolorowanieNawiasow cb_KolorujNawiasyText cb_KolorujNawiasyTlo cb_SavePositionAndSize "
+                 "cb_SprawdzajPisownie cb_JezykPisowni bt_KolorPodkreslenia "
                  "cb_KolorujLacza rb_OpenURLClick rb_OpenURLCtrl cb_StyleLacza cb_LoczePogrubione cb_LoczeKursywa "
                  "cb_LoczePodkreslone cb_LoczePrzekreslone cb_KolorLaczaText cb_KolorLaczaTlo rb_WielkoscWProc "
                  "rb_WielkoscWPix se_WielkoscPaska"),
