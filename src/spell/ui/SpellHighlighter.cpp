@@ -50,7 +50,9 @@ SpellHighlighter::SpellHighlighter(Editor& editor, QObject* parent)
     connect(m_loadSoon, &QTimer::timeout, this, [this] {
         if (m_loading)
             return; // loadFinished asks again
-        if (m_enabled && !m_checker)
+        // An empty document has nothing to check: the dictionaries (tens of megabytes) wait for
+        // the first text, so an empty start-up stays as small as it was.
+        if (m_enabled && !m_checker && m_editor.length() > 0)
             startLoading();
     });
 
@@ -65,7 +67,11 @@ SpellHighlighter::SpellHighlighter(Editor& editor, QObject* parent)
                 onBeforeChange(position);
         });
     connect(sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { scheduleShown(0); });
-    connect(&m_editor, &Editor::textChanged, this, [this] { scheduleShown(0); });
+    connect(&m_editor, &Editor::textChanged, this, [this] {
+        if (m_enabled && !m_checker && !m_loader && !m_loading)
+            loadSoon();
+        scheduleShown(0);
+    });
     connect(&m_editor, &Editor::caretMoved, this, &SpellHighlighter::pauseBackground);
     connect(&m_editor, &Editor::loadStarted, this, [this] {
         m_loading = true;

@@ -105,6 +105,18 @@ TEST_F(SpellEditorTest, PlainTextIsUnderlinedAndFollowsTyping)
     EXPECT_EQ(underlinedWords(), (QStringList { "lnia", "zolw", "błendem" }));
 }
 
+// The dictionaries take tens of megabytes: an empty window at rest holds none until text comes.
+TEST_F(SpellEditorTest, AnEmptyDocumentLoadsNoDictionaryUntilTextComes)
+{
+    spell();
+    QTest::qWait(300);
+    EXPECT_TRUE(spell().isEnabled());
+    EXPECT_FALSE(spell().isReady());
+    window->editor().replaceSelection(QStringLiteral("Mój zolw"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return spell().isReady(); }, 20000));
+    EXPECT_EQ(underlinedWords(), (QStringList { "zolw" }));
+}
+
 TEST_F(SpellEditorTest, CodeIsUnderlinedInCommentsAndStringsOnly)
 {
     spell();
