@@ -36,7 +36,8 @@ class RecoveryFeature : public QObject
 public:
     /// Typing that pauses this long is written; continuous typing at least this often.
     static constexpr int kPauseMs = 400;
-    static constexpr int kLongestWaitMs = 4000;
+    // A second at most: a kill in the middle of typing loses no more than that.
+    static constexpr int kLongestWaitMs = 1000;
 
     explicit RecoveryFeature(MainWindow& window);
     /// Writes what is pending and waits for it: a window that goes without the user deciding

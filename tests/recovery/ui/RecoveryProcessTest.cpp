@@ -159,9 +159,11 @@ TEST_F(RecoveryProcess, ContinuousTypingLosesAtMostTheLastFewSeconds)
     Running& again = start();
     const QString recovered = call<QString>(again, QStringLiteral("Text"));
     EXPECT_TRUE(typed.startsWith(recovered));
+    // Written at least every second while typing goes on: what was typed 2.5 s before the kill
+    // is there, with room for the bus and a busy machine.
     int mustHave = 0;
     for (const auto& [time, length] : progress)
-        if (time <= killedAt - 5000)
+        if (time <= killedAt - 2500)
             mustHave = length;
     EXPECT_GT(mustHave, 0);
     EXPECT_GE(recovered.size(), mustHave);
