@@ -831,6 +831,26 @@ std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choi
     return scanInParts(size, parts, FormatScan(choice), peek, scanRange);
 }
 
+// The whole file's format: in parts on threads where the device allows it, else in one pass.
+std::optional<FormatScan> scanWholeFile(QIODevice& file, EncodingChoice choice, qint64 piece, int threads,
+                                        bool sizes)
+{
+    std::optional<FormatScan> scanned = scanFileInParts(file, choice, piece, threads);
+    if (scanned)
+        return scanned;
+    scanned.emplace(choice, sizes);
+    QByteArray buffer(static_cast<int>(piece), Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), piece);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        scanned->feed(buffer.constData(), n);
+    }
+    return scanned;
+}
+
 // The first pass over text in memory; big texts in one thread per processor. Without `sizes` the
 // Windows-1250 size of the editor form is not counted.
 FormatScan scanBytes(const QByteArray& bytes, EncodingChoice choice, bool sizes)
@@ -1201,19 +1221,9 @@ std::optional<ByteFormat> detectFileByteFormat(QIODevice& file, EncodingChoice c
         *utf16 = false;
     if (!file.seek(0))
         return std::nullopt;
-    std::optional<FormatScan> scanned = scanFileInParts(file, choice, kPiece, 0);
-    if (!scanned) {
-        scanned.emplace(choice, false);
-        QByteArray piece(static_cast<int>(kPiece), Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = file.read(piece.data(), kPiece);
-            if (n < 0)
-                return std::nullopt;
-            if (n == 0)
-                break;
-            scanned->feed(piece.constData(), n);
-        }
-    }
+    const std::optional<FormatScan> scanned = scanWholeFile(file, choice, kPiece, 0, false);
+    if (!scanned)
+        return std::nullopt;
     if (scanned->utf16()) {
         if (utf16)
             *utf16 = true;
@@ -1230,18 +1240,9 @@ std::optional<TextFormat> readEditorText(QIODevice& file, EncodingChoice choice,
     QByteArray piece(static_cast<int>(kPiece), Qt::Uninitialized);
     if (!file.seek(0))
         return std::nullopt;
-    std::optional<FormatScan> scanned = scanFileInParts(file, choice, kPiece, scanThreads);
-    if (!scanned) {
-        scanned.emplace(choice);
-        for (;;) {
-            const qint64 n = file.read(piece.data(), kPiece);
-            if (n < 0)
-                return std::nullopt;
-            if (n == 0)
-                break;
-            scanned->feed(piece.constData(), n);
-        }
-    }
+    std::optional<FormatScan> scanned = scanWholeFile(file, choice, kPiece, scanThreads, true);
+    if (!scanned)
+        return std::nullopt;
     FormatScan& scan = *scanned;
     if (!file.seek(0))
         return std::nullopt;
