@@ -1,3 +1,5 @@
+#include "app/AfterFirstPaint.h"
+#include "app/Editor.h"
 #include "app/HighDpi.h"
 #include "app/MainWindow.h"
 #include "app/ScriptingService.h"
@@ -60,12 +62,18 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(kalmo::programVersion());
     // Ties the window to the installed desktop entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral("kalmo"));
-    QApplication::setWindowIcon(kalmo::programIcon());
     kalmo::installTranslators(app);
 
     kalmo::MainWindow window(QApplication::arguments());
     kalmo::ScriptingService::expose(window);
     kalmo::RecoveryFeature::startProgram(window);
+    // Looking the icon up in the icon themes takes a noticeable part of the start-up; the window
+    // manager takes the icon just as well a moment after the window appears.
+    kalmo::afterFirstPaint(&window, [] {
+        kalmo::traceEvent("started");
+        QApplication::setWindowIcon(kalmo::programIcon());
+        kalmo::trimHeapWhenIdle();
+    });
     window.show();
     return QApplication::exec();
 }

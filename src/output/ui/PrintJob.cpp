@@ -49,22 +49,8 @@ std::function<void(QPrinter&, QWidget*)>& PrintJob::printerSetupDialog()
 PrintJob::PrintJob(MainWindow& window)
     : QObject(&window)
     , m_window(window)
-    , m_printer(new DocumentPrinter)
-    , m_pageSetup(new PageSetupDialog(&window))
-    , m_preview(new PrintPreviewWindow(*m_printer, &window))
 {
     setObjectName(kObjectName);
-    // The preview prints every page, whatever range the print dialog was last given.
-    m_preview->onPrint = [this] {
-        m_printer->setPrintRange(QPrinter::AllPages);
-        m_printer->setFromTo(0, 0);
-        printLines(-1, -1);
-    };
-    m_pageSetup->onPreview = [this] {
-        attach(true);
-        m_pageSetup->store(m_printer->settings());
-        showPreview();
-    };
 }
 
 PrintJob::~PrintJob()
@@ -75,6 +61,40 @@ PrintJob::~PrintJob()
     delete m_printer;
 }
 
+DocumentPrinter& PrintJob::printer()
+{
+    if (!m_printer)
+        m_printer = new DocumentPrinter;
+    return *m_printer;
+}
+
+PageSetupDialog& PrintJob::pageSetup()
+{
+    if (!m_pageSetup) {
+        m_pageSetup = new PageSetupDialog(&m_window);
+        m_pageSetup->onPreview = [this] {
+            attach(true);
+            m_pageSetup->store(printer().settings());
+            showPreview();
+        };
+    }
+    return *m_pageSetup;
+}
+
+PrintPreviewWindow& PrintJob::preview()
+{
+    if (!m_preview) {
+        m_preview = new PrintPreviewWindow(printer(), &m_window);
+        // The preview prints every page, whatever range the print dialog was last given.
+        m_preview->onPrint = [this] {
+            m_printer->setPrintRange(QPrinter::AllPages);
+            m_printer->setFromTo(0, 0);
+            printLines(-1, -1);
+        };
+    }
+    return *m_preview;
+}
+
 PrintJob* PrintJob::of(const QObject* window)
 {
     return window ? window->findChild<PrintJob*>(kObjectName, Qt::FindDirectChildrenOnly) : nullptr;
@@ -82,7 +102,7 @@ PrintJob* PrintJob::of(const QObject* window)
 
 void PrintJob::attach(bool forPreview)
 {
-    PrintSettings& s = m_printer->settings();
+    PrintSettings& s = printer().settings();
     s.title = m_window.fileName();
     QsciScintilla* sci = m_window.editor().widget();
     s.tabWidth = static_cast<int>(sci->SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH));
@@ -95,23 +115,25 @@ void PrintJob::attach(bool forPreview)
 
 void PrintJob::showPageSetup(int page)
 {
-    m_pageSetup->load(m_printer->settings(), page);
-    if (m_pageSetup->exec() == QDialog::Accepted)
-        m_pageSetup->store(m_printer->settings());
+    PageSetupDialog& dialog = pageSetup();
+    dialog.load(printer().settings(), page);
+    if (dialog.exec() == QDialog::Accepted)
+        dialog.store(printer().settings());
 }
 
 void PrintJob::showPreview()
 {
     attach(true);
-    m_preview->start(m_window.editor().widget());
-    m_preview->setWindowState(m_preview->windowState() | Qt::WindowMaximized);
-    m_preview->exec();
+    PrintPreviewWindow& window = preview();
+    window.start(m_window.editor().widget());
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    window.exec();
 }
 
 void PrintJob::print()
 {
     Editor& editor = m_window.editor();
-    QPrinter& printer = *m_printer;
+    QPrinter& printer = this->printer();
     printer.setCopyCount(1);
     // Print to file is offered ticked: a PDF beside the document, or in the home folder.
     if (printer.outputFileName().isEmpty()) {
@@ -124,7 +146,7 @@ void PrintJob::print()
     if (!printDialog()(printer, &m_window, editor.hasSelection()))
         return;
     attach(false);
-    printer.setDocName(m_printer->settings().title);
+    printer.setDocName(this->printer().settings().title);
     int from = -1;
     int to = -1;
     if (printer.printRange() == QPrinter::Selection && editor.hasSelection()) {
@@ -144,7 +166,7 @@ void PrintJob::printLines(int from, int to)
     Editor& editor = m_window.editor();
     // Each print gets a printer of its own: the job's printer only keeps the choices, so a failed
     // print cannot leave it active and refusing every later one.
-    const std::unique_ptr<DocumentPrinter> printer = m_printer->freshCopy();
+    const std::unique_ptr<DocumentPrinter> printer = this->printer().freshCopy();
     // A file is written whole or not at all: printed beside, then put in place by the atomic save.
     const QString target = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
     QTemporaryDir scratch;
@@ -173,7 +195,7 @@ void PrintJob::registerCommands(CommandRegistry& commands)
         .caption = QStringLiteral("Ustawienia drukarki i strony"),
         .handler = QStringLiteral("Ustawieniadrukarkiistrony1Click"),
         .placements = { { file, 400, {}, {}, true } },
-        .run = [this] { printerSetupDialog()(*m_printer, &m_window); } });
+        .run = [this] { printerSetupDialog()(printer(), &m_window); } });
     commands.add({ .name = QStringLiteral("Marginesyistylwydruku1"),
         .caption = QStringLiteral("Marginesy i styl wydruku"),
         .handler = QStringLiteral("Marginesyistylwydruku1Click"),

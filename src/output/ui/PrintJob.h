@@ -1,7 +1,8 @@
 #pragma once
 // The main window's print job (`SynEditPrint`) and its five commands of "&Plik": printer setup,
 // the page-setup dialog on either page, preview and print. The job's settings live in memory for
-// the run; the page-setup dialog and the preview window are created with the job and kept.
+// the run; the printer, the page-setup dialog and the preview window are created at their first
+// use (a printer asks the print system for its defaults) and kept.
 
 #include <QObject>
 #include <functional>
@@ -34,9 +35,9 @@ public:
 
     void registerCommands(CommandRegistry& commands);
 
-    DocumentPrinter& printer() { return *m_printer; }
-    PageSetupDialog& pageSetup() { return *m_pageSetup; }
-    PrintPreviewWindow& preview() { return *m_preview; }
+    DocumentPrinter& printer();
+    PageSetupDialog& pageSetup();
+    PrintPreviewWindow& preview();
 
     /// "Marginesy i styl wydruku" (page 0) and "Nagłówek i stopka" (page 1).
     void showPageSetup(int page);
@@ -55,9 +56,9 @@ private:
     void printLines(int from, int to);
 
     MainWindow& m_window;
-    DocumentPrinter* m_printer;
-    PageSetupDialog* m_pageSetup;
-    PrintPreviewWindow* m_preview;
+    DocumentPrinter* m_printer = nullptr;
+    PageSetupDialog* m_pageSetup = nullptr;
+    PrintPreviewWindow* m_preview = nullptr;
 };
 
 } // namespace kalmo::output

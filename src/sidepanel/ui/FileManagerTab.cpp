@@ -84,7 +84,6 @@ FileManagerTab::FileManagerTab(MainWindow& window, QWidget* parent)
     m_folders = new QFileSystemModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setReadOnly(true);
-    m_folders->sort(0, Qt::AscendingOrder);
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("dfsSystemTreeView1"));
     m_tree->setModel(m_folders);
@@ -333,6 +332,12 @@ void FileManagerTab::setRoot(const QString& path, const QString& caption)
     m_rootPath = path;
     m_rootLabel->setText(caption);
     m_folders->setRootPath(path);
+    // Sorted once there is a root: sorting the empty model reads the working folder, a cost the
+    // start-up would pay with the panel hidden.
+    if (!m_foldersSorted) {
+        m_folders->sort(0, Qt::AscendingOrder);
+        m_foldersSorted = true;
+    }
     const QModelIndex root = m_folders->index(path);
     // The tree shows the root's sub-folders; the list its files until a folder is chosen.
     m_tree->setRootIndex(root);

@@ -105,6 +105,7 @@ private:
     QString m_chosenFile;
     int m_viewStyle = 1;
     bool m_recentMode = false;
+    bool m_foldersSorted = false;
     bool m_settingUp = false;
     QPointer<FolderOrganiser> m_organiser;
 };

@@ -70,8 +70,12 @@ SyntaxController::SyntaxController(MainWindow& window)
     });
     window.addStartupHook(MainWindow::StepHighlighterSettings, [this] { m_set.loadStored(SettingsStore::instance()); });
     window.addStartupHook(MainWindow::StepUrlHighlighting, [this] {
-        // The link colours are read again here, after everything else of the start-up.
-        m_set.styles(kUrlComponent).load(SettingsStore::instance(), highlighterKey(kUrlComponent));
+        // The link colours are read again here, after everything else of the start-up. Without
+        // stored ones there is nothing to read: building the styles would load every colouring
+        // definition before the window first shows.
+        SettingsStore& store = SettingsStore::instance();
+        if (store.keyExists(highlighterKey(kUrlComponent)))
+            m_set.styles(kUrlComponent).load(store, highlighterKey(kUrlComponent));
     });
 }
 
