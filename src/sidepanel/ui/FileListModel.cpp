@@ -23,8 +23,6 @@ FileListModel::FileListModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_watcher(new QFileSystemWatcher(this))
     , m_changed(new QTimer(this))
-    // One icon for every row: asking the icon theme per file costs more than the listing.
-    , m_fileIcon(QFileIconProvider().icon(QFileIconProvider::File))
 {
     // A burst of changes (a copy of many files) reads the folder once.
     m_changed->setSingleShot(true);
@@ -148,7 +146,13 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
             return {};
         }
     case Qt::DecorationRole:
-        return index.column() == NameColumn ? QVariant(m_fileIcon) : QVariant();
+        if (index.column() != NameColumn)
+            return {};
+        // One icon for every row: asking the icon theme per file costs more than the listing.
+        // Asked for when first drawn, not with the hidden panel at start-up.
+        if (m_fileIcon.isNull())
+            m_fileIcon = QFileIconProvider().icon(QFileIconProvider::File);
+        return m_fileIcon;
     case Qt::TextAlignmentRole:
         return index.column() == SizeColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     default:

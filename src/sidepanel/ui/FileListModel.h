@@ -57,7 +57,7 @@ private:
     std::vector<QThread*> m_running;
     QFileSystemWatcher* m_watcher;
     QTimer* m_changed;
-    QIcon m_fileIcon;
+    mutable QIcon m_fileIcon;
 };
 
 } // namespace kalmo
