@@ -13,8 +13,14 @@ Replace all: a copy of the file is opened, each editor's replace dialog is fille
 "b" (case-sensitive, plain text, whole document), and the time from the replace-all key to idle is
 measured; the result is saved and its "a" and "b" bytes compared with `sed s/a/b/g` of the original.
 
+Empty start-up (--measure startup): each editor started with no file and a fresh profile, in
+interleaved rounds: launch -> window shown, the resident memory at rest (VmRSS 2 s after the CPU went
+quiet) and the peak (VmHWM). "Shown" is the moment the window manager maps the editor's first window
+(xev on the root window), for every editor alike; kalmo's first paint (trace) is printed beside it.
+
 usage: run.py KALMO [--work DIR] [--rounds N] [--only NAME ...] [--editors kalmo,kate,geany]
-              [--measure open,replace] [--display :N]
+              [--measure open,replace,startup] [--startup-editors kalmo,featherpad,geany,kate]
+              [--display :N]
 """
 import argparse
 import os
@@ -355,6 +361,133 @@ def measure_replace(editor, kalmo, source):
     return r
 
 
+# ---- empty start-up ---------------------------------------------------------------------------------
+
+def launch_empty(editor, kalmo, home, trace_path):
+    """Starts an editor with no file and a fresh profile in `home`."""
+    if editor == "kalmo":
+        return launch(editor, kalmo, "", home, trace_path)
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
+               XDG_CACHE_HOME=f"{home}/.cache")
+    cmd = {"kate": ["kate", "-n"], "geany": ["geany", "-i", "-c", f"{home}/geany"]}.get(editor, [editor])
+    return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+
+
+def resident_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+class MapWatch(threading.Thread):
+    """The moments top-level windows are mapped (the window manager's frames, children of the root), as X
+    reports them: polling for a visible window costs a process per look and lags by tens of milliseconds."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.maps = []
+        self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.start()
+        time.sleep(0.3)  # connected before anything is launched
+
+    def run(self):
+        for line in self.proc.stdout:
+            if line.startswith("MapNotify event"):
+                self.maps.append(now())
+
+    def first_after(self, t0, timeout):
+        deadline = now() + timeout
+        while now() < deadline:
+            later = [t for t in self.maps if t >= t0]
+            if later:
+                return later[0]
+            time.sleep(0.005)
+        return None
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def measure_startup(editor, kalmo):
+    """Launch -> window shown (and, for kalmo, its first paint), memory at rest and peak memory."""
+    home = tempfile.mkdtemp(prefix=f"bench-{editor}-")
+    trace = Trace(os.path.join(home, "trace.txt"))
+    r = {}
+    if editor == "kalmo":
+        answer_first_run(kalmo, home, trace.path)
+    maps = MapWatch()
+    t0 = now()
+    proc = launch_empty(editor, kalmo, home, trace.path)
+    sampler = CpuSampler(proc.pid)
+    try:
+        shown = maps.first_after(t0, TIMEOUT)
+        r["shown"] = (shown - t0) * 1000 if shown else None
+        sampler.wait_idle(t0)
+        if editor == "kalmo":
+            paint = trace.first("paint", t0)
+            r["painted"] = (paint - t0) * 1000 if paint else None
+        time.sleep(2.0)
+        r["rest_mb"] = (resident_kb(proc.pid) or 0) / 1024
+        r["peak_mb"] = (peak_kb(proc.pid) or 0) / 1024
+    finally:
+        maps.close()
+        sampler.running = False
+        stop(proc)
+        shutil.rmtree(home, ignore_errors=True)
+    return r
+
+
+def measure_startups(kalmo, rounds, editors):
+    """Interleaved rounds of every installed editor; returns editor -> list of results."""
+    if not shutil.which("xev"):
+        print("empty start-up: needs xev (apt-get install x11-utils)", flush=True)
+        return {}
+    present = [e for e in editors if e == "kalmo" or shutil.which(e)]
+    missing = [e for e in editors if e not in present]
+    if missing:
+        print("empty start-up: not installed, left out: " + " ".join(missing), flush=True)
+    results = {}
+    for rnd in range(rounds):
+        for editor in present:
+            r = measure_startup(editor, kalmo)
+            results.setdefault(editor, []).append(r)
+            print(f"round {rnd + 1} empty start-up {editor}: " +
+                  ", ".join(f"{k}={fmt(v)}" for k, v in r.items()), flush=True)
+    return results
+
+
+def print_startups(results):
+    def med(editor, key):
+        vals = [r[key] for r in results.get(editor, []) if r.get(key) is not None]
+        return statistics.median(vals) if vals else None
+
+    print()
+    print("empty start-up, median of the rounds")
+    print("| editor | window shown ms | first paint ms | RSS at rest MiB | peak MiB |")
+    print("|---|---|---|---|---|")
+    for editor in results:
+        print(f"| {editor} | {fmt(med(editor, 'shown'))} | {fmt(med(editor, 'painted'))} | "
+              f"{med(editor, 'rest_mb') or 0:.1f} | {med(editor, 'peak_mb') or 0:.1f} |")
+    if "kalmo" in results:
+        print()
+        print("kalmo / peer, empty start-up (below 1 is faster or smaller):")
+        for peer in [e for e in results if e != "kalmo"]:
+            parts = []
+            for key, label in (("shown", "window shown"), ("rest_mb", "RSS at rest"), ("peak_mb", "peak memory")):
+                a, b = med("kalmo", key), med(peer, key)
+                if a is not None and b:
+                    parts.append(f"{label} {a / b:.2f}")
+            print(f"  vs {peer}: " + ", ".join(parts))
+
+
 def start_display(display):
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -411,7 +544,9 @@ def main():
     ap.add_argument("--rounds", type=int, default=2)
     ap.add_argument("--only", nargs="*")
     ap.add_argument("--editors", default="kalmo,kate,geany")
-    ap.add_argument("--measure", default="open,replace", help="open (with its keys) and/or replace")
+    ap.add_argument("--measure", default="open,replace", help="open (with its keys), replace and/or startup")
+    ap.add_argument("--startup-editors", default="kalmo,featherpad,geany,kate",
+                    help="the editors of the empty start-up (those not installed are left out)")
     ap.add_argument("--display", default=os.environ.get("KALMO_BENCH_DISPLAY", ":47"),
                     help="the virtual X server's display (default $KALMO_BENCH_DISPLAY or :47)")
     args = ap.parse_args()
@@ -431,8 +566,10 @@ def main():
             gen = [str(a) for a in FILES[name][0]]
             subprocess.run([sys.executable, os.path.join(HERE, "generate.py"), gen[0], path] + gen[1:], check=True)
     procs = start_display(args.display)
-    results, replaces = {}, {}
+    results, replaces, startups = {}, {}, {}
     try:
+        if "startup" in measures:
+            startups = measure_startups(os.path.abspath(args.kalmo), args.rounds, args.startup_editors.split(","))
         for rnd in range(args.rounds):
             for name in opened:
                 for editor in editors:
@@ -491,6 +628,9 @@ def main():
 
     if replaced:
         print_replaces(replaced, editors, replaces)
+
+    if startups:
+        print_startups(startups)
 
 
 if __name__ == "__main__":
