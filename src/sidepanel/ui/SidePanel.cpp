@@ -17,6 +17,7 @@
 #include "sidepanel/ui/TabRows.h"
 
 #include <QBoxLayout>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTabWidget>
 
@@ -78,21 +79,48 @@ SidePanel::SidePanel(MainWindow& window)
 {
     setObjectName(QStringLiteral("SidePanel"));
     QWidget* bar = window.helpBar();
+    // The layout is there from the start: the window shows the bar only once it has one.
     auto* layout = new QVBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_asciiTab = new AsciiPictureTab(window);
+    m_autotextTab = new AutotextTab(window);
+    // Hidden in the bar until the tabbed control takes them.
+    for (QWidget* tab : earlyTabs()) {
+        tab->setParent(bar);
+        tab->hide();
+    }
+
+    buildSplitter();
+    bar->installEventFilter(this);
+    window.installEventFilter(this);
+}
+
+std::vector<QWidget*> SidePanel::earlyTabs() const
+{
+    return { m_asciiTab, m_autotextTab, m_contactsTab, m_fragmentTab };
+}
+
+void SidePanel::build()
+{
+    if (m_pages)
+        return;
+    QWidget* bar = m_window.helpBar();
+    auto* layout = static_cast<QBoxLayout*>(bar->layout());
     m_pages = new QTabWidget(bar);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
 
-    m_fileTab = new FileManagerTab(window);
-    m_linesTab = new LinesTab(window);
-    m_symbolTab = new SymbolTab(window.editor());
-    m_asciiTab = new AsciiPictureTab(window);
-    m_colourTab = new ColourTab(window.editor());
-    m_autotextTab = new AutotextTab(window);
-    m_emoticonTab = new EmoticonTab(window);
-    m_dateTab = new DateTab(window);
-    m_languageTab = new LanguageTab(window);
+    m_fileTab = new FileManagerTab(m_window);
+    m_linesTab = new LinesTab(m_window);
+    m_symbolTab = new SymbolTab(m_window.editor());
+    m_colourTab = new ColourTab(m_window.editor());
+    m_emoticonTab = new EmoticonTab(m_window);
+    m_dateTab = new DateTab(m_window);
+    m_languageTab = new LanguageTab(m_window);
+    // Out of the window and in again with the rest, in tab order: the keyboard's focus chain then
+    // runs through the tabs as if they had all been made now.
+    for (QWidget* tab : earlyTabs())
+        tab->setParent(nullptr);
     m_pages->addTab(m_fileTab, QStringLiteral("Menedżer plików"));
     m_pages->addTab(m_linesTab, QStringLiteral("Linia"));
     m_pages->addTab(m_symbolTab, QStringLiteral("Symbol"));
@@ -136,11 +164,32 @@ SidePanel::SidePanel(MainWindow& window)
     // Tab goes from the tab row into the page shown, before the text beside the bar.
     QWidget::setTabOrder(m_tabRows, m_pages);
     connect(m_pages, &QTabWidget::currentChanged, this, &SidePanel::tabActivated);
-
-    buildSplitter();
-    bar->installEventFilter(this);
-    window.installEventFilter(this);
 }
+
+QTabWidget* SidePanel::pages()
+{
+    build();
+    return m_pages;
+}
+
+TabRows* SidePanel::tabRows()
+{
+    build();
+    return m_tabRows;
+}
+
+ColourTab* SidePanel::colours()
+{
+    build();
+    return m_colourTab;
+}
+
+bool SidePanel::hasAsciiPictures() const
+{
+    const QListWidget* list = m_asciiTab->list();
+    return list && list->isEnabled() && list->count() > 0;
+}
+
 
 SidePanel* SidePanel::of(const QObject* window)
 {
@@ -190,6 +239,7 @@ bool SidePanel::eventFilter(QObject* watched, QEvent* event)
 
 void SidePanel::loadLibraries()
 {
+    build();
     m_symbolTab->reset();
     m_emoticonTab->load();
     m_dateTab->rebuild();
@@ -219,11 +269,13 @@ void SidePanel::setAutotextCategories(const QStringList& names)
 
 void SidePanel::refreshSymbolGrid()
 {
-    m_symbolTab->refreshGrid();
+    if (m_symbolTab)
+        m_symbolTab->refreshGrid();
 }
 
 void SidePanel::insertSymbol()
 {
+    build();
     m_symbolTab->insertSymbol();
 }
 

@@ -2,10 +2,14 @@
 // The help bar (Panel1): the tabbed control PageControl1 with its eleven tabs (each a class of its
 // own), its tab row in several rows, the splitter or spacer beside it, and the loading of the
 // libraries. One SidePanel lives as a child of the main window; the side-panel feature creates it
-// and hooks it into the window's placeholder.
+// and hooks it into the window's placeholder. Most tabs are built when the bar is first shown or
+// asked for: a bar many users never switch on costs neither start-up time nor memory. The tabs
+// whose lists fill menus at every showing of the window (ASCII pictures, autotext, code fragments)
+// and the contacts exist from the start.
 
 #include <QObject>
 #include <functional>
+#include <vector>
 
 class QTabWidget;
 class QWidget;
@@ -36,11 +40,16 @@ public:
     /// The panel of a main window (nullptr when the feature is not installed).
     static SidePanel* of(const QObject* window);
 
-    QTabWidget* pages() const { return m_pages; }
-    TabRows* tabRows() const { return m_tabRows; }
+    /// The tabbed control and the tab row; asking builds the panel.
+    QTabWidget* pages();
+    TabRows* tabRows();
+    ColourTab* colours();
+    /// The file manager once the panel is built, nullptr before: it takes its settings when built.
     FileManagerTab* fileManager() const { return m_fileTab; }
-    ColourTab* colours() const { return m_colourTab; }
-    /// The symbol grid takes the editor's font and page colour (after the options change them).
+    /// Whether the ASCII picture list has pictures (the "ASCII obrazek" sub-menus show only then).
+    bool hasAsciiPictures() const;
+    /// The symbol grid takes the editor's font and page colour (after the options change them);
+    /// a grid not built yet takes them when it is.
     void refreshSymbolGrid();
 
     /// Loads every library of the panel (switched on; start-up with the panel on).
@@ -55,6 +64,10 @@ public:
     void insertAsciiPicture(const QString& path);
 
 private:
+    /// Builds the tabbed control with every tab and the tab row, once.
+    void build();
+    /// The tabs there from the start.
+    std::vector<QWidget*> earlyTabs() const;
     void buildSplitter();
     void placeSplitter();
     void tabActivated(int index);

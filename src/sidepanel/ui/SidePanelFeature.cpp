@@ -5,8 +5,6 @@
 #include "app/MainWindow.h"
 #include "sidepanel/ui/SidePanel.h"
 
-#include <QListWidget>
-#include <QTabWidget>
 
 namespace kalmo
 {
@@ -18,10 +16,7 @@ KALMO_FEATURE(SidePanel, 330)
     const QString contextInsert = kContextMenu + QStringLiteral("/Wstaw");
     ctx.commands.addSubmenu(insertMenu, QStringLiteral("ASCII obrazek"), 315, QStringLiteral("ASCIIobrazek1"));
     ctx.commands.addSubmenu(contextInsert, QStringLiteral("ASCII obrazek"), 125, QStringLiteral("ASCIIobrazek2"));
-    const auto picturesListed = [panel] {
-        const auto* list = panel->pages()->findChild<QListWidget*>(QStringLiteral("lb_ASCIIArt"));
-        return list && list->isEnabled() && list->count() > 0;
-    };
+    const auto picturesListed = [panel] { return panel->hasAsciiPictures(); };
     ctx.commands.setSubmenuVisibleRule(insertMenu + QStringLiteral("/ASCII obrazek"), picturesListed);
     ctx.commands.setSubmenuVisibleRule(contextInsert + QStringLiteral("/ASCII obrazek"), picturesListed);
 }

@@ -13,6 +13,9 @@
 #include <QFileSystemModel>
 #include <QIcon>
 #include <QListView>
+#include <QTabWidget>
+#include <QListWidget>
+#include <QMenu>
 #include <QPrinter>
 #include <QTest>
 #include <QTreeView>
@@ -121,6 +124,31 @@ TEST_F(RightAfterStart, TheSidePanelSwitchedOnListsSortedFoldersAndFilesWithIcon
     ASSERT_NE(list, nullptr);
     const QVariant icon = list->model()->index(0, 0).data(Qt::DecorationRole);
     EXPECT_FALSE(icon.value<QIcon>().isNull());
+}
+
+TEST_F(RightAfterStart, ThePanelNeverShownStillFillsTheMenusAndBuildsWholeWhenAskedFor)
+{
+    startWindow();
+    SidePanel* panel = SidePanel::of(window.get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->fileManager(), nullptr) << "the hidden panel was built at start-up";
+    // The shipped ASCII pictures fill the sub-menu, which shows, without the panel.
+    QMenu* menu = window->commands().menu(QStringLiteral("&Wstaw/ASCII obrazek"));
+    ASSERT_NE(menu, nullptr);
+    const int pictures = static_cast<int>(menu->actions().size());
+    EXPECT_GT(pictures, 0);
+    EXPECT_TRUE(panel->hasAsciiPictures());
+    window->commands().refresh(QStringLiteral("&Wstaw"));
+    EXPECT_TRUE(menu->menuAction()->isVisible());
+    EXPECT_EQ(panel->fileManager(), nullptr);
+
+    // Asking for the tabs builds all eleven, the early ones with their lists as loaded.
+    ASSERT_EQ(panel->pages()->count(), 11);
+    ASSERT_NE(panel->fileManager(), nullptr);
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("lb_ASCIIArt"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), pictures);
+    EXPECT_EQ(panel->pages()->widget(3)->findChild<QListWidget*>(QStringLiteral("lb_ASCIIArt")), list);
 }
 
 } // namespace
