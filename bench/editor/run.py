@@ -68,15 +68,20 @@ def cpu_ticks(pid):
         return None
 
 
-def peak_kb(pid):
+def status_kb(pid, field):
+    """A kB figure of /proc/PID/status ("VmHWM", "VmRSS")."""
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
     except OSError:
         pass
     return None
+
+
+def peak_kb(pid):
+    return status_kb(pid, "VmHWM")
 
 
 def window_with(name):
@@ -374,17 +379,6 @@ def launch_empty(editor, kalmo, home, trace_path):
                             start_new_session=True)
 
 
-def resident_kb(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return None
-
-
 class MapWatch(threading.Thread):
     """The moments top-level windows are mapped (the window manager's frames, children of the root), as X
     reports them: polling for a visible window costs a process per look and lags by tens of milliseconds."""
@@ -435,7 +429,7 @@ def measure_startup(editor, kalmo):
             paint = trace.first("paint", t0)
             r["painted"] = (paint - t0) * 1000 if paint else None
         time.sleep(2.0)
-        r["rest_mb"] = (resident_kb(proc.pid) or 0) / 1024
+        r["rest_mb"] = (status_kb(proc.pid, "VmRSS") or 0) / 1024
         r["peak_mb"] = (peak_kb(proc.pid) or 0) / 1024
     finally:
         maps.close()
