@@ -65,10 +65,14 @@ void HighlighterSet::setFilter(const QString& component, const QString& filter)
 
 void HighlighterSet::loadStored(SettingsStore& store)
 {
+    // Which components have keys, read in one look rather than one per component: most have none.
+    QSet<QString> stored;
+    for (const QString& name : store.subKeys(kMainKey + QStringLiteral("\\Highlighters")))
+        stored.insert(name.toCaseFolded());
     for (const QString& component : creationOrder()) {
-        const QString key = highlighterKey(component);
-        if (!store.keyExists(key))
+        if (!stored.contains(component.toCaseFolded()))
             continue;
+        const QString key = highlighterKey(component);
         if (!store.subKeys(key).isEmpty())
             styles(component).load(store, key);
         if (store.isText(key, QStringLiteral("DefFilter")))

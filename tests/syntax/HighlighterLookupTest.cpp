@@ -202,6 +202,18 @@ TEST(StoredFilters, NonTextValuesAndMissingKeysLeaveTheBuiltInFilter)
     EXPECT_FALSE(store.keyExists(highlighterKey(QStringLiteral("SynJavaSyn1"))));
 }
 
+TEST(StoredFilters, AKeyWrittenInOtherLetterCaseIsRead)
+{
+    test::freshSettings();
+    SettingsStore& store = SettingsStore::instance();
+    // Key names are compared without regard to letter case, as an older version may have written them.
+    store.writeText(kMainKey + QStringLiteral("\\HIGHLIGHTERS\\syncppsyn1"), QStringLiteral("DefFilter"),
+        QStringLiteral("C++ (*.cxx)|*.cxx"));
+    HighlighterSet set;
+    set.loadStored(store);
+    EXPECT_EQ(set.filter(QStringLiteral("SynCppSyn1")), QStringLiteral("C++ (*.cxx)|*.cxx"));
+}
+
 TEST(TypeFont, DefaultsAndStoredValues)
 {
     test::freshSettings();
