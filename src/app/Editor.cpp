@@ -248,7 +248,10 @@ Editor::Editor(QWidget* parent) : QObject(parent)
                     m_column = {};
                 m_changeTimer->start();
             });
-    connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] { Q_EMIT caretMoved(); });
+    // The control's own caret signal counts the caret's column from the start of its line at every
+    // move, which on a line of megabytes costs more than the key itself; the caret's position alone
+    // tells whether it moved, and the column is counted where it is shown.
+    QObject::disconnect(m_sci, SIGNAL(SCN_UPDATEUI(int)), m_sci, SLOT(handleUpdateUI(int)));
     // The control zooms itself on Ctrl+wheel and its own zoom keys: every way ends here.
     connect(m_sci, &QsciScintillaBase::SCN_ZOOM, this, [this] {
         const int zoom = static_cast<int>(send(QsciScintillaBase::SCI_GETZOOM));
@@ -262,6 +265,10 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     });
     connect(m_sci, &QsciScintilla::modificationChanged, this, &Editor::modificationChanged);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        if (const long caret = send(QsciScintillaBase::SCI_GETCURRENTPOS); caret != m_caret) {
+            m_caret = caret;
+            Q_EMIT caretMoved();
+        }
         const bool over = send(QsciScintillaBase::SCI_GETOVERTYPE) != 0;
         if (over != m_overwrite) {
             m_overwrite = over;
@@ -427,7 +434,12 @@ void Editor::endLoad()
 {
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    send(QsciScintillaBase::SCI_GOTOPOS, 0);
+    // The caret at the start and the view at the top, without asking where the caret is drawn:
+    // that would lay out the whole first line, seconds for a line of megabytes before its colouring
+    // has cut it into pieces whose widths the control remembers.
+    send(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0);
+    send(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0);
+    send(QsciScintillaBase::SCI_SETXOFFSET, 0);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
     m_changeTimer->start();
     Q_EMIT loadFinished();

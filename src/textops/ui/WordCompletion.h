@@ -48,6 +48,7 @@ private:
     QStringList nearbyWords() const;
     const QStringList& keywords();
     QString lineText(long line) const;
+    QString textBeforeCaret() const;
 
     MainWindow& m_window;
     WordIndex m_index;
