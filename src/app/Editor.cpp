@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -54,18 +55,55 @@ bool tracing()
     return on;
 }
 
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// A key going down in the editor, as soon as it is known: a menu shortcut never arrives as a key
+// press, only as the question whether the editor wants it. A modifier alone acts on nothing.
+bool isKeyDown(QEvent* event)
+{
+    return (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+           !isModifierKey(static_cast<QKeyEvent*>(event)->key());
+}
+
 // Keys and paints of the editor, for the trace.
 class TraceFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress)
+        if (isKeyDown(event))
             traceEvent("key");
         else if (event->type() == QEvent::Paint)
             traceEvent("paint");
         return false;
     }
+};
+
+// The caret shows at once where a key or a click puts it and blinks from there. The control keeps
+// its own rhythm across moves: the caret could vanish right after it moved, and a blink repaint
+// followed every key within a fraction of a second. Restarted before the control acts, so the
+// caret's redraw joins the one the key causes.
+class CaretBlinkRestart : public QObject {
+public:
+    explicit CaretBlinkRestart(QsciScintilla* sci) : QObject(sci), m_sci(sci) { sci->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (isKeyDown(event) || event->type() == QEvent::MouseButtonPress) {
+            const long period = m_sci->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
+            if (period > 0) {
+                m_sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0UL);
+                m_sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, static_cast<unsigned long>(period));
+            }
+        }
+        return false;
+    }
+
+private:
+    QsciScintilla* m_sci;
 };
 
 void installTrace(QsciScintilla* sci)
@@ -277,6 +315,7 @@ Editor::Editor(QWidget* parent) : QObject(parent)
         }
         refreshLineNumbers();
     });
+    new CaretBlinkRestart(m_sci);
     installMouseSelection(m_sci, &g_columnMode);
     new EditorAccessibleEvents(this);
     applyCaretShape();
