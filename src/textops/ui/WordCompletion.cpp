@@ -84,11 +84,11 @@ WordCompletion::WordCompletion(MainWindow& window)
     m_again->setSingleShot(true);
     m_again->setInterval(kPauseMs);
     connect(m_again, &QTimer::timeout, this, [this] {
-        if (m_window.editor().utf8Size() <= kWalkAgainBytes)
+        if (!m_indexed || m_window.editor().utf8Size() <= kWalkAgainBytes)
             startIndex();
     });
     connect(&window.editor(), &Editor::textChanged, this, [this] {
-        if (m_indexed && !m_slices->isActive())
+        if ((m_indexed || m_walkWanted) && !m_slices->isActive())
             m_again->start();
     });
     // A new document forgets the old one's words; the walk starts again with the next completion.
@@ -97,6 +97,7 @@ WordCompletion::WordCompletion(MainWindow& window)
         m_again->stop();
         m_index.clear();
         m_indexed = false;
+        m_walkWanted = false;
         m_nextLine = -1;
     });
 }
@@ -144,6 +145,7 @@ QString WordCompletion::textBeforeCaret() const
 
 void WordCompletion::startIndex()
 {
+    m_walkWanted = false;
     m_indexed = true;
     m_nextLine = 0;
     m_again->stop();
@@ -240,8 +242,12 @@ QStringList WordCompletion::candidates()
     const QStringView prefix = wordBefore(before, static_cast<int>(before.size()));
     if (prefix.isEmpty())
         return {};
-    if (!m_indexed)
-        startIndex();
+    // The first walk waits for a pause in typing: on a big document it is seconds of work, which
+    // the list being shown now cannot use yet anyway.
+    if (!m_indexed && !m_walkWanted) {
+        m_walkWanted = true;
+        m_again->start();
+    }
     return completionList(prefix, { m_index.startingWith(prefix), nearbyWords(), keywords() }, m_collator);
 }
 
