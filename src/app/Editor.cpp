@@ -69,6 +69,12 @@ bool isKeyDown(QEvent* event)
            !isModifierKey(static_cast<QKeyEvent*>(event)->key());
 }
 
+bool isTyping(const QKeyEvent& key)
+{
+    return !key.text().isEmpty() && key.text().at(0).isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
 // Keys and paints of the editor, for the trace.
 class TraceFilter : public QObject {
 public:
@@ -92,7 +98,9 @@ public:
     explicit CaretBlinkRestart(QsciScintilla* sci) : QObject(sci), m_sci(sci) { sci->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (isKeyDown(event) || event->type() == QEvent::MouseButtonPress) {
+        // Typing shows the caret again by itself.
+        const bool typing = isKeyDown(event) && isTyping(*static_cast<QKeyEvent*>(event));
+        if ((isKeyDown(event) && !typing) || event->type() == QEvent::MouseButtonPress) {
             const long period = m_sci->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
             if (period > 0) {
                 m_sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0UL);
