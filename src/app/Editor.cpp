@@ -95,7 +95,12 @@ public:
 // caret's redraw joins the one the key causes.
 class CaretBlinkRestart : public QObject {
 public:
-    explicit CaretBlinkRestart(QsciScintilla* sci) : QObject(sci), m_sci(sci) { sci->installEventFilter(this); }
+    explicit CaretBlinkRestart(QsciScintilla* sci) : QObject(sci), m_sci(sci)
+    {
+        sci->installEventFilter(this);
+        // Clicks go to the view inside the control.
+        sci->viewport()->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* event) override
     {
         // Typing shows the caret again by itself.
