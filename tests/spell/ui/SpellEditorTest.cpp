@@ -105,6 +105,43 @@ TEST_F(SpellEditorTest, PlainTextIsUnderlinedAndFollowsTyping)
     EXPECT_EQ(underlinedWords(), (QStringList { "lnia", "zolw", "błendem" }));
 }
 
+TEST_F(SpellEditorTest, TypingOnScreenAndAnEditFarBelowAreUnderlinedWithoutAFullCheck)
+{
+    spell();
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("Mój żółw %1.").arg(i);
+    window->editor().loadText(lines.join(QStringLiteral("\r\n")));
+    // The words underlined now, as the shown check and the background pass leave them.
+    const auto underlinedNow = [this] {
+        QStringList out;
+        for (const auto& [from, to] : spell().underlined()) {
+            QByteArray bytes(static_cast<int>(to - from), '\0');
+            sci()->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, bytes.data());
+            out << QString::fromUtf8(bytes);
+        }
+        return out;
+    };
+    const auto waitFor = [&](const QStringList& words) {
+        for (int i = 0; i < 200 && underlinedNow() != words; ++i)
+            QTest::qWait(20);
+        return underlinedNow();
+    };
+    ASSERT_EQ(waitFor({}), QStringList());
+
+    // A typo typed on the first line shown is underlined by the check of the shown lines.
+    window->editor().setCaret(1, 1);
+    window->editor().replaceSelection(QStringLiteral("zolw "));
+    EXPECT_EQ(waitFor({ "zolw" }), (QStringList { "zolw" }));
+    // One far below the screen (a replace, an undo) by the background pass.
+    window->editor().setCaret(1, 1);
+    const int far = window->editor().text().indexOf(QStringLiteral("żółw 2900."));
+    window->editor().setSelection(far, 4);
+    window->editor().replaceSelection(QStringLiteral("zulw"));
+    sci()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
+    EXPECT_EQ(waitFor({ "zolw", "zulw" }), (QStringList { "zolw", "zulw" }));
+}
+
 // The dictionaries take tens of megabytes: an empty window at rest holds none until text comes.
 TEST_F(SpellEditorTest, AnEmptyDocumentLoadsNoDictionaryUntilTextComes)
 {
