@@ -5,11 +5,16 @@
 #include "support/MainWindowFixture.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QTimerEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 using namespace kalmo;
 
@@ -108,6 +113,78 @@ TEST_F(EditorCaretTest, OnAVeryLongLineTheColumnFollowsEveryMoveAndEachMoveIsTol
         settle();
         EXPECT_EQ(caretPanel(), QStringLiteral("Wiersz: 1  Znak : %1").arg(s.column)) << s.what;
         EXPECT_EQ(moved.count(), s.moves) << s.what;
+    }
+}
+
+// Blinks of the caret: the timer ticks the control's inner object gets at the blink period.
+class BlinkClock : public QObject
+{
+public:
+    explicit BlinkClock(int period)
+        : m_period(period)
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && QByteArray(watched->metaObject()->className()) == "QsciScintillaQt") {
+            const int id = static_cast<QTimerEvent*>(event)->timerId();
+            for (const auto& t : QAbstractEventDispatcher::instance()->registeredTimers(watched))
+                if (t.timerId == id && t.interval == m_period)
+                    m_blinks.push_back(m_clock.elapsed());
+        }
+        return false;
+    }
+    qint64 now() const { return m_clock.elapsed(); }
+    /// The first blink after `since`, waiting up to three periods for it; -1 for none.
+    qint64 blinkAfter(qint64 since)
+    {
+        const qint64 deadline = now() + 3 * m_period;
+        while (now() < deadline) {
+            for (qint64 b : m_blinks)
+                if (b > since)
+                    return b;
+            QTest::qWait(2);
+        }
+        return -1;
+    }
+
+private:
+    int m_period;
+    QElapsedTimer m_clock;
+    std::vector<qint64> m_blinks;
+};
+
+TEST_F(EditorCaretTest, AMoveByAKeyOrAClickStartsTheCaretBlinkAfresh)
+{
+    editor().loadText(QStringLiteral("pierwszy wiersz\r\ndrugi wiersz"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    sci()->setFocus();
+    settle();
+    const int period = static_cast<int>(send(QsciScintillaBase::SCI_GETCARETPERIOD));
+    ASSERT_GT(period, 0);
+    BlinkClock blinks(period);
+    struct {
+        const char* what;
+        std::function<void()> act;
+    } moves[] = {
+        { "End", [this] { QTest::keyClick(sci(), Qt::Key_End); } },
+        { "Ctrl+End, a menu command's key", [this] { QTest::keyClick(sci(), Qt::Key_End, Qt::ControlModifier); } },
+        { "a click", [this] { QTest::mouseClick(sci()->viewport(), Qt::LeftButton, {}, QPoint(60, 5)); } },
+    };
+    for (const auto& m : moves) {
+        // The move comes three quarters of a period after a blink, when the next is near.
+        const qint64 blink = blinks.blinkAfter(blinks.now());
+        ASSERT_GE(blink, 0) << m.what;
+        QTest::qWait(period * 3 / 4 - static_cast<int>(blinks.now() - blink));
+        const qint64 moved = blinks.now();
+        m.act();
+        const qint64 next = blinks.blinkAfter(moved);
+        ASSERT_GE(next, 0) << m.what;
+        // A whole period from the move (half of it as room for a slow machine).
+        EXPECT_GT(next - moved, period / 2) << m.what;
     }
 }
 
