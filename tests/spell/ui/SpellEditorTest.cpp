@@ -45,6 +45,12 @@ protected:
     QStringList underlinedWords()
     {
         spell().checkEverythingNow();
+        return underlinedNow();
+    }
+
+    // The underlined words as the checks that run by themselves have left them.
+    QStringList underlinedNow()
+    {
         QStringList out;
         for (const auto& [from, to] : spell().underlined()) {
             QByteArray bytes(static_cast<int>(to - from), '\0');
@@ -112,16 +118,6 @@ TEST_F(SpellEditorTest, TypingOnScreenAndAnEditFarBelowAreUnderlinedWithoutAFull
     for (int i = 0; i < 3000; ++i)
         lines << QStringLiteral("Mój żółw %1.").arg(i);
     window->editor().loadText(lines.join(QStringLiteral("\r\n")));
-    // The words underlined now, as the shown check and the background pass leave them.
-    const auto underlinedNow = [this] {
-        QStringList out;
-        for (const auto& [from, to] : spell().underlined()) {
-            QByteArray bytes(static_cast<int>(to - from), '\0');
-            sci()->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, bytes.data());
-            out << QString::fromUtf8(bytes);
-        }
-        return out;
-    };
     const auto waitFor = [&](const QStringList& words) {
         for (int i = 0; i < 200 && underlinedNow() != words; ++i)
             QTest::qWait(20);
