@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Opens big files in kalmo, kate and geany under a virtual X server with a window manager, in one
-interleaved run, and prints the figures and kalmo's ratios against each peer.
+"""Opens big files in kalmo, kate, geany and featherpad (those installed) under a virtual X server with a
+window manager, in one interleaved run, and prints the figures and kalmo's ratios against each peer.
 
 Per editor and file: launch -> file shown -> editor idle, and the peak memory from the kernel
 (VmHWM). For kalmo, "shown" is the first paint after the text is loaded and "idle" the moment the
 event loop goes to sleep for good (KALMO_TRACE_IDLE trace); for the peers "shown" is their window
 with the file's name in the title and "idle" the last moment their CPU time grew. The same CPU rule
 is printed for kalmo too. After the open, Ctrl+End and one key are sent: kalmo reports the first
-paint after each key and its idle point; the peers their idle point.
+paint after each key and its idle point, both from the moment the key (not its modifier) reached the
+editor; the peers their idle point, from the moment the key was sent.
 
-Replace all: a copy of the file is opened, each editor's replace dialog is filled by its keys with "a" and
+Replace all (kalmo, kate and geany, whose keys are scripted): a copy of the file is opened, each editor's replace dialog is filled by its keys with "a" and
 "b" (case-sensitive, plain text, whole document), and the time from the replace-all key to idle is
 measured; the result is saved and its "a" and "b" bytes compared with `sed s/a/b/g` of the original.
 
@@ -18,7 +19,7 @@ interleaved rounds: launch -> window shown, the resident memory at rest (VmRSS 2
 quiet) and the peak (VmHWM). "Shown" is the moment the window manager maps the editor's first window
 (xev on the root window), for every editor alike; kalmo's first paint (trace) is printed beside it.
 
-usage: run.py KALMO [--work DIR] [--rounds N] [--only NAME ...] [--editors kalmo,kate,geany]
+usage: run.py KALMO [--work DIR] [--rounds N] [--only NAME ...] [--editors kalmo,kate,geany,featherpad]
               [--measure open,replace,startup] [--startup-editors kalmo,featherpad,geany,kate]
               [--display :N]
 """
@@ -169,6 +170,9 @@ def launch(editor, kalmo, path, home, trace_path):
         stderr = open(trace_path, "w")
     elif editor == "kate":
         cmd = ["kate", "-n", path]
+    elif editor == "featherpad":
+        # Its settings live under XDG_CONFIG_HOME, fresh with the profile.
+        cmd = ["featherpad", path]
     else:
         cmd = ["geany", "-i", "-c", f"{home}/geany", path]
     return subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=stderr, start_new_session=True)
@@ -537,7 +541,8 @@ def main():
     ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "kalmo-editor-bench"))
     ap.add_argument("--rounds", type=int, default=2)
     ap.add_argument("--only", nargs="*")
-    ap.add_argument("--editors", default="kalmo,kate,geany")
+    ap.add_argument("--editors", default="kalmo,kate,geany,featherpad",
+                    help="peers that are not installed are left out, with a note")
     ap.add_argument("--measure", default="open,replace", help="open (with its keys), replace and/or startup")
     ap.add_argument("--startup-editors", default="kalmo,featherpad,geany,kate",
                     help="the editors of the empty start-up (those not installed are left out)")
@@ -547,9 +552,12 @@ def main():
     editors = args.editors.split(",")
     measures = set(args.measure.split(","))
     # The peers and the key sender are not build dependencies; say which package is missing.
-    missing = [tool for tool in ["xdotool"] + [e for e in editors if e != "kalmo"] if not shutil.which(tool)]
-    if missing:
-        sys.exit("missing: " + " ".join(missing) + " (apt-get install " + " ".join(missing) + ")")
+    if not shutil.which("xdotool"):
+        sys.exit("missing: xdotool (apt-get install xdotool)")
+    absent = [e for e in editors if e != "kalmo" and not shutil.which(e)]
+    if absent:
+        print("left out, not installed: " + " ".join(absent) + " (apt-get install " + " ".join(absent) + ")")
+        editors = [e for e in editors if e not in absent]
     os.makedirs(args.work, exist_ok=True)
     names = [n for n in args.only or list(FILES) if FILES[n][1] & measures]
     opened = [n for n in names if "open" in measures and "open" in FILES[n][1]]
@@ -573,7 +581,8 @@ def main():
                           ", ".join(f"{k}={fmt(v)}" if k.endswith(("_paint", "_idle")) or k == "peak_mb"
                                     else f"{k}={fmt(v, ' s')}" for k, v in r.items()), flush=True)
             for name in replaced:
-                for editor in editors:
+                # The replace dialog is driven by each editor's own keys, known for some of them.
+                for editor in [e for e in editors if e in REPLACE_KEYS]:
                     r = measure_replace(editor, os.path.abspath(args.kalmo), os.path.join(args.work, name))
                     if "error" in r:
                         print(f"round {rnd + 1} replace {name} {editor}: FAILED: {r['error']}", flush=True)
@@ -590,8 +599,19 @@ def main():
         vals = [r[key] for r in results.get((name, editor), []) if r.get(key) is not None]
         return statistics.median(vals) if vals else None
 
+    def spread(name, editor, key, unit=""):
+        """The median, and the range of the rounds after it when they differ."""
+        vals = [r[key] for r in results.get((name, editor), []) if r.get(key) is not None]
+        if not vals:
+            return "-"
+        text = fmt(statistics.median(vals), unit)
+        if len(vals) > 1 and min(vals) != max(vals):
+            text += f" ({fmt(min(vals), unit).split()[0]}–{fmt(max(vals), unit)})"
+        return text
+
     if opened:
         print()
+        print(f"median of {args.rounds} interleaved rounds (range of the rounds in brackets)")
         print("| file | editor | shown s | idle s | CPU idle s | peak MiB | peak x file | Ctrl+End paint/idle ms "
               "| key paint/idle ms |")
         print("|---|---|---|---|---|---|---|---|---|")
@@ -601,16 +621,17 @@ def main():
                 m = lambda k: med(name, editor, k)
                 peak = m("peak_mb")
                 times = f"{peak * 1024 * 1024 / file_bytes:.2f}" if peak else "-"
-                print(f"| {name} | {editor} | {fmt(m('shown'), ' s')} | {fmt(m('idle'), ' s')} | "
-                      f"{fmt(m('cpu_idle'), ' s')} | {fmt(peak)} | {times} | {fmt(m('ctrl_end_paint'))} / "
-                      f"{fmt(m('ctrl_end_idle'))} | {fmt(m('key_paint'))} / {fmt(m('key_idle'))} |")
+                print(f"| {name} | {editor} | {fmt(m('shown'), ' s')} | {spread(name, editor, 'idle', ' s')} | "
+                      f"{spread(name, editor, 'cpu_idle', ' s')} | {fmt(peak)} | {times} | {fmt(m('ctrl_end_paint'))} / "
+                      f"{spread(name, editor, 'ctrl_end_idle')} | {fmt(m('key_paint'))} / "
+                      f"{spread(name, editor, 'key_idle')} |")
         print()
         print("kalmo / peer (below 1 is faster or smaller):")
         for name in opened:
             for peer in [e for e in editors if e != "kalmo"]:
                 parts = []
                 for key, label in (("idle", "idle"), ("cpu_idle", "CPU idle"), ("peak_mb", "peak memory"),
-                                   ("key_idle", "key idle")):
+                                   ("ctrl_end_idle", "Ctrl+End idle"), ("key_idle", "key idle")):
                     a, b = med(name, "kalmo", key), med(name, peer, key)
                     if a is not None and b:
                         parts.append(f"{label} {a / b:.2f}")
@@ -621,7 +642,7 @@ def main():
                 print(f"  kalmo 200 MB / 50 MB idle time: {b / a:.2f}")
 
     if replaced:
-        print_replaces(replaced, editors, replaces)
+        print_replaces(replaced, [e for e in editors if e in REPLACE_KEYS], replaces)
 
     if startups:
         print_startups(startups)

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -54,18 +55,68 @@ bool tracing()
     return on;
 }
 
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// A key going down in the editor, as soon as it is known: a menu shortcut never arrives as a key
+// press, only as the question whether the editor wants it. A modifier alone acts on nothing.
+bool isKeyDown(QEvent* event)
+{
+    return (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+           !isModifierKey(static_cast<QKeyEvent*>(event)->key());
+}
+
+bool isTyping(const QKeyEvent& key)
+{
+    return !key.text().isEmpty() && key.text().at(0).isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
 // Keys and paints of the editor, for the trace.
 class TraceFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress)
+        if (isKeyDown(event))
             traceEvent("key");
         else if (event->type() == QEvent::Paint)
             traceEvent("paint");
         return false;
     }
+};
+
+// The caret shows at once where a key or a click puts it and blinks from there. The control keeps
+// its own rhythm across moves: the caret could vanish right after it moved, and a blink repaint
+// followed every key within a fraction of a second. Restarted before the control acts, so the
+// caret's redraw joins the one the key causes.
+class CaretBlinkRestart : public QObject {
+public:
+    explicit CaretBlinkRestart(QsciScintilla* sci) : QObject(sci), m_sci(sci)
+    {
+        sci->installEventFilter(this);
+        // Clicks go to the view inside the control.
+        sci->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Typing shows the caret again by itself.
+        const bool typing = isKeyDown(event) && isTyping(*static_cast<QKeyEvent*>(event));
+        if ((isKeyDown(event) && !typing) || event->type() == QEvent::MouseButtonPress) {
+            const long period = m_sci->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
+            if (period > 0) {
+                m_sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0UL);
+                m_sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, static_cast<unsigned long>(period));
+            }
+        }
+        return false;
+    }
+
+private:
+    QsciScintilla* m_sci;
 };
 
 void installTrace(QsciScintilla* sci)
@@ -248,7 +299,10 @@ Editor::Editor(QWidget* parent) : QObject(parent)
                     m_column = {};
                 m_changeTimer->start();
             });
-    connect(m_sci, &QsciScintilla::cursorPositionChanged, this, [this] { Q_EMIT caretMoved(); });
+    // The control's own caret signal counts the caret's column from the start of its line at every
+    // move, which on a line of megabytes costs more than the key itself; the caret's position alone
+    // tells whether it moved, and the column is counted where it is shown.
+    QObject::disconnect(m_sci, SIGNAL(SCN_UPDATEUI(int)), m_sci, SLOT(handleUpdateUI(int)));
     // The control zooms itself on Ctrl+wheel and its own zoom keys: every way ends here.
     connect(m_sci, &QsciScintillaBase::SCN_ZOOM, this, [this] {
         const int zoom = static_cast<int>(send(QsciScintillaBase::SCI_GETZOOM));
@@ -262,6 +316,10 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     });
     connect(m_sci, &QsciScintilla::modificationChanged, this, &Editor::modificationChanged);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        if (const long caret = send(QsciScintillaBase::SCI_GETCURRENTPOS); caret != m_caret) {
+            m_caret = caret;
+            Q_EMIT caretMoved();
+        }
         const bool over = send(QsciScintillaBase::SCI_GETOVERTYPE) != 0;
         if (over != m_overwrite) {
             m_overwrite = over;
@@ -270,6 +328,7 @@ Editor::Editor(QWidget* parent) : QObject(parent)
         }
         refreshLineNumbers();
     });
+    new CaretBlinkRestart(m_sci);
     installMouseSelection(m_sci, &g_columnMode);
     new EditorAccessibleEvents(this);
     applyCaretShape();
@@ -427,7 +486,12 @@ void Editor::endLoad()
 {
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    send(QsciScintillaBase::SCI_GOTOPOS, 0);
+    // The caret at the start and the view at the top, without asking where the caret is drawn:
+    // that would lay out the whole first line, seconds for a line of megabytes before its colouring
+    // has cut it into pieces whose widths the control remembers.
+    send(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0);
+    send(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0);
+    send(QsciScintillaBase::SCI_SETXOFFSET, 0);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
     m_changeTimer->start();
     Q_EMIT loadFinished();

@@ -248,6 +248,7 @@ private:
         long units = 0;  // UTF-16 units from the line's start to position
     };
     mutable ColumnMark m_column;
+    long m_caret = -1;  // the caret's position at the last caretMoved
     int m_undoDepth = 0;
     std::function<bool()> m_colouringExpected;
 };

@@ -250,11 +250,21 @@ void SpellHighlighter::settle()
     else if (delta < 0)
         m_marks.erase(after, after - delta);
     m_marks[static_cast<size_t>(edit.line)] = 0;
-    if (m_cursor > edit.line) {
-        // Off-screen edits (replace all, an undo far away) are the background pass's again.
+    if (m_cursor > edit.line && !onScreen(edit.line, edit.line + std::max(delta, 0))) {
+        // Off-screen edits (replace all, an undo far away) are the background pass's again; the
+        // check of the shown lines takes those on screen, typing among them walks nothing.
         m_cursor = edit.line;
         startBackground();
     }
+}
+
+bool SpellHighlighter::onScreen(int first, int last) const
+{
+    const long firstShown = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long top = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown));
+    const long bottom = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+        static_cast<unsigned long>(firstShown + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1));
+    return first >= top && last <= bottom;
 }
 
 bool SpellHighlighter::syncDocument()
@@ -371,7 +381,11 @@ bool SpellHighlighter::checkLine(int line)
     const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
     mark = static_cast<quint8>(want);
     send(QsciScintillaBase::SCI_SETINDICATORCURRENT, kIndicator);
-    if (end > start)
+    // Clearing redraws the line even when nothing was marked on it, on a line of megabytes at the
+    // cost of a key.
+    const bool marked = send(QsciScintillaBase::SCI_INDICATORVALUEAT, kIndicator, start) != 0
+        || send(QsciScintillaBase::SCI_INDICATOREND, kIndicator, start) < end;
+    if (end > start && marked)
         send(QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), end - start);
     if (end <= start || syntax::isLongLineBytes(end - start))
         return true;

@@ -93,6 +93,8 @@ private:
     void onBeforeChange(int position);
     void settle();
     bool syncDocument();
+    /// Whether the lines from first to last are all on screen.
+    bool onScreen(int first, int last) const;
     void checkShown();
     /// Lines the lexer styled again (a comment opened above them, say) are checked again.
     void onRestyled(int first, int last);

@@ -34,6 +34,37 @@ constexpr long kAroundCaret = 200;
 constexpr qint64 kWalkAgainBytes = 20 * 1024 * 1024;
 constexpr int kPauseMs = 1500;
 constexpr long kListRows = 10;
+// The most of one line that is read around the caret for a list, and before the caret for the
+// word typed: a line of megabytes would otherwise be converted at every key.
+constexpr long kNearbyLineBytes = 64 * 1024;
+constexpr long kBeforeCaretBytes = 1024;
+
+// The text of [from, to) of the control; ends inside a character move to its start.
+QString utf8Range(QsciScintilla* sci, long from, long to)
+{
+    const auto byteAt = [sci](long p) {
+        return static_cast<unsigned char>(sci->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, static_cast<unsigned long>(p)));
+    };
+    while (from < to && (byteAt(from) & 0xC0) == 0x80)
+        ++from;
+    const long length = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    while (to > from && to < length && (byteAt(to) & 0xC0) == 0x80)
+        --to;
+    if (to <= from)
+        return {};
+    const auto* data = reinterpret_cast<const char*>(
+        sci->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    return QString::fromUtf8(data, static_cast<int>(to - from));
+}
+
+// Where the first character that belongs to no word is (the text's length when none does).
+int firstNonWord(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && isWordCharacter(text.at(i)))
+        ++i;
+    return i;
+}
 
 } // namespace
 
@@ -53,11 +84,11 @@ WordCompletion::WordCompletion(MainWindow& window)
     m_again->setSingleShot(true);
     m_again->setInterval(kPauseMs);
     connect(m_again, &QTimer::timeout, this, [this] {
-        if (m_window.editor().utf8Size() <= kWalkAgainBytes)
+        if (!m_indexed || m_window.editor().utf8Size() <= kWalkAgainBytes)
             startIndex();
     });
     connect(&window.editor(), &Editor::textChanged, this, [this] {
-        if (m_indexed && !m_slices->isActive())
+        if ((m_indexed || m_walkWanted) && !m_slices->isActive())
             m_again->start();
     });
     // A new document forgets the old one's words; the walk starts again with the next completion.
@@ -66,6 +97,7 @@ WordCompletion::WordCompletion(MainWindow& window)
         m_again->stop();
         m_index.clear();
         m_indexed = false;
+        m_walkWanted = false;
         m_nextLine = -1;
     });
 }
@@ -78,15 +110,42 @@ WordCompletion* WordCompletion::of(const QObject* window)
 QString WordCompletion::lineText(long line) const
 {
     QsciScintilla* sci = m_window.editor().widget();
-    const long start = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = sci->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    const auto* data = reinterpret_cast<const char*>(
-        sci->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    return QString::fromUtf8(data, static_cast<int>(end - start));
+    const long lineStart
+        = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lineEnd
+        = sci->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    // Of a very long line only the stretch around the caret (or its start) is near.
+    long start = lineStart;
+    long end = lineEnd;
+    if (end - start > kNearbyLineBytes) {
+        const long caret = sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        if (caret >= lineStart && caret <= lineEnd)
+            start = std::clamp(caret - kNearbyLineBytes / 2, lineStart, lineEnd - kNearbyLineBytes);
+        end = start + kNearbyLineBytes;
+    }
+    QString text = utf8Range(sci, start, end);
+    // A word cut by the stretch's ends is not a word of the text.
+    if (start > lineStart)
+        text.remove(0, firstNonWord(text));
+    if (end < lineEnd)
+        text.chop(wordBefore(text, static_cast<int>(text.size())).size());
+    return text;
+}
+
+QString WordCompletion::textBeforeCaret() const
+{
+    QsciScintilla* sci = m_window.editor().widget();
+    const long caret = sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long lineStart = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+        static_cast<unsigned long>(sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+            static_cast<unsigned long>(caret))));
+    // A word is what is typed before the caret: the rest of a long line is not read.
+    return utf8Range(sci, std::max(lineStart, caret - kBeforeCaretBytes), caret);
 }
 
 void WordCompletion::startIndex()
 {
+    m_walkWanted = false;
     m_indexed = true;
     m_nextLine = 0;
     m_again->stop();
@@ -179,13 +238,16 @@ bool WordCompletion::automaticForThisDocument() const
 
 QStringList WordCompletion::candidates()
 {
-    Editor& editor = m_window.editor();
-    const QString line = editor.line(editor.caretLine());
-    const QStringView prefix = wordBefore(line, editor.caretColumn() - 1);
+    const QString before = textBeforeCaret();
+    const QStringView prefix = wordBefore(before, static_cast<int>(before.size()));
     if (prefix.isEmpty())
         return {};
-    if (!m_indexed)
-        startIndex();
+    // The first walk waits for a pause in typing: on a big document it is seconds of work, which
+    // the list being shown now cannot use yet anyway.
+    if (!m_indexed && !m_walkWanted) {
+        m_walkWanted = true;
+        m_again->start();
+    }
     return completionList(prefix, { m_index.startingWith(prefix), nearbyWords(), keywords() }, m_collator);
 }
 
@@ -194,8 +256,8 @@ void WordCompletion::complete(bool onDemand)
     Editor& editor = m_window.editor();
     if (editor.isReadOnly())
         return;
-    const QString line = editor.line(editor.caretLine());
-    const QString prefix = wordBefore(line, editor.caretColumn() - 1).toString();
+    const QString before = textBeforeCaret();
+    const QString prefix = wordBefore(before, static_cast<int>(before.size())).toString();
     const QStringList words = candidates();
     if (words.isEmpty())
         return;
@@ -240,9 +302,8 @@ void WordCompletion::onCharAdded(int character)
     // Several carets or a column selection type into many places; a list would serve one.
     if (sci->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS) > 1)
         return;
-    Editor& editor = m_window.editor();
-    const QString line = editor.line(editor.caretLine());
-    if (wordBefore(line, editor.caretColumn() - 1).size()
+    const QString before = textBeforeCaret();
+    if (wordBefore(before, static_cast<int>(before.size())).size()
         >= std::max(1, Settings::integer(QStringLiteral("Editor.Completion.MinLetters"))))
         complete(false);
 }

@@ -45,6 +45,12 @@ protected:
     QStringList underlinedWords()
     {
         spell().checkEverythingNow();
+        return underlinedNow();
+    }
+
+    // The underlined words as the checks that run by themselves have left them.
+    QStringList underlinedNow()
+    {
         QStringList out;
         for (const auto& [from, to] : spell().underlined()) {
             QByteArray bytes(static_cast<int>(to - from), '\0');
@@ -103,6 +109,33 @@ TEST_F(SpellEditorTest, PlainTextIsUnderlinedAndFollowsTyping)
     window->editor().undo();
     QTest::qWait(20);
     EXPECT_EQ(underlinedWords(), (QStringList { "lnia", "zolw", "błendem" }));
+}
+
+TEST_F(SpellEditorTest, TypingOnScreenAndAnEditFarBelowAreUnderlinedWithoutAFullCheck)
+{
+    spell();
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("Mój żółw %1.").arg(i);
+    window->editor().loadText(lines.join(QStringLiteral("\r\n")));
+    const auto waitFor = [&](const QStringList& words) {
+        for (int i = 0; i < 200 && underlinedNow() != words; ++i)
+            QTest::qWait(20);
+        return underlinedNow();
+    };
+    ASSERT_EQ(waitFor({}), QStringList());
+
+    // A typo typed on the first line shown is underlined by the check of the shown lines.
+    window->editor().setCaret(1, 1);
+    window->editor().replaceSelection(QStringLiteral("zolw "));
+    EXPECT_EQ(waitFor({ "zolw" }), (QStringList { "zolw" }));
+    // One far below the screen (a replace, an undo) by the background pass.
+    window->editor().setCaret(1, 1);
+    const int far = window->editor().text().indexOf(QStringLiteral("żółw 2900."));
+    window->editor().setSelection(far, 4);
+    window->editor().replaceSelection(QStringLiteral("zulw"));
+    sci()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
+    EXPECT_EQ(waitFor({ "zolw", "zulw" }), (QStringList { "zolw", "zulw" }));
 }
 
 // The dictionaries take tens of megabytes: an empty window at rest holds none until text comes.

@@ -87,6 +87,39 @@ TEST_F(Completion, TheListHoldsTheDocumentsWordsAndTheTypesKeywordsInPolishOrder
     EXPECT_TRUE(completion().candidates().isEmpty());
 }
 
+TEST_F(Completion, OnAVeryLongLineTheWordsAroundTheCaretAreOfferedWholeAndTheWalkWaitsForAPause)
+{
+    start();
+    // One line of about 100 KB: a word at its start, far from the caret, one near the end, and a
+    // run of "z" that the stretch read around the caret cuts in two, whose tail is no word.
+    const QString near = QStringLiteral(" zębatka ");
+    const QString cut = QString(40, QLatin1Char('z'));
+    // The caret ends the line: the stretch read is its last 64 KB (bytes); the cut falls 3 bytes
+    // into the run.
+    constexpr int kStretch = 64 * 1024;
+    QString tail = near;
+    const int tailBytes = kStretch + 3 - cut.size() - 1;  // 1: the letter typed at the end
+    while (tail.toUtf8().size() + 3 <= tailBytes)
+        tail += QStringLiteral("ab ");
+    tail += QString(tailBytes - tail.toUtf8().size(), QLatin1Char(' '));
+    QString head = QStringLiteral("zamek ");
+    while (head.size() < 40000)
+        head += QStringLiteral("ab ");
+    load(QStringLiteral("a.log"), head + cut + tail);
+    ASSERT_EQ(editor().lineCount(), 1);
+    editor().setCaretOffset(editor().length());
+    type("z");
+    EXPECT_EQ(completion().candidates(), QStringList({ QStringLiteral("zębatka") }));
+
+    // The walk over the whole text starts once typing pauses, not with the key.
+    EXPECT_FALSE(completion().indexDone());
+    QElapsedTimer t;
+    t.start();
+    while (!completion().indexDone() && t.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_TRUE(completion().indexDone());
+}
+
 TEST_F(Completion, TypingOpensTheListFromTheSetNumberOfLetters)
 {
     start();
