@@ -446,6 +446,35 @@ bool vectorUnitHasRuns()
         && __builtin_cpu_supports("avx512vl");
     return has;
 }
+
+bool vectorUnitHasBytePermutes()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// A byte table over 64 bytes at a time: each half of the table is two registers, which one byte
+// permute reads by the low seven bits of the byte; the high bit picks the half.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void translateBytesVector(
+    const unsigned char* table, const unsigned char* from, size_t size, char* out)
+{
+    const __m512i t0 = _mm512_loadu_si512(table);
+    const __m512i t1 = _mm512_loadu_si512(table + 64);
+    const __m512i t2 = _mm512_loadu_si512(table + 128);
+    const __m512i t3 = _mm512_loadu_si512(table + 192);
+    for (size_t at = 0; at < size; at += 64) {
+        const auto part = size - at >= 64 ? ~__mmask64(0) : (__mmask64(1) << (size - at)) - 1;
+        const __m512i x = _mm512_maskz_loadu_epi8(part, from + at);
+        const __m512i low = _mm512_permutex2var_epi8(t0, x, t1);
+        const __m512i high = _mm512_permutex2var_epi8(t2, x, t3);
+        _mm512_mask_storeu_epi8(out + at, part, _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high));
+    }
+}
+#pragma GCC diagnostic pop
 } // namespace
 #else
 bool CharacterTable::outputRunVector(const unsigned char* from, const unsigned char* to, char* out) const
@@ -457,6 +486,17 @@ namespace {
 bool vectorUnitHasRuns()
 {
     return false;
+}
+
+bool vectorUnitHasBytePermutes()
+{
+    return false;
+}
+
+void translateBytesVector(const unsigned char* table, const unsigned char* from, size_t size, char* out)
+{
+    for (size_t i = 0; i < size; ++i)
+        out[i] = static_cast<char>(table[from[i]]);
 }
 } // namespace
 #endif
@@ -488,7 +528,11 @@ void CharacterTable::convert(const unsigned char* from, const unsigned char* to,
         char* d = start;
         char32_t beyondPlane = 0;
         constexpr ptrdiff_t kRun = 64;
-        if (m_allDirect) {
+        if (m_allDirect && cache.vectorRuns && vectorUnitHasBytePermutes()) {
+            translateBytesVector(direct, p, static_cast<size_t>(blockEnd - p), d);
+            d += blockEnd - p;
+            p = blockEnd;
+        } else if (m_allDirect) {
             // One byte for one byte: a plain table lookup.
             for (; p < blockEnd; ++p)
                 *d++ = static_cast<char>(direct[*p]);
