@@ -335,6 +335,11 @@ void CharacterTable::fillDirect(int count)
                 std::memcpy(&m_twoBytes[c], m_bytes.data() + e.offset, 2);
         }
         if (m_asciiDirect) {
+            for (size_t k = 0; k < 256; ++k) {
+                const auto* two = reinterpret_cast<const unsigned char*>(&m_twoBytes[0x80 + k]);
+                m_latinLead[k] = two[0];
+                m_latinContinuation[k] = two[1];
+            }
             m_runs.assign(2 * kPrevious + 1, kNotInRun);
             quint16* const fromNext = m_runs.data();
             quint16* const fromPrevious = fromNext + kPrevious;
@@ -474,12 +479,84 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void translateBytesVector
         _mm512_mask_storeu_epi8(out + at, part, _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high));
     }
 }
+
+// A 256-byte table over 64 indexes at once, as above.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookup256(
+    const unsigned char* table, __m512i index)
+{
+    const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(table), index, _mm512_loadu_si512(table + 64));
+    const __m512i high
+        = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128), index, _mm512_loadu_si512(table + 192));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+}
+
+// (lead - 0xC2) << 6 | (continuation & 0x3F) in each byte: a 16-bit shift whose spill across
+// bytes the mask drops.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i latinIndex(__m512i lead, __m512i continuation)
+{
+    const __m512i high = _mm512_and_si512(
+        _mm512_slli_epi16(_mm512_sub_epi8(lead, _mm512_set1_epi8(static_cast<char>(0xC2))), 6),
+        _mm512_set1_epi8(static_cast<char>(0xC0)));
+    return _mm512_or_si512(high, _mm512_and_si512(continuation, _mm512_set1_epi8(0x3F)));
+}
 #pragma GCC diagnostic pop
 } // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Each 64 bytes: every byte must be ASCII, a lead C2..C5 followed by a continuation byte, or that
+// continuation byte; a lead's and its continuation's outputs come by the same index, made from
+// the lead and the continuation.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t CharacterTable::outputLatinRuns(
+    const unsigned char* from, const unsigned char* limit, const unsigned char* end, char* out) const
+{
+    if (!vectorUnitHasBytePermutes() || m_runs.empty())
+        return 0;
+    const unsigned char* p = from;
+    const __m512i ascii0 = _mm512_loadu_si512(m_direct.data());
+    const __m512i ascii1 = _mm512_loadu_si512(m_direct.data() + 64);
+    const __m512i kindBits = _mm512_set1_epi8(static_cast<char>(0xC0));
+    const __m512i continuationByte = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i firstLead = _mm512_set1_epi8(static_cast<char>(0xC2));
+    // The byte after a run's last is read, as a lead's continuation would be.
+    while (limit - p >= 64 && end - p > 64) {
+        // A run never ends between a lead byte and its continuation.
+        const unsigned n = p[63] >= 0xC0 ? 63 : 64;
+        const __mmask64 part = n == 64 ? ~__mmask64(0) : (__mmask64(1) << n) - 1;
+        const __m512i x = _mm512_maskz_loadu_epi8(part, p);
+        const __m512i next = _mm512_maskz_loadu_epi8(part, p + 1);
+        // The first byte is never a continuation here: it has no previous byte to read.
+        const __m512i previous = _mm512_maskz_loadu_epi8(part & ~__mmask64(1), p - 1);
+        const __mmask64 ascii = _mm512_cmplt_epu8_mask(x, continuationByte) & part;
+        const __mmask64 continuation = _mm512_cmpeq_epi8_mask(_mm512_and_si512(x, kindBits), continuationByte) & part;
+        const __mmask64 lead = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, firstLead), _mm512_set1_epi8(4)) & part;
+        if ((ascii | lead | continuation) != part || ((lead << 1) & part) != continuation || (lead & ~(part >> 1)) != 0)
+            break;
+        const __m512i at = _mm512_mask_blend_epi8(continuation, latinIndex(x, next), latinIndex(previous, x));
+        const __m512i leadOut = lookup256(m_latinLead.data(), at);
+        if (_mm512_mask_cmplt_epu8_mask(lead, leadOut, continuationByte) != 0)
+            break; // a letter whose output is not two bytes
+        const __m512i continuationOut = lookup256(m_latinContinuation.data(), at);
+        const __m512i asciiOut = _mm512_permutex2var_epi8(ascii0, x, ascii1);
+        const __m512i result
+            = _mm512_mask_blend_epi8(ascii, _mm512_mask_blend_epi8(continuation, leadOut, continuationOut), asciiOut);
+        _mm512_mask_storeu_epi8(out, part, result);
+        p += n;
+        out += n;
+    }
+    return static_cast<size_t>(p - from);
+}
+#pragma GCC diagnostic pop
 #else
 bool CharacterTable::outputRunVector(const unsigned char* from, const unsigned char* to, char* out) const
 {
     return outputRun(from, to, out);
+}
+
+size_t CharacterTable::outputLatinRuns(const unsigned char*, const unsigned char*, const unsigned char*, char*) const
+{
+    return 0;
 }
 
 namespace {
@@ -541,6 +618,11 @@ void CharacterTable::convert(const unsigned char* from, const unsigned char* to,
             // Runs that need no character-by-character work first; a run that holds
             // anything else goes character by character.
             const unsigned char* limit = blockEnd;
+            if (cache.vectorRuns) {
+                const size_t done = outputLatinRuns(p, blockEnd, end, d);
+                p += done;
+                d += done;
+            }
             if (!m_runs.empty() && blockEnd - p >= kRun && end - p > kRun) {
                 // A run never ends between a lead byte and its continuation.
                 const unsigned char* runEnd = p + kRun - (p[kRun - 1] >= 0xC0 ? 1 : 0);

@@ -107,6 +107,17 @@ private:
     /// having written bytes that are not to be used.
     bool outputRun(const unsigned char* from, const unsigned char* to, char* out) const;
     bool outputRunVector(const unsigned char* from, const unsigned char* to, char* out) const;
+    // The same runs over the Latin letters (leads C2..C5, code points below U+0180), where most
+    // European text lies: the output bytes of a lead byte and of a continuation byte, each by
+    // (lead - 0xC2) << 6 | (continuation & 0x3F); 0 as a lead's output where the character's
+    // output is not two bytes. Empty unless every ASCII byte gives one byte.
+    std::array<unsigned char, 256> m_latinLead {};
+    std::array<unsigned char, 256> m_latinContinuation {};
+    /// Converts whole 64-byte runs of ASCII and those letters from `from` on while they last,
+    /// never reaching `limit` nor the byte before `end`; gives how many bytes it converted
+    /// (as many as it wrote). Zero where the processor lacks byte permutes.
+    size_t outputLatinRuns(const unsigned char* from, const unsigned char* limit, const unsigned char* end,
+        char* out) const;
 };
 
 /// "Usuń puste linie" on the bytes, line by line.
