@@ -288,7 +288,7 @@ std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, 
         });
         return ok && writer.finish();
     };
-    const bool codePage = format.encoding == TextEncoding::Cp1250;
+    const bool codePage = byteCodecOf(format.encoding) != nullptr;
     if (codePage && target.isEmpty() && counted && !file) {
         // A counted operation gives a character for a character: its result, gathered whole, is
         // the input's size again, which costs less than a first pass.

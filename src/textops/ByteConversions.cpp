@@ -1,5 +1,6 @@
 #include "textops/ByteConversions.h"
 
+#include "core/ByteCodec.h"
 #include "core/Cp1250.h"
 #include "textops/SearchEngine.h"
 #include "textops/ByteStream.h"
@@ -109,8 +110,9 @@ const FoldTable& foldTable()
 class FoldedKeys
 {
 public:
-    FoldedKeys(bool utf8, const FoldTable& folds)
-        : m_utf8(utf8)
+    /// Keys of UTF-8 lines, or of a code page's lines with its codec.
+    FoldedKeys(const ByteCodec* codec, const FoldTable& folds)
+        : m_codec(codec)
         , m_keys(0x10000)
     {
         for (size_t u = 0; u < m_keys.size(); ++u) {
@@ -135,12 +137,12 @@ public:
                 ++p;
                 continue;
             }
-            if (m_utf8) {
+            if (!m_codec) {
                 const int length = sequenceLength(*p);
                 c = decodeSequence(p, length);
                 p += length;
             } else {
-                c = Cp1250::toUnicode(*p++).unicode();
+                c = m_codec->toUnicode(*p++).unicode();
             }
             if (c < 0x10000) {
                 const Key& k = m_keys[c];
@@ -180,7 +182,7 @@ private:
         return out;
     }
 
-    bool m_utf8;
+    const ByteCodec* m_codec;
     std::vector<Key> m_keys;
 };
 
@@ -275,14 +277,16 @@ void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<
         sink.write(doc.separator());
 }
 
-std::optional<CharacterTable> CharacterTable::build(const Convert& convert, TextEncoding encoding)
+std::optional<CharacterTable> CharacterTable::build(const Convert& convert, TextEncoding encoding, bool markUnencodable)
 {
-    // Tables are built for Windows-1250 bytes or UTF-8; other encodings go by the whole text.
-    if (encoding != TextEncoding::Cp1250 && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom)
+    // Tables are built for the bytes of an 8-bit code page or for UTF-8; UTF-16 goes by the
+    // whole text.
+    const ByteCodec* codec = byteCodecOf(encoding);
+    if (!codec && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom)
         return std::nullopt;
     CharacterTable table;
     table.m_convert = convert;
-    table.m_utf8 = encoding != TextEncoding::Cp1250;
+    table.m_utf8 = codec == nullptr;
     // Every key gets its output bytes; CR and LF must stay themselves and nothing else may
     // become a line break, or the document's line breaks would not survive.
     auto add = [&table](const QByteArray& out, std::string_view key) {
@@ -297,9 +301,14 @@ std::optional<CharacterTable> CharacterTable::build(const Convert& convert, Text
     if (!table.m_utf8) {
         table.m_entries.reserve(256);
         for (int b = 0; b < 256; ++b) {
-            const QString in(Cp1250::toUnicode(static_cast<unsigned char>(b)));
-            const auto out = Cp1250::encode(convert(in));
+            const QString in(codec->toUnicode(static_cast<unsigned char>(b)));
+            std::optional<QByteArray> out = codec->encode(convert(in));
             const char key = static_cast<char>(b);
+            if (!out && markUnencodable) {
+                table.m_unencodable[static_cast<size_t>(b)] = true;
+                table.m_anyUnencodable = true;
+                out = QByteArray(1, key);
+            }
             if (!out || !add(*out, std::string_view(&key, 1)))
                 return std::nullopt;
         }
@@ -315,6 +324,14 @@ std::optional<CharacterTable> CharacterTable::build(const Convert& convert, Text
     }
     table.fillDirect(128);
     return table;
+}
+
+bool CharacterTable::fits(std::string_view bytes) const
+{
+    if (!m_anyUnencodable)
+        return true;
+    return std::none_of(
+        bytes.begin(), bytes.end(), [this](char c) { return m_unencodable[static_cast<unsigned char>(c)]; });
 }
 
 void CharacterTable::fillDirect(int count)
@@ -816,7 +833,7 @@ std::optional<std::string> commandTextBytes(const QString& text, const ByteDocum
     std::string bytes;
     if (doc.isUtf8()) {
         bytes = text.toUtf8().toStdString();
-    } else if (const auto encoded = Cp1250::encode(text)) {
+    } else if (const auto encoded = doc.codec()->encode(text)) {
         bytes = encoded->toStdString();
     } else {
         return std::nullopt;
@@ -949,7 +966,7 @@ void writeSortedLines(const ByteDocument& doc, ByteSink& sink, bool emptyLast, S
 // ASCII straight through for UTF-8.
 class LineDecoder {
 public:
-    explicit LineDecoder(const ByteDocument& doc) : m_utf8(doc.isUtf8()) {}
+    explicit LineDecoder(const ByteDocument& doc) : m_utf8(doc.isUtf8()), m_codec(doc.codec()) {}
 
     /// The line's characters; valid until the next call.
     QStringView decode(std::string_view line)
@@ -959,7 +976,10 @@ public:
         char16_t* w = m_units.data();
         const auto* p = reinterpret_cast<const unsigned char*>(line.data());
         const auto* end = p + line.size();
-        if (!m_utf8) {
+        if (!m_utf8 && m_codec != &byteCodec(ByteCodecId::Cp1250)) {
+            for (; p < end; ++p)
+                *w++ = m_codec->toUnicode(*p).unicode();
+        } else if (!m_utf8) {
             Cp1250::decodeInto(line.data(), static_cast<qsizetype>(line.size()), reinterpret_cast<QChar*>(w));
             w += line.size();
         } else {
@@ -990,6 +1010,7 @@ public:
 
 private:
     bool m_utf8;
+    const ByteCodec* m_codec;
     std::vector<char16_t> m_units;
 };
 
@@ -1050,7 +1071,7 @@ void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale&
 bool sortLinesInC(const ByteDocument& doc, ByteSink& sink, bool emptyLastStays)
 {
     const FoldTable& folds = foldTable();
-    if (!doc.isUtf8() && folds.cp1250Single) {
+    if (doc.format.encoding == TextEncoding::Cp1250 && folds.cp1250Single) {
         bool emptyLast = false;
         std::vector<std::string_view> lines = linesToSort(doc, emptyLast, emptyLastStays);
         // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
@@ -1093,7 +1114,7 @@ bool sortLinesInC(const ByteDocument& doc, ByteSink& sink, bool emptyLastStays)
     }
     // Each line's folded key, its first eight bytes as one integer (zero-padded), decides most
     // comparisons; the rest of the keys decide the others. Equal keys keep the file's order.
-    const FoldedKeys folded(doc.isUtf8(), folds);
+    const FoldedKeys folded(doc.codec(), folds);
     KeyArena arena;
     struct Keyed {
         quint64 prefix;
@@ -1222,10 +1243,10 @@ private:
 class LineKey
 {
 public:
-    explicit LineKey(bool utf8)
+    explicit LineKey(TextEncoding encoding)
         : m_folds(foldTable())
-        , m_rank(!utf8 && m_folds.cp1250Single)
-        , m_keys(utf8, m_folds)
+        , m_rank(encoding == TextEncoding::Cp1250 && m_folds.cp1250Single)
+        , m_keys(byteCodecOf(encoding), m_folds)
     {
     }
     std::string_view of(std::string_view line, std::string& room) const
@@ -1300,7 +1321,7 @@ bool sortLines(FileBlocks& file, ByteSink& sink, const SortBudget& budget, const
     if (locale.language() != QLocale::C || file.bodySize() <= static_cast<qint64>(budget.bytes))
         return false;
     const std::string sep(file.separator());
-    const LineKey key(file.isUtf8());
+    const LineKey key(file.format().encoding);
     // Runs wait in levels: as soon as the last kFanIn runs are of one level, they become one run
     // of the next. Open files stay few and every line is merged a logarithmic number of times.
     constexpr size_t kFanIn = 16;
@@ -1391,9 +1412,10 @@ std::optional<PlainReplace> PlainReplace::build(
     if (find.isEmpty() || encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
         return std::nullopt;
     PlainReplace r;
-    if (encoding == TextEncoding::Cp1250) {
-        const auto f = Cp1250::encode(find);
-        const auto w = Cp1250::encode(with);
+    const ByteCodec* codec = byteCodecOf(encoding);
+    if (codec) {
+        const auto f = codec->encode(find);
+        const auto w = codec->encode(with);
         if (!f || !w)
             return std::nullopt;
         r.m_find = f->toStdString();
@@ -1405,7 +1427,7 @@ std::optional<PlainReplace> PlainReplace::build(
     if (hasLineBreak(r.m_find) || hasLineBreak(r.m_with))
         return std::nullopt;
     r.m_exact = matchCase;
-    if (!matchCase && encoding != TextEncoding::Cp1250) {
+    if (!matchCase && !codec) {
         std::unordered_map<char32_t, std::shared_ptr<const Utf8Matches>> asked;
         for (const char32_t c : find.toUcs4()) {
             auto& matches = asked[c];
@@ -1421,10 +1443,10 @@ std::optional<PlainReplace> PlainReplace::build(
             auto found = asked.find(f);
             if (found == asked.end()) {
                 const SearchPattern pattern(
-                    QString(Cp1250::toUnicode(static_cast<unsigned char>(f))), { .matchCase = false });
+                    QString(codec->toUnicode(static_cast<unsigned char>(f))), { .matchCase = false });
                 std::array<bool, 256> accepts {};
                 for (int b = 0; b < 256; ++b) {
-                    const QString text(Cp1250::toUnicode(static_cast<unsigned char>(b)));
+                    const QString text(codec->toUnicode(static_cast<unsigned char>(b)));
                     accepts[static_cast<size_t>(b)] = pattern.findForward(text, 0, 1).has_value();
                 }
                 found = asked.emplace(f, accepts).first;

@@ -41,8 +41,16 @@ public:
     using Convert = std::function<QString(const QString&)>;
 
     /// Nothing when the conversion is not per-character in the sense above, or gives a
-    /// character the encoding cannot hold.
-    static std::optional<CharacterTable> build(const Convert& convert, TextEncoding encoding);
+    /// character the encoding cannot hold. With `markUnencodable`, an 8-bit code page's bytes
+    /// whose result it cannot hold are marked instead (fits() tells a text without them) and
+    /// left as they are.
+    static std::optional<CharacterTable> build(
+        const Convert& convert, TextEncoding encoding, bool markUnencodable = false);
+
+    /// Whether the table converts every byte; else fits() must be asked of each text first.
+    bool convertsEveryByte() const { return !m_anyUnencodable; }
+    /// Whether these bytes hold none of the bytes whose result the code page cannot hold.
+    bool fits(std::string_view bytes) const;
 
     void apply(const ByteDocument& doc, ByteSink& sink, ApplyInBlocks blocks = {}) const;
 
@@ -79,6 +87,8 @@ private:
 
     Convert m_convert;
     bool m_utf8 = false;
+    std::array<bool, 256> m_unencodable {};
+    bool m_anyUnencodable = false;
     std::vector<Entry> m_entries;
     std::string m_bytes;
     size_t m_maxLength = 0; // the longest output of an entry

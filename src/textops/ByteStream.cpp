@@ -32,10 +32,6 @@ std::optional<FileBlocks> FileBlocks::open(const QString& path, EncodingChoice c
             return std::nullopt;
         throw readError(file);
     }
-    // The byte tables know Windows-1250 and UTF-8; any other code page goes by the whole text.
-    const TextEncoding encoding = found->format.encoding;
-    if (encoding != TextEncoding::Cp1250 && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom)
-        return std::nullopt;
     blocks.m_format = found->format;
     blocks.m_bodyStart = found->bomSize;
     blocks.m_bodyEnd = file.size();

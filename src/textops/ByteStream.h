@@ -29,7 +29,7 @@ public:
     const TextFormat& format() const { return m_format; }
     std::string_view prefix() const { return m_prefix; }
     std::string_view separator() const;
-    bool isUtf8() const { return m_format.encoding != TextEncoding::Cp1250; }
+    bool isUtf8() const { return m_format.encoding == TextEncoding::Utf8 || m_format.encoding == TextEncoding::Utf8Bom; }
     /// The size of the body: the text after the byte-order mark without the final line break.
     qint64 bodySize() const { return m_bodyEnd - m_bodyStart; }
 
