@@ -1237,6 +1237,40 @@ DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choic
     return {editorTextFromUtf8(decoded.utf8.constData(), decoded.utf8.size()), decoded.format};
 }
 
+struct ByteFormatScan::Scan {
+    FormatScan scan;
+};
+
+ByteFormatScan::ByteFormatScan(EncodingChoice choice)
+    : m_scan(std::make_unique<Scan>(Scan{FormatScan(choice, false)}))
+{
+}
+
+ByteFormatScan::~ByteFormatScan() = default;
+
+void ByteFormatScan::feed(const char* data, qint64 size)
+{
+    FormatScan& scan = m_scan->scan;
+    // Once settled, only the last two bytes can still matter.
+    if (scan.settled() && size > 2) {
+        scan.skip(size - 2);
+        data += size - 2;
+        size = 2;
+    }
+    scan.feed(data, size);
+}
+
+std::optional<ByteFormat> ByteFormatScan::result(bool* utf16) const
+{
+    const FormatScan& scan = m_scan->scan;
+    if (utf16)
+        *utf16 = scan.utf16();
+    if (scan.utf16())
+        return std::nullopt;
+    const TextFormat format = scan.format();
+    return ByteFormat{format, scan.bomSize(format)};
+}
+
 std::optional<ByteFormat> detectFileByteFormat(QIODevice& file, EncodingChoice choice, bool* utf16)
 {
     constexpr qint64 kPiece = qint64(1) << 20;

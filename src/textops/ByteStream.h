@@ -22,6 +22,8 @@ public:
     /// a UTF-16 file, which has no byte path. Throws std::runtime_error on a read error.
     static std::optional<FileBlocks> open(
         const QString& path, EncodingChoice choice, size_t blockSize = size_t(8) << 20);
+    /// The same for a file whose format was found as it was written (ByteFormatScan).
+    static FileBlocks open(const QString& path, const ByteFormat& format, size_t blockSize = size_t(8) << 20);
 
     FileBlocks(FileBlocks&&) = default;
     FileBlocks& operator=(FileBlocks&&) = default;
@@ -41,6 +43,7 @@ public:
 
 private:
     FileBlocks() = default;
+    void start(const ByteFormat& format, size_t blockSize);
 
     std::unique_ptr<QFile> m_file;
     TextFormat m_format;

@@ -27,9 +27,11 @@ struct RunResult {
     long peakKiB = 0;
 };
 
-// Runs kalmo-text with standard input from `input` and standard output to `output`; the peak
-// memory is the child's own, whatever ran before it in this process.
-RunResult runMeasured(const QStringList& arguments, const QString& input, const QString& output)
+// Runs kalmo-text with standard input from `input`, read from `offset` on, and standard output to
+// `output`; `tmpdir` for TMPDIR unless empty. The peak memory is the child's own, whatever ran
+// before it in this process.
+RunResult runMeasured(const QStringList& arguments, const QString& input, const QString& output, off_t offset = 0,
+    const QString& tmpdir = {})
 {
     const QByteArray program = QFile::encodeName(test::binaryDir() + QStringLiteral("/kalmo-text"));
     std::vector<QByteArray> storage { program };
@@ -41,12 +43,16 @@ RunResult runMeasured(const QStringList& arguments, const QString& input, const 
     argv.push_back(nullptr);
     const QByteArray in = QFile::encodeName(input);
     const QByteArray out = QFile::encodeName(output);
+    const QByteArray tmp = QFile::encodeName(tmpdir);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int from = ::open(in.constData(), O_RDONLY);
         const int to = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (from < 0 || to < 0 || ::dup2(from, STDIN_FILENO) < 0 || ::dup2(to, STDOUT_FILENO) < 0)
+        if (from < 0 || to < 0 || ::lseek(from, offset, SEEK_SET) != offset || ::dup2(from, STDIN_FILENO) < 0
+            || ::dup2(to, STDOUT_FILENO) < 0)
             ::_exit(127);
+        if (!tmp.isEmpty())
+            ::setenv("TMPDIR", tmp.constData(), 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -176,4 +182,38 @@ TEST(KalmoTextStreaming, CodePageFilesGiveTheWholeTextsResults)
             EXPECT_TRUE(body(fromFile.out) == body(whole.out)) << fromFile.out.left(200).toStdString();
         }
     }
+}
+
+// Standard input that is a regular file is read as the file: no temporary copy (none could be
+// made here), the same bytes out, and memory that stays a few blocks. A file read part of the way
+// before is read from there on, through the copy.
+TEST(KalmoTextStreaming, RegularFileOnStandardInputIsReadAsTheFile)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("stdin-file"));
+    const QString path = folder + QStringLiteral("/input.txt");
+    const QString viaPath = folder + QStringLiteral("/via-path.txt");
+    const QString viaInput = folder + QStringLiteral("/via-input.txt");
+    const QString nowhere = folder + QStringLiteral("/no-such-folder");
+    const QByteArray text = repeatedTo(QByteArray("Zażółć gęślą jaźń\n\nŁÓDŹ\r\n"), 40 << 20);
+    test::writeFile(path, text);
+    for (const char* op : { "upper", "remove-empty-lines", "capitalize-words", "stats" }) {
+        SCOPED_TRACE(op);
+        const QString name = QString::fromLatin1(op);
+        ASSERT_EQ(runMeasured({ name, path }, QStringLiteral("/dev/null"), viaPath).status, 0);
+        const RunResult run = runMeasured({ name }, path, viaInput, 0, nowhere);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_LT(run.peakKiB, 64 * 1024);
+        const QByteArray expected = test::readFile(viaPath);
+        const QByteArray got = test::readFile(viaInput);
+        // Only the first line of the figures differs: standard input has no file name.
+        if (name == QLatin1String("stats"))
+            EXPECT_EQ(got.mid(got.indexOf('\n')), expected.mid(expected.indexOf('\n')));
+        else
+            EXPECT_TRUE(got == expected);
+    }
+    const QString tail = folder + QStringLiteral("/tail.txt");
+    test::writeFile(tail, text.mid(7));
+    ASSERT_EQ(runMeasured({ QStringLiteral("upper"), tail }, QStringLiteral("/dev/null"), viaPath).status, 0);
+    ASSERT_EQ(runMeasured({ QStringLiteral("upper") }, path, viaInput, 7).status, 0);
+    EXPECT_TRUE(test::readFile(viaInput) == test::readFile(viaPath));
 }

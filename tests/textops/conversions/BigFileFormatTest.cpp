@@ -1,8 +1,8 @@
-// A big file's format is found in parts, on threads, and an 8-bit file's scan stops reading once
-// nothing further can change its format. Whatever the scan skips, the format must be the one the
-// whole bytes in memory give, and the blocks must still hold every byte: the first line break far
-// into the file, a UTF-8 text spoilt only near its end, a fixed code page over UTF-8 bytes, and the
-// final break (or a break of another style) in the last bytes.
+// A big file's format is found in parts, on threads, or as its bytes pass by in pieces; an 8-bit
+// file's scan stops looking once nothing further can change its format. Whatever the scan skips, the format must be the
+// one the whole bytes in memory give, and the blocks must still hold every byte: the first line break far into the
+// file, a UTF-8 text spoilt only near its end, a fixed code page over UTF-8 bytes, and the final break (or a break of
+// another style) in the last bytes.
 
 #include "core/Cp1250.h"
 #include "documents/TextFile.h"
@@ -70,6 +70,17 @@ TEST(BigFileFormat, FoundInPartsAsTheWholeBytesGiveIt)
         EXPECT_EQ(file->format().encoding, expected.encoding);
         EXPECT_EQ(file->format().lineBreak, expected.lineBreak);
         EXPECT_EQ(file->format().finalLineBreak, expected.finalLineBreak);
+        // Fed in pieces as they pass by, of sizes that cut CR LF pairs and characters.
+        for (const qint64 piece : { qint64(1) << 20, qint64(4099) }) {
+            ByteFormatScan scan(in.choice);
+            for (qint64 at = 0; at < in.bytes.size(); at += piece)
+                scan.feed(in.bytes.constData() + at, std::min<qint64>(piece, in.bytes.size() - at));
+            const std::optional<ByteFormat> fed = scan.result();
+            ASSERT_TRUE(fed.has_value());
+            EXPECT_EQ(fed->format.encoding, expected.encoding) << piece;
+            EXPECT_EQ(fed->format.lineBreak, expected.lineBreak) << piece;
+            EXPECT_EQ(fed->format.finalLineBreak, expected.finalLineBreak) << piece;
+        }
         QByteArray read;
         ByteSink sink([&](const char* data, qsizetype size) { read.append(data, static_cast<int>(size)); });
         writeBlocks(*file, sink, [&](const ByteDocument& block) { sink.write(block.body); });
