@@ -1,8 +1,8 @@
 // A big file's format is found in parts, on threads, or as its bytes pass by in pieces; an 8-bit
-// file's scan stops looking once nothing further can change its format. Whatever the scan skips, the format must be the
-// one the whole bytes in memory give, and the blocks must still hold every byte: the first line break far into the
-// file, a UTF-8 text spoilt only near its end, a fixed code page over UTF-8 bytes, and the final break (or a break of
-// another style) in the last bytes.
+// file's scan stops looking once nothing further can change its format. Whatever the scan skips,
+// the format must be the one the whole bytes in memory give, and the blocks must still hold every
+// byte: the first line break far into the file, a UTF-8 text spoilt only near its end, a fixed
+// code page over UTF-8 bytes, and the final break (or a break of another style) in the last bytes.
 
 #include "core/Cp1250.h"
 #include "documents/TextFile.h"
