@@ -351,12 +351,15 @@ void CharacterTable::fillDirect(int count)
             if (e.length == 2)
                 std::memcpy(&m_twoBytes[c], m_bytes.data() + e.offset, 2);
         }
+        for (size_t k = 0; k < 256; ++k) {
+            const auto* two = reinterpret_cast<const unsigned char*>(&m_twoBytes[0x80 + k]);
+            m_latinLead[k] = two[0];
+            m_latinContinuation[k] = two[1];
+        }
+        for (size_t b = 0; b < 128; ++b)
+            m_latinAscii[b] = m_isDirect[b] ? m_direct[b] : 0x80;
+        m_latinRuns = true;
         if (m_asciiDirect) {
-            for (size_t k = 0; k < 256; ++k) {
-                const auto* two = reinterpret_cast<const unsigned char*>(&m_twoBytes[0x80 + k]);
-                m_latinLead[k] = two[0];
-                m_latinContinuation[k] = two[1];
-            }
             m_runs.assign(2 * kPrevious + 1, kNotInRun);
             quint16* const fromNext = m_runs.data();
             quint16* const fromPrevious = fromNext + kPrevious;
@@ -528,11 +531,11 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i latinIndex(__m512i le
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t CharacterTable::outputLatinRuns(
     const unsigned char* from, const unsigned char* limit, const unsigned char* end, char* out) const
 {
-    if (!vectorUnitHasBytePermutes() || m_runs.empty())
+    if (!latinRunsAvailable())
         return 0;
     const unsigned char* p = from;
-    const __m512i ascii0 = _mm512_loadu_si512(m_direct.data());
-    const __m512i ascii1 = _mm512_loadu_si512(m_direct.data() + 64);
+    const __m512i ascii0 = _mm512_loadu_si512(m_latinAscii.data());
+    const __m512i ascii1 = _mm512_loadu_si512(m_latinAscii.data() + 64);
     const __m512i kindBits = _mm512_set1_epi8(static_cast<char>(0xC0));
     const __m512i continuationByte = _mm512_set1_epi8(static_cast<char>(0x80));
     const __m512i firstLead = _mm512_set1_epi8(static_cast<char>(0xC2));
@@ -556,6 +559,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t CharacterTable::ou
             break; // a letter whose output is not two bytes
         const __m512i continuationOut = lookup256(m_latinContinuation.data(), at);
         const __m512i asciiOut = _mm512_permutex2var_epi8(ascii0, x, ascii1);
+        if (_mm512_mask_cmpge_epu8_mask(ascii, asciiOut, continuationByte) != 0)
+            break; // an ASCII byte whose output is not one byte
         const __m512i result
             = _mm512_mask_blend_epi8(ascii, _mm512_mask_blend_epi8(continuation, leadOut, continuationOut), asciiOut);
         _mm512_mask_storeu_epi8(out, part, result);
@@ -594,6 +599,11 @@ void translateBytesVector(const unsigned char* table, const unsigned char* from,
 }
 } // namespace
 #endif
+
+bool CharacterTable::latinRunsAvailable() const
+{
+    return m_latinRuns && vectorUnitHasBytePermutes();
+}
 
 template <typename Out>
 void CharacterTable::convert(const unsigned char* from, const unsigned char* to, Out& out, Supplementary& cache) const
@@ -649,6 +659,9 @@ void CharacterTable::convert(const unsigned char* from, const unsigned char* to,
                     continue;
                 }
                 limit = runEnd;
+            } else if (cache.vectorRuns && latinRunsAvailable()) {
+                // Back to whole runs after the next 64 bytes.
+                limit = p + std::min<ptrdiff_t>(kRun, blockEnd - p);
             }
             while (p < limit) {
                 if (m_utf8 && m_asciiDirect && *p < 0x80) {

@@ -33,8 +33,9 @@ struct ApplyInBlocks {
 
 /// A per-character conversion (one whose result for a text is the concatenation of its results
 /// for each character, keeping CR and LF and making no line break of anything else) as a table:
-/// the output bytes of every byte of Windows-1250, or of every character of UTF-8. The table is
-/// filled by running the QString conversion on each character, so both give the same text.
+/// the output bytes of every byte of an 8-bit code page, or of every character of UTF-8. The
+/// table is filled by running the QString conversion on each character, so both give the same
+/// text.
 class CharacterTable
 {
 public:
@@ -120,14 +121,18 @@ private:
     // The same runs over the Latin letters (leads C2..C5, code points below U+0180), where most
     // European text lies: the output bytes of a lead byte and of a continuation byte, each by
     // (lead - 0xC2) << 6 | (continuation & 0x3F); 0 as a lead's output where the character's
-    // output is not two bytes. Empty unless every ASCII byte gives one byte.
+    // output is not two bytes. Each ASCII byte's output, 0x80 where it is not one byte (a tab
+    // that becomes spaces): a run holding such a byte goes character by character.
     std::array<unsigned char, 256> m_latinLead {};
     std::array<unsigned char, 256> m_latinContinuation {};
+    std::array<unsigned char, 128> m_latinAscii {};
+    bool m_latinRuns = false;
     /// Converts whole 64-byte runs of ASCII and those letters from `from` on while they last,
     /// never reaching `limit` nor the byte before `end`; gives how many bytes it converted
     /// (as many as it wrote). Zero where the processor lacks byte permutes.
     size_t outputLatinRuns(const unsigned char* from, const unsigned char* limit, const unsigned char* end,
         char* out) const;
+    bool latinRunsAvailable() const;
 };
 
 /// "Usuń puste linie" on the bytes, line by line.

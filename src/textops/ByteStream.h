@@ -1,6 +1,6 @@
 #pragma once
-// A Windows-1250 or UTF-8 file read in blocks of whole lines, for the commands whose work never
-// crosses a line: memory stays the size of a block whatever the size of the file.
+// A file in an 8-bit code page or UTF-8 read in blocks of whole lines, for the commands whose work
+// never crosses a line: memory stays the size of a block whatever the size of the file.
 
 #include "textops/ByteDocument.h"
 
@@ -31,7 +31,10 @@ public:
     const TextFormat& format() const { return m_format; }
     std::string_view prefix() const { return m_prefix; }
     std::string_view separator() const;
-    bool isUtf8() const { return m_format.encoding == TextEncoding::Utf8 || m_format.encoding == TextEncoding::Utf8Bom; }
+    bool isUtf8() const
+    {
+        return m_format.encoding == TextEncoding::Utf8 || m_format.encoding == TextEncoding::Utf8Bom;
+    }
     /// The size of the body: the text after the byte-order mark without the final line break.
     qint64 bodySize() const { return m_bodyEnd - m_bodyStart; }
 

@@ -9,6 +9,7 @@
 #include "textops/ByteConversions.h"
 #include "textops/ByteDocument.h"
 #include "textops/ByteStream.h"
+#include "CollectedBytes.h"
 #include "textops/Conversions.h"
 #include "textops/LineOperations.h"
 
@@ -43,14 +44,7 @@ QByteArray everyByteText()
     return text;
 }
 
-QByteArray collect(const std::function<void(ByteSink&)>& write)
-{
-    QByteArray out;
-    ByteSink sink([&](const char* data, qsizetype size) { out.append(data, static_cast<int>(size)); }, 7);
-    write(sink);
-    sink.flush();
-    return out;
-}
+using test::collect;
 
 // The in-memory route: the whole text decoded, the QString command, the text encoded back.
 std::optional<QByteArray> editorRoute(const QByteArray& bytes, EncodingChoice choice, const Convert& command)
