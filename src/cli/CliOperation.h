@@ -10,7 +10,8 @@
 // Beside them, an operation may have a byte path (ByteOperation): for Windows-1250 and UTF-8
 // input it works on the file's bytes and writes its whole output in chunks, giving the same bytes
 // as the operation itself; main tries it first and falls back to the operation when it declines.
-// A byte path that streams reads a file in blocks, so that memory does not grow with the file.
+// A byte path that streams reads a file in blocks, so that memory does not grow with the file;
+// it takes the other 8-bit code pages too.
 // A Transform whose state never crosses a line break (byLineBlocks) then runs over blocks of
 // lines decoded one at a time; only the rest decode the whole text.
 
@@ -111,7 +112,7 @@ struct CliOperation {
     bool writesOutputFile = false;
     /// Set for a Transform whose result, with these options, is its results for blocks of whole
     /// lines joined by its result for CR LF (no state crosses a line break): main then runs it
-    /// block by block over Windows-1250 and UTF-8 input, never holding the whole text.
+    /// block by block over 8-bit and UTF-8 input, never holding the whole text.
     std::function<bool(const CliArgs& args)> byLineBlocks;
     /// Set for a Transform whose result for a block of whole lines depends only on the block and
     /// on how many characters (code points) come before it in the whole text, and whose result

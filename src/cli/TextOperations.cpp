@@ -75,14 +75,16 @@ QString removeCharOperation(const QString& text, const CliArgs& args)
 
 // The conversions that work on each character alone: their byte paths run a table that the
 // operation's own transform fills. The table keeps line breaks, so a file goes block by block.
-std::optional<CharacterTable> operationTable(const char* name, const CliArgs& args, TextEncoding encoding)
+std::optional<CharacterTable> operationTable(
+    const char* name, const CliArgs& args, TextEncoding encoding, bool markUnencodable = false)
 {
     const auto& ops = operations();
     const auto op
         = std::find_if(ops.begin(), ops.end(), [&](const CliOperation& o) { return o.name == QLatin1String(name); });
     // The table keeps the conversion for the characters beyond the basic plane, which it converts
     // when it meets them: it holds the operation itself, not this function's view of it.
-    return CharacterTable::build([op, &args](const QString& t) { return op->transform(t, args); }, encoding);
+    return CharacterTable::build(
+        [op, &args](const QString& t) { return op->transform(t, args); }, encoding, markUnencodable);
 }
 
 ByteOperation byTable(const char* name)
@@ -95,9 +97,18 @@ ByteOperation byTable(const char* name)
                           return true;
                       } };
     op.stream = [name](FileBlocks& file, ByteSink& sink, const CliArgs& args) {
-        const auto table = operationTable(name, args, file.format().encoding);
+        // A byte whose result the code page lacks (the capital of ÿ in ISO-8859-1) fails only a
+        // file that holds it: a first pass looks, and such a file takes the whole text's path,
+        // which says why it fails.
+        const auto table = operationTable(name, args, file.format().encoding, true);
         if (!table)
             return false;
+        if (!table->convertsEveryByte()) {
+            bool fits = true;
+            file.forEach([&](const ByteDocument& block) { fits = fits && table->fits(block.body); });
+            if (!fits)
+                return false;
+        }
         writeBlocks(file, sink, [&](const ByteDocument& block) { table->apply(block, sink); });
         return true;
     };

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kalmo;
@@ -52,10 +53,23 @@ constexpr qint64 kSpoolFrom = qint64(16) << 20;
 struct SpooledInput {
     QByteArray head;  // all of the input when it is shorter than the limit
     std::unique_ptr<FileDescriptor> file;
+    // The file's format, found as it was written; nothing for UTF-16.
+    std::optional<ByteFormat> format;
     QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(file->get()); }
 };
 
-SpooledInput spoolStandardInput(qint64 limit)
+// Standard input that is a regular file read from its start is read as that file, in blocks, with
+// nothing copied; empty for a pipe, a terminal, or a file read part of the way already.
+QString standardInputFile()
+{
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(STDIN_FILENO, 0, SEEK_CUR) != 0)
+        return {};
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(STDIN_FILENO);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+SpooledInput spoolStandardInput(qint64 limit, EncodingChoice choice)
 {
     const auto readError = [] { return CliError(QStringLiteral("Nie mogę czytać standardowego wejścia.")); };
     const auto readSome = [&](char* data, qint64 size) {
@@ -86,14 +100,19 @@ SpooledInput spoolStandardInput(qint64 limit)
     ::unlink(name.constData());
     input.file = std::make_unique<FileDescriptor>(fd);
     const auto spoolError = [] { return CliError(QStringLiteral("Nie mogę zapisać pliku tymczasowego: %1").arg(systemErrorText(errno))); };
+    // The format is found on the way in: the file is then read once, not twice.
+    ByteFormatScan scan(choice);
+    scan.feed(input.head.constData(), input.head.size());
     if (!writeAllToDescriptor(fd, input.head.constData(), input.head.size()))
         throw spoolError();
     input.head = QByteArray();
     std::unique_ptr<char[]> piece(new char[kPiece]);
     while (const qint64 n = readSome(piece.get(), kPiece)) {
+        scan.feed(piece.get(), n);
         if (!writeAllToDescriptor(fd, piece.get(), n))
             throw spoolError();
     }
+    input.format = scan.result();
     return input;
 }
 
@@ -191,14 +210,18 @@ std::optional<int> writeBytes(const QString& target, const std::function<bool(te
     return 0;
 }
 
-// A regular file read in blocks of whole lines; nothing for an encoding without a byte path.
-std::optional<textops::FileBlocks> fileBlocks(const QString& path, EncodingChoice choice)
+// A regular file read in blocks of whole lines; nothing for an encoding without a byte path. The
+// format is found in a first pass unless it is `known`.
+std::optional<textops::FileBlocks> fileBlocks(const QString& path, EncodingChoice choice, const ByteFormat* known)
 {
     try {
         // Blocks that stay in the processor's cache between the read and the conversion: the
         // read's copy and the conversion then cost about half of what they cost with blocks big
         // enough to share between two threads, which gained nothing on two cores.
-        return textops::FileBlocks::open(path, choice, size_t(256) << 10);
+        constexpr size_t kBlock = size_t(256) << 10;
+        if (known)
+            return textops::FileBlocks::open(path, *known, kBlock);
+        return textops::FileBlocks::open(path, choice, kBlock);
     } catch (const std::runtime_error& e) {
         throw CliError(QString::fromStdString(e.what()));
     }
@@ -208,14 +231,14 @@ std::optional<textops::FileBlocks> fileBlocks(const QString& path, EncodingChoic
 // Output goes to standard output in chunks, or to `target` in one atomic save.
 // A regular file goes block by block where the operation streams.
 std::optional<int> runBytePath(const QString& name, const CliArgs& args, EncodingChoice choice,
-    const QString& inputPath, const InputBytes& input, const QString& target, bool report)
+    const QString& inputPath, const ByteFormat* known, const InputBytes& input, const QString& target, bool report)
 {
     const auto found = std::find_if(byteOperations().begin(), byteOperations().end(),
                                     [&](const ByteOperation& op) { return op.name == name; });
     if (found == byteOperations().end() || found->report != report)
         return std::nullopt;
     if (found->stream && isRegularFile(inputPath)) {
-        if (std::optional<textops::FileBlocks> file = fileBlocks(inputPath, choice)) {
+        if (std::optional<textops::FileBlocks> file = fileBlocks(inputPath, choice, known)) {
             if (const auto status
                 = writeBytes(target, [&](textops::ByteSink& sink) { return found->stream(*file, sink, args); }))
                 return status;
@@ -247,12 +270,14 @@ qsizetype characterPairs(const QString& text)
 // for a counted one from standard input by gathering the result), so a failure leaves no partial
 // output; a file keeps its contents until the whole result is written.
 std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, EncodingChoice choice,
-                                   const QString& inputPath, const InputBytes& input, const QString& target)
+                                   const QString& inputPath, const ByteFormat* known, const InputBytes& input,
+                                   const QString& target)
 {
     const bool counted = static_cast<bool>(op.byCountedLineBlocks);
     if (!counted && (!op.byLineBlocks || !op.byLineBlocks(args)))
         return std::nullopt;
-    std::optional<textops::FileBlocks> file = isRegularFile(inputPath) ? fileBlocks(inputPath, choice) : std::nullopt;
+    std::optional<textops::FileBlocks> file
+        = isRegularFile(inputPath) ? fileBlocks(inputPath, choice, known) : std::nullopt;
     std::optional<textops::ByteDocument> doc;
     if (!file) {
         doc = textops::byteDocument(input(), choice);
@@ -288,7 +313,7 @@ std::optional<int> runByLineBlocks(const CliOperation& op, const CliArgs& args, 
         });
         return ok && writer.finish();
     };
-    const bool codePage = format.encoding == TextEncoding::Cp1250;
+    const bool codePage = byteCodecOf(format.encoding) != nullptr;
     if (codePage && target.isEmpty() && counted && !file) {
         // A counted operation gives a character for a character: its result, gathered whole, is
         // the input's size again, which costs less than a first pass.
@@ -460,11 +485,20 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     const auto spool = [&] {
         if (!standardInput || spooled || inputBytes)
             return;
-        spooled = spoolStandardInput(kSpoolFrom);
+        if (const QString file = standardInputFile(); !file.isEmpty()) {
+            spooled.emplace();
+            inputPath = file;
+            return;
+        }
+        spooled = spoolStandardInput(kSpoolFrom, choice);
         if (spooled->file)
             inputPath = spooled->path();
         else
             inputBytes = std::move(spooled->head);
+    };
+    // The format of spooled input, found while it was spooled.
+    const auto knownFormat = [&]() -> const ByteFormat* {
+        return spooled && spooled->file && spooled->format ? &*spooled->format : nullptr;
     };
 
     // Read at most once, and only by an operation that reads: standard input cannot be read again.
@@ -479,7 +513,7 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
             [&](const ByteOperation& b) { return b.name == name && b.report; });
         if (outputPath.isEmpty() && !inPlace && reportsBytes) {
             spool();
-            if (const auto status = runBytePath(name, args, choice, inputPath, input, {}, true))
+            if (const auto status = runBytePath(name, args, choice, inputPath, knownFormat(), input, {}, true))
                 return *status;
         }
         // With -o the operation's output is collected and written as one file once it succeeded.
@@ -504,9 +538,11 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err)
     out.flush();
     // Another output format goes by the whole text: the faster paths write the input's format.
     const bool reformat = changesOutputFormat(args);
-    if (const auto status = reformat ? std::nullopt : runBytePath(name, args, choice, inputPath, input, target, false))
+    if (const auto status
+        = reformat ? std::nullopt : runBytePath(name, args, choice, inputPath, knownFormat(), input, target, false))
         return *status;
-    if (const auto status = reformat ? std::nullopt : runByLineBlocks(op, args, choice, inputPath, input, target))
+    if (const auto status
+        = reformat ? std::nullopt : runByLineBlocks(op, args, choice, inputPath, knownFormat(), input, target))
         return *status;
     // A byte path that declined may have read the input already; a file is read again piece by
     // piece rather than keeping its bytes beside the decoded text.

@@ -682,6 +682,18 @@ public:
 
     qsizetype bomSize(const TextFormat& f) const { return f.encoding == TextEncoding::Utf8Bom ? 3 : 0; }
 
+    /// Whether the rest of the bytes, up to the last two, can no longer change format(): an 8-bit
+    /// code page is decided by the sample at the start and the line-break style by the first
+    /// break, and without sizes nothing else is counted. The caller may then skip() them.
+    bool settled() const
+    {
+        const bool codePage = !unicodeChoice(m_choice) || !m_utf8.ok();
+        return !m_sizes && codePage && m_style && m_total >= kCodePageSample;
+    }
+    /// Counts `size` bytes as read without looking at them; only for a settled scan, which must
+    /// still be fed the last two bytes of its range.
+    void skip(qint64 size) { m_total += size; }
+
     /// Adds the scan of the bytes that directly follow this scan's, as if they had been fed here.
     /// The later part must start on a byte that is not a UTF-8 continuation byte, unless it is
     /// preceded by more continuation bytes than a character can have.
@@ -807,7 +819,8 @@ std::optional<FormatScan> scanInParts(qint64 size, qint64 parts, const FormatSca
 // A file's first pass, each thread reading its range with pread so the threads share no file
 // position. Nullopt where the device is not a file, the file is too small to be worth threads, or
 // a read fails or ends early (the caller then scans it in one piece).
-std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choice, qint64 piece, int threads)
+std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choice, qint64 piece, int threads,
+                                          bool sizes)
 {
     const int fd = fileHandle(device);
     if (fd < 0)
@@ -820,6 +833,10 @@ std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choi
     const auto scanRange = [fd, piece](FormatScan& scan, qint64 from, qint64 to) {
         const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(piece)]);
         for (qint64 at = from; at < to;) {
+            if (scan.settled() && to - at > 2) {
+                scan.skip(to - 2 - at);
+                at = to - 2;
+            }
             const ssize_t n = readAt(fd, buffer.get(), qMin(piece, to - at), at);
             if (n <= 0)
                 return false;
@@ -828,19 +845,25 @@ std::optional<FormatScan> scanFileInParts(QIODevice& device, EncodingChoice choi
         }
         return true;
     };
-    return scanInParts(size, parts, FormatScan(choice), peek, scanRange);
+    return scanInParts(size, parts, FormatScan(choice, sizes), peek, scanRange);
 }
 
 // The whole file's format: in parts on threads where the device allows it, else in one pass.
 std::optional<FormatScan> scanWholeFile(QIODevice& file, EncodingChoice choice, qint64 piece, int threads,
                                         bool sizes)
 {
-    std::optional<FormatScan> scanned = scanFileInParts(file, choice, piece, threads);
+    std::optional<FormatScan> scanned = scanFileInParts(file, choice, piece, threads, sizes);
     if (scanned)
         return scanned;
     scanned.emplace(choice, sizes);
     QByteArray buffer(static_cast<int>(piece), Qt::Uninitialized);
     for (;;) {
+        if (scanned->settled() && file.size() - file.pos() > 2) {
+            const qint64 skipped = file.size() - 2 - file.pos();
+            if (!file.seek(file.pos() + skipped))
+                return std::nullopt;
+            scanned->skip(skipped);
+        }
         const qint64 n = file.read(buffer.data(), piece);
         if (n < 0)
             return std::nullopt;
@@ -1212,6 +1235,40 @@ DecodedEditorText decodeEditorText(const QByteArray& bytes, EncodingChoice choic
         return decodeWholeText(bytes, choice);
     const DecodedEditorBytes decoded = decodeEditorBytes(bytes, choice);
     return {editorTextFromUtf8(decoded.utf8.constData(), decoded.utf8.size()), decoded.format};
+}
+
+struct ByteFormatScan::Scan {
+    FormatScan scan;
+};
+
+ByteFormatScan::ByteFormatScan(EncodingChoice choice)
+    : m_scan(std::make_unique<Scan>(Scan{FormatScan(choice, false)}))
+{
+}
+
+ByteFormatScan::~ByteFormatScan() = default;
+
+void ByteFormatScan::feed(const char* data, qint64 size)
+{
+    FormatScan& scan = m_scan->scan;
+    // Once settled, only the last two bytes can still matter.
+    if (scan.settled() && size > 2) {
+        scan.skip(size - 2);
+        data += size - 2;
+        size = 2;
+    }
+    scan.feed(data, size);
+}
+
+std::optional<ByteFormat> ByteFormatScan::result(bool* utf16) const
+{
+    const FormatScan& scan = m_scan->scan;
+    if (utf16)
+        *utf16 = scan.utf16();
+    if (scan.utf16())
+        return std::nullopt;
+    const TextFormat format = scan.format();
+    return ByteFormat{format, scan.bomSize(format)};
 }
 
 std::optional<ByteFormat> detectFileByteFormat(QIODevice& file, EncodingChoice choice, bool* utf16)

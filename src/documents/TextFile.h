@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QIODevice;
@@ -76,6 +77,23 @@ std::optional<ByteFormat> detectByteFormat(const QByteArray& bytes, EncodingChoi
 /// The same for an open, seekable file, read in pieces (in one thread per processor where it is
 /// big) and never held whole; `utf16` tells the nullopt of a UTF-16 file from a read error.
 std::optional<ByteFormat> detectFileByteFormat(QIODevice& file, EncodingChoice choice, bool* utf16 = nullptr);
+
+/// The same for bytes that pass by in pieces, in order (standard input on its way to a file):
+/// the answer is there when the last piece has gone by, with no second pass.
+class ByteFormatScan {
+public:
+    explicit ByteFormatScan(EncodingChoice choice);
+    ~ByteFormatScan();
+    ByteFormatScan(const ByteFormatScan&) = delete;
+    ByteFormatScan& operator=(const ByteFormatScan&) = delete;
+    void feed(const char* data, qint64 size);
+    /// As detectFileByteFormat gives it for the bytes fed so far.
+    std::optional<ByteFormat> result(bool* utf16 = nullptr) const;
+
+private:
+    struct Scan;
+    std::unique_ptr<Scan> m_scan;
+};
 
 /// UTF-16 units of the editor's UTF-8 text: one per character, two for those beyond U+FFFF.
 qint64 editorTextUnits(const char* data, qint64 size);

@@ -1,5 +1,6 @@
 #include "textops/ByteConversions.h"
 
+#include "core/ByteCodec.h"
 #include "core/Cp1250.h"
 #include "textops/SearchEngine.h"
 #include "textops/ByteStream.h"
@@ -109,8 +110,9 @@ const FoldTable& foldTable()
 class FoldedKeys
 {
 public:
-    FoldedKeys(bool utf8, const FoldTable& folds)
-        : m_utf8(utf8)
+    /// Keys of UTF-8 lines, or of a code page's lines with its codec.
+    FoldedKeys(const ByteCodec* codec, const FoldTable& folds)
+        : m_codec(codec)
         , m_keys(0x10000)
     {
         for (size_t u = 0; u < m_keys.size(); ++u) {
@@ -135,12 +137,12 @@ public:
                 ++p;
                 continue;
             }
-            if (m_utf8) {
+            if (!m_codec) {
                 const int length = sequenceLength(*p);
                 c = decodeSequence(p, length);
                 p += length;
             } else {
-                c = Cp1250::toUnicode(*p++).unicode();
+                c = m_codec->toUnicode(*p++).unicode();
             }
             if (c < 0x10000) {
                 const Key& k = m_keys[c];
@@ -180,7 +182,7 @@ private:
         return out;
     }
 
-    bool m_utf8;
+    const ByteCodec* m_codec;
     std::vector<Key> m_keys;
 };
 
@@ -275,14 +277,16 @@ void writeDocument(const ByteDocument& doc, ByteSink& sink, const std::function<
         sink.write(doc.separator());
 }
 
-std::optional<CharacterTable> CharacterTable::build(const Convert& convert, TextEncoding encoding)
+std::optional<CharacterTable> CharacterTable::build(const Convert& convert, TextEncoding encoding, bool markUnencodable)
 {
-    // Tables are built for Windows-1250 bytes or UTF-8; other encodings go by the whole text.
-    if (encoding != TextEncoding::Cp1250 && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom)
+    // Tables are built for the bytes of an 8-bit code page or for UTF-8; UTF-16 goes by the
+    // whole text.
+    const ByteCodec* codec = byteCodecOf(encoding);
+    if (!codec && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom)
         return std::nullopt;
     CharacterTable table;
     table.m_convert = convert;
-    table.m_utf8 = encoding != TextEncoding::Cp1250;
+    table.m_utf8 = codec == nullptr;
     // Every key gets its output bytes; CR and LF must stay themselves and nothing else may
     // become a line break, or the document's line breaks would not survive.
     auto add = [&table](const QByteArray& out, std::string_view key) {
@@ -297,9 +301,14 @@ std::optional<CharacterTable> CharacterTable::build(const Convert& convert, Text
     if (!table.m_utf8) {
         table.m_entries.reserve(256);
         for (int b = 0; b < 256; ++b) {
-            const QString in(Cp1250::toUnicode(static_cast<unsigned char>(b)));
-            const auto out = Cp1250::encode(convert(in));
+            const QString in(codec->toUnicode(static_cast<unsigned char>(b)));
+            std::optional<QByteArray> out = codec->encode(convert(in));
             const char key = static_cast<char>(b);
+            if (!out && markUnencodable) {
+                table.m_unencodable[static_cast<size_t>(b)] = true;
+                table.m_anyUnencodable = true;
+                out = QByteArray(1, key);
+            }
             if (!out || !add(*out, std::string_view(&key, 1)))
                 return std::nullopt;
         }
@@ -315,6 +324,14 @@ std::optional<CharacterTable> CharacterTable::build(const Convert& convert, Text
     }
     table.fillDirect(128);
     return table;
+}
+
+bool CharacterTable::fits(std::string_view bytes) const
+{
+    if (!m_anyUnencodable)
+        return true;
+    return std::none_of(
+        bytes.begin(), bytes.end(), [this](char c) { return m_unencodable[static_cast<unsigned char>(c)]; });
 }
 
 void CharacterTable::fillDirect(int count)
@@ -334,6 +351,14 @@ void CharacterTable::fillDirect(int count)
             if (e.length == 2)
                 std::memcpy(&m_twoBytes[c], m_bytes.data() + e.offset, 2);
         }
+        for (size_t k = 0; k < 256; ++k) {
+            const auto* two = reinterpret_cast<const unsigned char*>(&m_twoBytes[0x80 + k]);
+            m_latinLead[k] = two[0];
+            m_latinContinuation[k] = two[1];
+        }
+        for (size_t b = 0; b < 128; ++b)
+            m_latinAscii[b] = m_isDirect[b] ? m_direct[b] : 0x80;
+        m_latinRuns = true;
         if (m_asciiDirect) {
             m_runs.assign(2 * kPrevious + 1, kNotInRun);
             quint16* const fromNext = m_runs.data();
@@ -446,11 +471,114 @@ bool vectorUnitHasRuns()
         && __builtin_cpu_supports("avx512vl");
     return has;
 }
+
+bool vectorUnitHasBytePermutes()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// A byte table over 64 bytes at a time: each half of the table is two registers, which one byte
+// permute reads by the low seven bits of the byte; the high bit picks the half.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void translateBytesVector(
+    const unsigned char* table, const unsigned char* from, size_t size, char* out)
+{
+    const __m512i t0 = _mm512_loadu_si512(table);
+    const __m512i t1 = _mm512_loadu_si512(table + 64);
+    const __m512i t2 = _mm512_loadu_si512(table + 128);
+    const __m512i t3 = _mm512_loadu_si512(table + 192);
+    for (size_t at = 0; at < size; at += 64) {
+        const auto part = size - at >= 64 ? ~__mmask64(0) : (__mmask64(1) << (size - at)) - 1;
+        const __m512i x = _mm512_maskz_loadu_epi8(part, from + at);
+        const __m512i low = _mm512_permutex2var_epi8(t0, x, t1);
+        const __m512i high = _mm512_permutex2var_epi8(t2, x, t3);
+        _mm512_mask_storeu_epi8(out + at, part, _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high));
+    }
+}
+
+// A 256-byte table over 64 indexes at once, as above.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookup256(
+    const unsigned char* table, __m512i index)
+{
+    const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(table), index, _mm512_loadu_si512(table + 64));
+    const __m512i high
+        = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 128), index, _mm512_loadu_si512(table + 192));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+}
+
+// (lead - 0xC2) << 6 | (continuation & 0x3F) in each byte: a 16-bit shift whose spill across
+// bytes the mask drops.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i latinIndex(__m512i lead, __m512i continuation)
+{
+    const __m512i high = _mm512_and_si512(
+        _mm512_slli_epi16(_mm512_sub_epi8(lead, _mm512_set1_epi8(static_cast<char>(0xC2))), 6),
+        _mm512_set1_epi8(static_cast<char>(0xC0)));
+    return _mm512_or_si512(high, _mm512_and_si512(continuation, _mm512_set1_epi8(0x3F)));
+}
+#pragma GCC diagnostic pop
 } // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Each 64 bytes: every byte must be ASCII, a lead C2..C5 followed by a continuation byte, or that
+// continuation byte; a lead's and its continuation's outputs come by the same index, made from
+// the lead and the continuation.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t CharacterTable::outputLatinRuns(
+    const unsigned char* from, const unsigned char* limit, const unsigned char* end, char* out) const
+{
+    if (!latinRunsAvailable())
+        return 0;
+    const unsigned char* p = from;
+    const __m512i ascii0 = _mm512_loadu_si512(m_latinAscii.data());
+    const __m512i ascii1 = _mm512_loadu_si512(m_latinAscii.data() + 64);
+    const __m512i kindBits = _mm512_set1_epi8(static_cast<char>(0xC0));
+    const __m512i continuationByte = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i firstLead = _mm512_set1_epi8(static_cast<char>(0xC2));
+    // The byte after a run's last is read, as a lead's continuation would be.
+    while (limit - p >= 64 && end - p > 64) {
+        // A run never ends between a lead byte and its continuation.
+        const unsigned n = p[63] >= 0xC0 ? 63 : 64;
+        const __mmask64 part = n == 64 ? ~__mmask64(0) : (__mmask64(1) << n) - 1;
+        const __m512i x = _mm512_maskz_loadu_epi8(part, p);
+        const __m512i next = _mm512_maskz_loadu_epi8(part, p + 1);
+        // The first byte is never a continuation here: it has no previous byte to read.
+        const __m512i previous = _mm512_maskz_loadu_epi8(part & ~__mmask64(1), p - 1);
+        const __mmask64 ascii = _mm512_cmplt_epu8_mask(x, continuationByte) & part;
+        const __mmask64 continuation = _mm512_cmpeq_epi8_mask(_mm512_and_si512(x, kindBits), continuationByte) & part;
+        const __mmask64 lead = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, firstLead), _mm512_set1_epi8(4)) & part;
+        if ((ascii | lead | continuation) != part || ((lead << 1) & part) != continuation || (lead & ~(part >> 1)) != 0)
+            break;
+        const __m512i at = _mm512_mask_blend_epi8(continuation, latinIndex(x, next), latinIndex(previous, x));
+        const __m512i leadOut = lookup256(m_latinLead.data(), at);
+        if (_mm512_mask_cmplt_epu8_mask(lead, leadOut, continuationByte) != 0)
+            break; // a letter whose output is not two bytes
+        const __m512i continuationOut = lookup256(m_latinContinuation.data(), at);
+        const __m512i asciiOut = _mm512_permutex2var_epi8(ascii0, x, ascii1);
+        if (_mm512_mask_cmpge_epu8_mask(ascii, asciiOut, continuationByte) != 0)
+            break; // an ASCII byte whose output is not one byte
+        const __m512i result
+            = _mm512_mask_blend_epi8(ascii, _mm512_mask_blend_epi8(continuation, leadOut, continuationOut), asciiOut);
+        _mm512_mask_storeu_epi8(out, part, result);
+        p += n;
+        out += n;
+    }
+    return static_cast<size_t>(p - from);
+}
+#pragma GCC diagnostic pop
 #else
 bool CharacterTable::outputRunVector(const unsigned char* from, const unsigned char* to, char* out) const
 {
     return outputRun(from, to, out);
+}
+
+size_t CharacterTable::outputLatinRuns(const unsigned char*, const unsigned char*, const unsigned char*, char*) const
+{
+    return 0;
 }
 
 namespace {
@@ -458,8 +586,24 @@ bool vectorUnitHasRuns()
 {
     return false;
 }
+
+bool vectorUnitHasBytePermutes()
+{
+    return false;
+}
+
+void translateBytesVector(const unsigned char* table, const unsigned char* from, size_t size, char* out)
+{
+    for (size_t i = 0; i < size; ++i)
+        out[i] = static_cast<char>(table[from[i]]);
+}
 } // namespace
 #endif
+
+bool CharacterTable::latinRunsAvailable() const
+{
+    return m_latinRuns && vectorUnitHasBytePermutes();
+}
 
 template <typename Out>
 void CharacterTable::convert(const unsigned char* from, const unsigned char* to, Out& out, Supplementary& cache) const
@@ -488,7 +632,11 @@ void CharacterTable::convert(const unsigned char* from, const unsigned char* to,
         char* d = start;
         char32_t beyondPlane = 0;
         constexpr ptrdiff_t kRun = 64;
-        if (m_allDirect) {
+        if (m_allDirect && cache.vectorRuns && vectorUnitHasBytePermutes()) {
+            translateBytesVector(direct, p, static_cast<size_t>(blockEnd - p), d);
+            d += blockEnd - p;
+            p = blockEnd;
+        } else if (m_allDirect) {
             // One byte for one byte: a plain table lookup.
             for (; p < blockEnd; ++p)
                 *d++ = static_cast<char>(direct[*p]);
@@ -497,6 +645,11 @@ void CharacterTable::convert(const unsigned char* from, const unsigned char* to,
             // Runs that need no character-by-character work first; a run that holds
             // anything else goes character by character.
             const unsigned char* limit = blockEnd;
+            if (cache.vectorRuns) {
+                const size_t done = outputLatinRuns(p, blockEnd, end, d);
+                p += done;
+                d += done;
+            }
             if (!m_runs.empty() && blockEnd - p >= kRun && end - p > kRun) {
                 // A run never ends between a lead byte and its continuation.
                 const unsigned char* runEnd = p + kRun - (p[kRun - 1] >= 0xC0 ? 1 : 0);
@@ -506,6 +659,9 @@ void CharacterTable::convert(const unsigned char* from, const unsigned char* to,
                     continue;
                 }
                 limit = runEnd;
+            } else if (cache.vectorRuns && latinRunsAvailable()) {
+                // Back to whole runs after the next 64 bytes.
+                limit = p + std::min<ptrdiff_t>(kRun, blockEnd - p);
             }
             while (p < limit) {
                 if (m_utf8 && m_asciiDirect && *p < 0x80) {
@@ -690,7 +846,7 @@ std::optional<std::string> commandTextBytes(const QString& text, const ByteDocum
     std::string bytes;
     if (doc.isUtf8()) {
         bytes = text.toUtf8().toStdString();
-    } else if (const auto encoded = Cp1250::encode(text)) {
+    } else if (const auto encoded = doc.codec()->encode(text)) {
         bytes = encoded->toStdString();
     } else {
         return std::nullopt;
@@ -823,7 +979,7 @@ void writeSortedLines(const ByteDocument& doc, ByteSink& sink, bool emptyLast, S
 // ASCII straight through for UTF-8.
 class LineDecoder {
 public:
-    explicit LineDecoder(const ByteDocument& doc) : m_utf8(doc.isUtf8()) {}
+    explicit LineDecoder(const ByteDocument& doc) : m_utf8(doc.isUtf8()), m_codec(doc.codec()) {}
 
     /// The line's characters; valid until the next call.
     QStringView decode(std::string_view line)
@@ -833,7 +989,10 @@ public:
         char16_t* w = m_units.data();
         const auto* p = reinterpret_cast<const unsigned char*>(line.data());
         const auto* end = p + line.size();
-        if (!m_utf8) {
+        if (!m_utf8 && m_codec != &byteCodec(ByteCodecId::Cp1250)) {
+            for (; p < end; ++p)
+                *w++ = m_codec->toUnicode(*p).unicode();
+        } else if (!m_utf8) {
             Cp1250::decodeInto(line.data(), static_cast<qsizetype>(line.size()), reinterpret_cast<QChar*>(w));
             w += line.size();
         } else {
@@ -864,6 +1023,7 @@ public:
 
 private:
     bool m_utf8;
+    const ByteCodec* m_codec;
     std::vector<char16_t> m_units;
 };
 
@@ -924,7 +1084,7 @@ void sortLinesByCollator(const ByteDocument& doc, ByteSink& sink, const QLocale&
 bool sortLinesInC(const ByteDocument& doc, ByteSink& sink, bool emptyLastStays)
 {
     const FoldTable& folds = foldTable();
-    if (!doc.isUtf8() && folds.cp1250Single) {
+    if (doc.format.encoding == TextEncoding::Cp1250 && folds.cp1250Single) {
         bool emptyLast = false;
         std::vector<std::string_view> lines = linesToSort(doc, emptyLast, emptyLastStays);
         // Folded units of the code page ranked 1..255 in their order: a line's first eight ranks
@@ -967,7 +1127,7 @@ bool sortLinesInC(const ByteDocument& doc, ByteSink& sink, bool emptyLastStays)
     }
     // Each line's folded key, its first eight bytes as one integer (zero-padded), decides most
     // comparisons; the rest of the keys decide the others. Equal keys keep the file's order.
-    const FoldedKeys folded(doc.isUtf8(), folds);
+    const FoldedKeys folded(doc.codec(), folds);
     KeyArena arena;
     struct Keyed {
         quint64 prefix;
@@ -1096,10 +1256,10 @@ private:
 class LineKey
 {
 public:
-    explicit LineKey(bool utf8)
+    explicit LineKey(TextEncoding encoding)
         : m_folds(foldTable())
-        , m_rank(!utf8 && m_folds.cp1250Single)
-        , m_keys(utf8, m_folds)
+        , m_rank(encoding == TextEncoding::Cp1250 && m_folds.cp1250Single)
+        , m_keys(byteCodecOf(encoding), m_folds)
     {
     }
     std::string_view of(std::string_view line, std::string& room) const
@@ -1174,7 +1334,7 @@ bool sortLines(FileBlocks& file, ByteSink& sink, const SortBudget& budget, const
     if (locale.language() != QLocale::C || file.bodySize() <= static_cast<qint64>(budget.bytes))
         return false;
     const std::string sep(file.separator());
-    const LineKey key(file.isUtf8());
+    const LineKey key(file.format().encoding);
     // Runs wait in levels: as soon as the last kFanIn runs are of one level, they become one run
     // of the next. Open files stay few and every line is merged a logarithmic number of times.
     constexpr size_t kFanIn = 16;
@@ -1265,9 +1425,10 @@ std::optional<PlainReplace> PlainReplace::build(
     if (find.isEmpty() || encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
         return std::nullopt;
     PlainReplace r;
-    if (encoding == TextEncoding::Cp1250) {
-        const auto f = Cp1250::encode(find);
-        const auto w = Cp1250::encode(with);
+    const ByteCodec* codec = byteCodecOf(encoding);
+    if (codec) {
+        const auto f = codec->encode(find);
+        const auto w = codec->encode(with);
         if (!f || !w)
             return std::nullopt;
         r.m_find = f->toStdString();
@@ -1279,7 +1440,7 @@ std::optional<PlainReplace> PlainReplace::build(
     if (hasLineBreak(r.m_find) || hasLineBreak(r.m_with))
         return std::nullopt;
     r.m_exact = matchCase;
-    if (!matchCase && encoding != TextEncoding::Cp1250) {
+    if (!matchCase && !codec) {
         std::unordered_map<char32_t, std::shared_ptr<const Utf8Matches>> asked;
         for (const char32_t c : find.toUcs4()) {
             auto& matches = asked[c];
@@ -1295,10 +1456,10 @@ std::optional<PlainReplace> PlainReplace::build(
             auto found = asked.find(f);
             if (found == asked.end()) {
                 const SearchPattern pattern(
-                    QString(Cp1250::toUnicode(static_cast<unsigned char>(f))), { .matchCase = false });
+                    QString(codec->toUnicode(static_cast<unsigned char>(f))), { .matchCase = false });
                 std::array<bool, 256> accepts {};
                 for (int b = 0; b < 256; ++b) {
-                    const QString text(Cp1250::toUnicode(static_cast<unsigned char>(b)));
+                    const QString text(codec->toUnicode(static_cast<unsigned char>(b)));
                     accepts[static_cast<size_t>(b)] = pattern.findForward(text, 0, 1).has_value();
                 }
                 found = asked.emplace(f, accepts).first;

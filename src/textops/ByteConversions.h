@@ -33,16 +33,25 @@ struct ApplyInBlocks {
 
 /// A per-character conversion (one whose result for a text is the concatenation of its results
 /// for each character, keeping CR and LF and making no line break of anything else) as a table:
-/// the output bytes of every byte of Windows-1250, or of every character of UTF-8. The table is
-/// filled by running the QString conversion on each character, so both give the same text.
+/// the output bytes of every byte of an 8-bit code page, or of every character of UTF-8. The
+/// table is filled by running the QString conversion on each character, so both give the same
+/// text.
 class CharacterTable
 {
 public:
     using Convert = std::function<QString(const QString&)>;
 
     /// Nothing when the conversion is not per-character in the sense above, or gives a
-    /// character the encoding cannot hold.
-    static std::optional<CharacterTable> build(const Convert& convert, TextEncoding encoding);
+    /// character the encoding cannot hold. With `markUnencodable`, an 8-bit code page's bytes
+    /// whose result it cannot hold are marked instead (fits() tells a text without them) and
+    /// left as they are.
+    static std::optional<CharacterTable> build(
+        const Convert& convert, TextEncoding encoding, bool markUnencodable = false);
+
+    /// Whether the table converts every byte; else fits() must be asked of each text first.
+    bool convertsEveryByte() const { return !m_anyUnencodable; }
+    /// Whether these bytes hold none of the bytes whose result the code page cannot hold.
+    bool fits(std::string_view bytes) const;
 
     void apply(const ByteDocument& doc, ByteSink& sink, ApplyInBlocks blocks = {}) const;
 
@@ -79,6 +88,8 @@ private:
 
     Convert m_convert;
     bool m_utf8 = false;
+    std::array<bool, 256> m_unencodable {};
+    bool m_anyUnencodable = false;
     std::vector<Entry> m_entries;
     std::string m_bytes;
     size_t m_maxLength = 0; // the longest output of an entry
@@ -107,6 +118,21 @@ private:
     /// having written bytes that are not to be used.
     bool outputRun(const unsigned char* from, const unsigned char* to, char* out) const;
     bool outputRunVector(const unsigned char* from, const unsigned char* to, char* out) const;
+    // The same runs over the Latin letters (leads C2..C5, code points below U+0180), where most
+    // European text lies: the output bytes of a lead byte and of a continuation byte, each by
+    // (lead - 0xC2) << 6 | (continuation & 0x3F); 0 as a lead's output where the character's
+    // output is not two bytes. Each ASCII byte's output, 0x80 where it is not one byte (a tab
+    // that becomes spaces): a run holding such a byte goes character by character.
+    std::array<unsigned char, 256> m_latinLead {};
+    std::array<unsigned char, 256> m_latinContinuation {};
+    std::array<unsigned char, 128> m_latinAscii {};
+    bool m_latinRuns = false;
+    /// Converts whole 64-byte runs of ASCII and those letters from `from` on while they last,
+    /// never reaching `limit` nor the byte before `end`; gives how many bytes it converted
+    /// (as many as it wrote). Zero where the processor lacks byte permutes.
+    size_t outputLatinRuns(const unsigned char* from, const unsigned char* limit, const unsigned char* end,
+        char* out) const;
+    bool latinRunsAvailable() const;
 };
 
 /// "Usuń puste linie" on the bytes, line by line.

@@ -1,5 +1,6 @@
 #include "textops/ByteDocument.h"
 
+#include "core/ByteCodec.h"
 #include "core/Cp1250.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ QString editorText(const ByteDocument& doc)
     const std::string_view body = doc.body;
     const bool crlf = doc.format.lineBreak == LineBreak::CrLf;
     const char sep = doc.separator()[0]; // LF or CR; unused for CR LF
-    if (!doc.isUtf8()) {
+    if (const ByteCodec* codec = doc.codec()) {
         const auto extra = crlf ? 0 : std::count(body.begin(), body.end(), sep);
         QString out(static_cast<qsizetype>(body.size()) + extra, Qt::Uninitialized);
         QChar* d = out.data();
@@ -114,7 +115,7 @@ QString editorText(const ByteDocument& doc)
                 *d++ = QLatin1Char('\r');
                 *d++ = QLatin1Char('\n');
             } else {
-                *d++ = Cp1250::toUnicode(static_cast<unsigned char>(c));
+                *d++ = codec->toUnicode(static_cast<unsigned char>(c));
             }
         }
         return out;
@@ -322,7 +323,8 @@ EditorTextWriter::EditorTextWriter(const TextFormat& format, ByteSink& sink)
 {
     if (m_format.encoding == TextEncoding::Utf8Bom)
         m_sink.write(kBom);
-    m_format.encoding = m_format.encoding == TextEncoding::Cp1250 ? TextEncoding::Cp1250 : TextEncoding::Utf8;
+    if (m_format.encoding == TextEncoding::Utf8Bom)
+        m_format.encoding = TextEncoding::Utf8;
     m_format.finalLineBreak = false;
 }
 

@@ -26,7 +26,9 @@ struct ByteDocument {
     /// The text after the prefix, without the final line break when the format has one.
     std::string_view body;
     std::string_view separator() const;
-    bool isUtf8() const { return format.encoding != TextEncoding::Cp1250; }
+    bool isUtf8() const { return format.encoding == TextEncoding::Utf8 || format.encoding == TextEncoding::Utf8Bom; }
+    /// The code page of an 8-bit document; nullptr for UTF-8.
+    const ByteCodec* codec() const { return byteCodecOf(format.encoding); }
 };
 
 /// Reads bytes as the document loader does. Gives nothing for UTF-16 files, which have no byte

@@ -32,20 +32,32 @@ std::optional<FileBlocks> FileBlocks::open(const QString& path, EncodingChoice c
             return std::nullopt;
         throw readError(file);
     }
-    // The byte tables know Windows-1250 and UTF-8; any other code page goes by the whole text.
-    const TextEncoding encoding = found->format.encoding;
-    if (encoding != TextEncoding::Cp1250 && encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom)
-        return std::nullopt;
-    blocks.m_format = found->format;
-    blocks.m_bodyStart = found->bomSize;
-    blocks.m_bodyEnd = file.size();
-    if (blocks.m_format.finalLineBreak)
-        blocks.m_bodyEnd -= static_cast<qint64>(blocks.separator().size());
-    blocks.m_blockSize = std::max<size_t>(blockSize, 16);
-    blocks.m_prefix.resize(static_cast<size_t>(found->bomSize));
-    if (found->bomSize > 0 && (!file.seek(0) || file.read(blocks.m_prefix.data(), found->bomSize) != found->bomSize))
-        throw readError(file);
+    blocks.start(*found, blockSize);
     return blocks;
+}
+
+FileBlocks FileBlocks::open(const QString& path, const ByteFormat& format, size_t blockSize)
+{
+    FileBlocks blocks;
+    blocks.m_file = std::make_unique<QFile>(path);
+    if (!blocks.m_file->open(QIODevice::ReadOnly))
+        throw readError(*blocks.m_file);
+    blocks.start(format, blockSize);
+    return blocks;
+}
+
+void FileBlocks::start(const ByteFormat& format, size_t blockSize)
+{
+    QFile& file = *m_file;
+    m_format = format.format;
+    m_bodyStart = format.bomSize;
+    m_bodyEnd = file.size();
+    if (m_format.finalLineBreak)
+        m_bodyEnd -= static_cast<qint64>(separator().size());
+    m_blockSize = std::max<size_t>(blockSize, 16);
+    m_prefix.resize(static_cast<size_t>(format.bomSize));
+    if (format.bomSize > 0 && (!file.seek(0) || file.read(m_prefix.data(), format.bomSize) != format.bomSize))
+        throw readError(file);
 }
 
 std::string_view FileBlocks::separator() const

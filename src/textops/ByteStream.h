@@ -1,6 +1,6 @@
 #pragma once
-// A Windows-1250 or UTF-8 file read in blocks of whole lines, for the commands whose work never
-// crosses a line: memory stays the size of a block whatever the size of the file.
+// A file in an 8-bit code page or UTF-8 read in blocks of whole lines, for the commands whose work
+// never crosses a line: memory stays the size of a block whatever the size of the file.
 
 #include "textops/ByteDocument.h"
 
@@ -22,6 +22,8 @@ public:
     /// a UTF-16 file, which has no byte path. Throws std::runtime_error on a read error.
     static std::optional<FileBlocks> open(
         const QString& path, EncodingChoice choice, size_t blockSize = size_t(8) << 20);
+    /// The same for a file whose format was found as it was written (ByteFormatScan).
+    static FileBlocks open(const QString& path, const ByteFormat& format, size_t blockSize = size_t(8) << 20);
 
     FileBlocks(FileBlocks&&) = default;
     FileBlocks& operator=(FileBlocks&&) = default;
@@ -29,7 +31,10 @@ public:
     const TextFormat& format() const { return m_format; }
     std::string_view prefix() const { return m_prefix; }
     std::string_view separator() const;
-    bool isUtf8() const { return m_format.encoding != TextEncoding::Cp1250; }
+    bool isUtf8() const
+    {
+        return m_format.encoding == TextEncoding::Utf8 || m_format.encoding == TextEncoding::Utf8Bom;
+    }
     /// The size of the body: the text after the byte-order mark without the final line break.
     qint64 bodySize() const { return m_bodyEnd - m_bodyStart; }
 
@@ -41,6 +46,7 @@ public:
 
 private:
     FileBlocks() = default;
+    void start(const ByteFormat& format, size_t blockSize);
 
     std::unique_ptr<QFile> m_file;
     TextFormat m_format;

@@ -1,5 +1,6 @@
 #include "tools/TextStatistics.h"
 
+#include "core/ByteCodec.h"
 #include "core/Cp1250.h"
 
 #include <QFileInfo>
@@ -95,7 +96,7 @@ TextStatistics compute(const textops::ByteDocument& doc)
     // character, and one beyond the basic plane counts as "other" as its surrogate pair does.
     std::array<CharClass, 256> classes;
     for (int b = 0; b < 256; ++b)
-        classes[size_t(b)] = classOf(doc.isUtf8() ? char16_t(b) : Cp1250::toUnicode(uchar(b)).unicode());
+        classes[size_t(b)] = classOf(doc.isUtf8() ? char16_t(b) : doc.codec()->toUnicode(uchar(b)).unicode());
     TextStatistics s;
     std::array<qint64, 5> counts {};
     textops::forEachLine(doc, [&](std::string_view line) {

@@ -9,6 +9,7 @@
 #include "textops/ByteConversions.h"
 #include "textops/ByteDocument.h"
 #include "textops/ByteStream.h"
+#include "CollectedBytes.h"
 #include "textops/Conversions.h"
 #include "textops/LineOperations.h"
 #include "textops/SearchEngine.h"
@@ -128,15 +129,7 @@ std::vector<Input> inputs()
     return list;
 }
 
-// The bytes written to a sink with small chunks, so that every write crosses chunk borders.
-QByteArray collect(const std::function<void(ByteSink&)>& write)
-{
-    QByteArray out;
-    ByteSink sink([&](const char* data, qsizetype size) { out.append(data, static_cast<int>(size)); }, 7);
-    write(sink);
-    sink.flush();
-    return out;
-}
+using test::collect;
 
 // The editor's route: what kalmo-text writes through the document's QString functions.
 std::optional<QByteArray> editorRoute(const Input& in, const std::function<QString(const QString&)>& command)
