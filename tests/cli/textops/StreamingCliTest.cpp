@@ -202,7 +202,10 @@ TEST(KalmoTextStreaming, RegularFileOnStandardInputIsReadAsTheFile)
         ASSERT_EQ(runMeasured({ name, path }, QStringLiteral("/dev/null"), viaPath).status, 0);
         const RunResult run = runMeasured({ name }, path, viaInput, 0, nowhere);
         EXPECT_EQ(run.status, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's quarantine keeps freed blocks.
         EXPECT_LT(run.peakKiB, 64 * 1024);
+#endif
         const QByteArray expected = test::readFile(viaPath);
         const QByteArray got = test::readFile(viaInput);
         // Only the first line of the figures differs: standard input has no file name.
