@@ -3,6 +3,7 @@
 #include "app/EditorAccessible.h"
 #include "app/MouseSelection.h"
 #include "core/EditorZoom.h"
+#include "syntax/StyledRuns.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -315,6 +316,7 @@ Editor::Editor(QWidget* parent) : QObject(parent)
         Q_EMIT zoomChanged(zoom);
     });
     connect(m_sci, &QsciScintilla::modificationChanged, this, &Editor::modificationChanged);
+    connect(m_sci, &QsciScintillaBase::SCN_STYLENEEDED, this, &Editor::stylePlainText);
     connect(m_sci, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (const long caret = send(QsciScintillaBase::SCI_GETCURRENTPOS); caret != m_caret) {
             m_caret = caret;
@@ -860,6 +862,85 @@ void Editor::setColumnSelection(bool column)
     g_columnMode = column;
 }
 
+namespace
+{
+// Plain text under another style number, for very long lines without a colouring.
+constexpr unsigned long kPlainTwin = 1;
+} // namespace
+
+void Editor::stylePlainText(int position)
+{
+    // A colouring styles its own text; a big document kept without style bytes has none to set.
+    if (m_sci->lexer() || !hasStyles())
+        return;
+    // Without a colouring every line stays in style 0, and the control measures a very long line
+    // whole after every key (seconds for megabytes). Cut into words as the colouring cuts its
+    // long lines, it is laid out from the widths the control remembers.
+    using Sci = QsciScintillaBase;
+    const long endStyled = send(Sci::SCI_GETENDSTYLED);
+    if (position <= endStyled)
+        return;
+    const long lines = send(Sci::SCI_GETLINECOUNT);
+    const long firstLine = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(endStyled));
+    const long lastLine = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long end = lastLine + 1 < lines ? send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine) + 1)
+                                          : send(Sci::SCI_GETLENGTH);
+    long from = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
+    // Within a long line only what follows the change is styled again.
+    const long firstEnd = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(firstLine));
+    const bool firstLong = syntax::isLongLineBytes(firstEnd - from);
+    if (firstLong)
+        from = endStyled;
+    if (end <= from)
+        return;
+    const auto* text = reinterpret_cast<const char*>(
+        send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), end - from));
+    if (!text)
+        return;
+    auto longs = syntax::longLines(text, end - from);
+    if (firstLong && (longs.empty() || longs.front().first != 0))
+        longs.insert(longs.begin(), {0, firstEnd - from});
+    if (!longs.empty())
+        copyPlainTwin();
+    send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
+    QByteArray styles;
+    long at = 0;
+    for (const auto& [b, e] : longs) {
+        if (b > at)
+            send(Sci::SCI_SETSTYLING, static_cast<unsigned long>(b - at), 0);
+        styles.resize(static_cast<int>(e - b));
+        syntax::splitLongLine(reinterpret_cast<const unsigned char*>(text) + b, e - b,
+                              static_cast<char>(kPlainTwin), styles.data());
+        m_sci->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
+        at = e;
+    }
+    if (end - from > at)
+        send(Sci::SCI_SETSTYLING, static_cast<unsigned long>(end - from - at), 0);
+}
+
+void Editor::copyPlainTwin()
+{
+    // Without a colouring the control's font and colours are set on style 0 alone.
+    if (m_sci->lexer())
+        return;
+    using Sci = QsciScintillaBase;
+    static constexpr std::pair<unsigned, unsigned> kLook[] = {
+        {Sci::SCI_STYLEGETFORE, Sci::SCI_STYLESETFORE},
+        {Sci::SCI_STYLEGETBACK, Sci::SCI_STYLESETBACK},
+        {Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::SCI_STYLESETSIZEFRACTIONAL},
+        {Sci::SCI_STYLEGETWEIGHT, Sci::SCI_STYLESETWEIGHT},
+        {Sci::SCI_STYLEGETITALIC, Sci::SCI_STYLESETITALIC},
+        {Sci::SCI_STYLEGETUNDERLINE, Sci::SCI_STYLESETUNDERLINE},
+        {Sci::SCI_STYLEGETCHARACTERSET, Sci::SCI_STYLESETCHARACTERSET},
+        {Sci::SCI_STYLEGETEOLFILLED, Sci::SCI_STYLESETEOLFILLED},
+    };
+    for (const auto& [get, set] : kLook)
+        send(set, kPlainTwin, send(get, 0));
+    char font[256] = {};
+    if (m_sci->SendScintilla(Sci::SCI_STYLEGETFONT, 0UL, static_cast<void*>(font)) < 255)
+        m_sci->SendScintilla(Sci::SCI_STYLESETFONT, kPlainTwin, static_cast<void*>(font));
+}
+
 void Editor::setColours(const QColor& background, const QColor& text, const QColor& selectionBackground,
                         const QColor& selectionText)
 {
@@ -871,6 +952,7 @@ void Editor::setColours(const QColor& background, const QColor& text, const QCol
     m_sci->setSelectionForegroundColor(selectionText);
     // The caret is drawn in the text's colour, so it shows on a dark background too.
     m_sci->setCaretForegroundColor(text);
+    copyPlainTwin();
 }
 
 void Editor::setActiveLineColour(const QColor& colour)
@@ -1038,6 +1120,7 @@ void Editor::setEditorFont(const QFont& font, const QColor& colour)
     } else {
         m_sci->setFont(font);
         m_sci->setColor(colour);
+        copyPlainTwin();
     }
     refreshLineNumbers();
 }

@@ -216,6 +216,8 @@ private:
     void endLoad();
     void replaceDocument(bool styles, qint64 room);
     void applyLineBreakMarks();
+    void stylePlainText(int position);
+    void copyPlainTwin();
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
 
     QsciScintilla* m_sci;

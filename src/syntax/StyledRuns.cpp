@@ -2,8 +2,52 @@
 
 #include <KSyntaxHighlighting/Format>
 
+#include <cstring>
+
 namespace kalmo::syntax
 {
+
+namespace
+{
+bool isWordByte(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
+}
+} // namespace
+
+void splitLongLine(const unsigned char* text, qsizetype size, char twin, char* styles)
+{
+    char previous = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char c = text[i];
+        if ((c & 0xC0) != 0x80)
+            previous = isWordByte(c) || c >= 0x80 ? '\0' : twin;
+        styles[i] = previous;
+    }
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> longLines(const char* text, qsizetype size)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> out;
+    const char* const end = text + size;
+    for (const char* p = text; p < end;) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = lf ? lf : end;
+        // A stretch without LF that is short has no long line in it; a long one may still be
+        // cut by CR breaks.
+        if (isLongLineBytes(stop - p)) {
+            for (const char* q = p; q < stop;) {
+                const auto* cr = static_cast<const char*>(std::memchr(q, '\r', static_cast<size_t>(stop - q)));
+                const char* lineEnd = cr ? cr : stop;
+                if (isLongLineBytes(lineEnd - q))
+                    out.emplace_back(q - text, lineEnd - text);
+                q = lineEnd + (cr ? 1 : 0);
+            }
+        }
+        p = stop + (lf ? 1 : 0);
+    }
+    return out;
+}
 
 void utf8Offsets(const QString& text, std::vector<int>& out)
 {

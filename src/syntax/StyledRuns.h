@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kalmo::syntax
@@ -36,6 +37,17 @@ inline bool isLongLineBytes(qsizetype bytes)
 {
     return bytes > 3 * static_cast<qsizetype>(kLongLine);
 }
+
+/// Style bytes for a long line left unformatted: words in style 0, the spaces and ASCII
+/// punctuation between them in `twin`, a style that looks the same. The editor control measures
+/// text in pieces of one style and remembers the widths of short pieces, so a very long line cut
+/// into words is laid out from that memory after each key instead of being measured anew.
+/// A character's continuation bytes keep its lead byte's style.
+void splitLongLine(const unsigned char* text, qsizetype size, char twin, char* styles);
+
+/// The stretches of `text` between line breaks (CR, LF or CR LF) longer than isLongLineBytes
+/// allows, as [begin, end) byte offsets in order.
+std::vector<std::pair<qsizetype, qsizetype>> longLines(const char* text, qsizetype size);
 
 /// The offset in UTF-8 bytes of every UTF-16 position of a line (size + 1 entries): the editor
 /// control counts bytes where the engine counts units.

@@ -37,11 +37,6 @@ bool isReservedStyle(int style)
     return style >= QsciScintillaBase::STYLE_DEFAULT && style <= QsciScintillaBase::STYLE_LASTPREDEFINED;
 }
 
-bool isWordByte(unsigned char c)
-{
-    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
-}
-
 } // namespace
 
 SyntaxLexer::SyntaxLexer(
@@ -482,17 +477,8 @@ void SyntaxLexer::stylePlainLong(long from, long to)
     const auto* text = reinterpret_cast<const unsigned char*>(
         send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
     QByteArray styles(static_cast<int>(to - from), '\0');
-    if (m_plainTwin != 0 && text) {
-        const char twin = static_cast<char>(m_plainTwin);
-        char previous = 0;
-        for (long i = 0; i < to - from; ++i) {
-            const unsigned char c = text[i];
-            // A character's continuation bytes keep its style.
-            if ((c & 0xC0) != 0x80)
-                previous = isWordByte(c) || c >= 0x80 ? '\0' : twin;
-            styles[static_cast<int>(i)] = previous;
-        }
-    }
+    if (m_plainTwin != 0 && text)
+        splitLongLine(text, to - from, static_cast<char>(m_plainTwin), styles.data());
     send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from), 0);
     editor()->SendScintilla(
         QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());

@@ -8,6 +8,8 @@
 #include <QTemporaryFile>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <string>
+#include <tuple>
 
 using namespace kalmo;
 
@@ -360,3 +362,57 @@ TEST_F(EditorAdapterTest, ShowAllMarksTheDocumentsOwnLineBreaks)
 }
 
 }  // namespace
+
+// Without a colouring a line of megabytes was one run of style 0, measured whole after every key
+// (seconds); it is cut into words like a coloured file's long line, in a twin that looks the same.
+TEST_F(EditorAdapterTest, AVeryLongLineWithoutColouringIsCutIntoWordsThatLookTheSame)
+{
+    ASSERT_EQ(editor.widget()->lexer(), nullptr);
+    QString longLine;
+    for (int i = 0; i < 40000; ++i)
+        longLine += QStringLiteral("słowo, ");
+    editor.loadText(QStringLiteral("krótki wiersz\r\n") + longLine + QStringLiteral("\r\nkoniec tekstu"));
+    editor.setColours(QColor(20, 20, 30), QColor(230, 230, 200), Qt::blue, Qt::white);
+    auto* sci = editor.widget();
+    const auto send = [sci](unsigned msg, unsigned long w = 0, long l = 0) { return sci->SendScintilla(msg, w, l); };
+    send(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+
+    const long second = send(QsciScintillaBase::SCI_POSITIONFROMLINE, 1);
+    const auto styleAt = [&](long position) { return send(QsciScintillaBase::SCI_GETSTYLEAT, position); };
+    // "słowo, ": the word, then the comma and the space in the twin.
+    EXPECT_EQ(styleAt(second), 0);
+    EXPECT_EQ(styleAt(second + 6), styleAt(second + 7));
+    const long twin = styleAt(second + 6);
+    EXPECT_NE(twin, 0);
+    EXPECT_EQ(styleAt(second + 8), 0);
+    // Short lines keep style 0 throughout.
+    for (long p = 0; p < 13; ++p)
+        EXPECT_EQ(styleAt(p), 0) << p;
+    const long last = send(QsciScintillaBase::SCI_POSITIONFROMLINE, 2);
+    EXPECT_EQ(styleAt(last + 6), 0);
+
+    const auto look = [&](long style) {
+        char font[256] = {};
+        sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, static_cast<unsigned long>(style), static_cast<void*>(font));
+        return std::make_tuple(send(QsciScintillaBase::SCI_STYLEGETFORE, style),
+            send(QsciScintillaBase::SCI_STYLEGETBACK, style), send(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style),
+            send(QsciScintillaBase::SCI_STYLEGETWEIGHT, style), send(QsciScintillaBase::SCI_STYLEGETITALIC, style),
+            std::string(font));
+    };
+    EXPECT_EQ(look(twin), look(0));
+    // Colours and font changed later reach the twin too.
+    editor.setColours(Qt::white, Qt::black, Qt::blue, Qt::white);
+    QFont font(QStringLiteral("Monospace"));
+    font.setPointSize(17);
+    font.setItalic(true);
+    editor.setEditorFont(font, Qt::darkRed);
+    EXPECT_EQ(look(twin), look(0));
+
+    // Typed into the long line, the text after the key is cut again.
+    editor.setSelection(editor.offsetOfPosition(second + 3), 0);
+    editor.replaceSelection(QStringLiteral("x y"));
+    send(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    EXPECT_EQ(styleAt(second + 3), 0);
+    EXPECT_EQ(styleAt(second + 4), twin);
+    EXPECT_EQ(styleAt(second + 5), 0);
+}
