@@ -934,10 +934,16 @@ void Editor::copyPlainTwin()
         {Sci::SCI_STYLEGETCHARACTERSET, Sci::SCI_STYLESETCHARACTERSET},
         {Sci::SCI_STYLEGETEOLFILLED, Sci::SCI_STYLESETEOLFILLED},
     };
+    // Setting a style, even to what it was, empties the control's memory of text widths, which
+    // is what the twin is for: only what differs is set.
     for (const auto& [get, set] : kLook)
-        send(set, kPlainTwin, send(get, 0));
+        if (const long value = send(get, 0); send(get, kPlainTwin) != value)
+            send(set, kPlainTwin, value);
     char font[256] = {};
-    if (m_sci->SendScintilla(Sci::SCI_STYLEGETFONT, 0UL, static_cast<void*>(font)) < 255)
+    char twinFont[256] = {};
+    if (m_sci->SendScintilla(Sci::SCI_STYLEGETFONT, 0UL, static_cast<void*>(font)) < 255
+        && m_sci->SendScintilla(Sci::SCI_STYLEGETFONT, kPlainTwin, static_cast<void*>(twinFont)) < 255
+        && std::strcmp(font, twinFont) != 0)
         m_sci->SendScintilla(Sci::SCI_STYLESETFONT, kPlainTwin, static_cast<void*>(font));
 }
 
