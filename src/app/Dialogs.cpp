@@ -35,6 +35,11 @@ void Dialogs::information(QWidget* parent, const QString& text)
             {QStringLiteral("INFORMACJA !!!"), text, MessageIcon::Information, static_cast<unsigned>(Answer::Ok)});
 }
 
+void Dialogs::ask(QWidget* parent, const MessageRequest& request, std::function<void(Answer)> answered)
+{
+    answered(message(parent, request));
+}
+
 Answer Dialogs::question(QWidget* parent, const QString& text, Answers buttons)
 {
     return message(parent, {QStringLiteral("UWAGA !!!"), text, MessageIcon::Question, buttons});
@@ -66,53 +71,81 @@ void setMessageText(QMessageBox& box, const QString& text)
     label->setMinimumWidth(std::min(widest + 4, limit));
 }
 
+using MadeButtons = QList<QPair<QAbstractButton*, Answer>>;
+
+// Title, text, icon and the request's buttons with their Polish captions.
+MadeButtons fillMessageBox(QMessageBox& box, const MessageRequest& r)
+{
+    box.setWindowTitle(r.title);
+    setMessageText(box, r.text);
+    switch (r.icon) {
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::None: break;
+    }
+    static const struct {
+        Answer answer;
+        const char* caption;
+        QMessageBox::ButtonRole role;
+    } buttons[] = {
+        {Answer::Yes, "&Tak", QMessageBox::YesRole},
+        {Answer::YesToAll, "Tak na &wszystkie", QMessageBox::YesRole},
+        {Answer::No, "&Nie", QMessageBox::NoRole},
+        {Answer::NoToAll, "Nie na wszystkie", QMessageBox::NoRole},
+        {Answer::Ok, "OK", QMessageBox::AcceptRole},
+        {Answer::Abort, "&Przerwij", QMessageBox::RejectRole},
+        {Answer::Retry, "&Ponów", QMessageBox::AcceptRole},
+        {Answer::Ignore, "&Ignoruj", QMessageBox::AcceptRole},
+        {Answer::Cancel, "Anuluj", QMessageBox::RejectRole},
+    };
+    MadeButtons made;
+    for (const auto& b : buttons) {
+        if (!(r.buttons & static_cast<unsigned>(b.answer)))
+            continue;
+        QPushButton* button = box.addButton(QString::fromUtf8(b.caption), b.role);
+        made.append({button, b.answer});
+        if (b.answer == r.defaultButton)
+            box.setDefaultButton(button);
+        if (b.answer == Answer::Cancel || (b.answer == Answer::No && !(r.buttons & unsigned(Answer::Cancel))) ||
+            (b.answer == Answer::Ok && r.buttons == unsigned(Answer::Ok)))
+            box.setEscapeButton(button);
+    }
+    return made;
+}
+
+Answer answerOf(const QMessageBox& box, const MadeButtons& made, const MessageRequest& r)
+{
+    for (const auto& [button, answer] : made)
+        if (box.clickedButton() == button)
+            return answer;
+    return r.buttons & unsigned(Answer::Cancel) ? Answer::Cancel : Answer::None;
+}
+
 // The application's implementation: Qt's own dialogs with Polish button captions.
 class QtDialogs final : public Dialogs {
 public:
     Answer message(QWidget* parent, const MessageRequest& r) override
     {
         QMessageBox box(parent);
-        box.setWindowTitle(r.title);
-        setMessageText(box, r.text);
-        switch (r.icon) {
-        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MessageIcon::None: break;
-        }
-        static const struct {
-            Answer answer;
-            const char* caption;
-            QMessageBox::ButtonRole role;
-        } buttons[] = {
-            {Answer::Yes, "&Tak", QMessageBox::YesRole},
-            {Answer::YesToAll, "Tak na &wszystkie", QMessageBox::YesRole},
-            {Answer::No, "&Nie", QMessageBox::NoRole},
-            {Answer::NoToAll, "Nie na wszystkie", QMessageBox::NoRole},
-            {Answer::Ok, "OK", QMessageBox::AcceptRole},
-            {Answer::Abort, "&Przerwij", QMessageBox::RejectRole},
-            {Answer::Retry, "&Ponów", QMessageBox::AcceptRole},
-            {Answer::Ignore, "&Ignoruj", QMessageBox::AcceptRole},
-            {Answer::Cancel, "Anuluj", QMessageBox::RejectRole},
-        };
-        QList<QPair<QAbstractButton*, Answer>> made;
-        for (const auto& b : buttons) {
-            if (!(r.buttons & static_cast<unsigned>(b.answer)))
-                continue;
-            QPushButton* button = box.addButton(QString::fromUtf8(b.caption), b.role);
-            made.append({button, b.answer});
-            if (b.answer == r.defaultButton)
-                box.setDefaultButton(button);
-            if (b.answer == Answer::Cancel || (b.answer == Answer::No && !(r.buttons & unsigned(Answer::Cancel))) ||
-                (b.answer == Answer::Ok && r.buttons == unsigned(Answer::Ok)))
-                box.setEscapeButton(button);
-        }
+        const auto made = fillMessageBox(box, r);
         box.exec();
-        for (const auto& [button, answer] : made)
-            if (box.clickedButton() == button)
-                return answer;
-        return r.buttons & unsigned(Answer::Cancel) ? Answer::Cancel : Answer::None;
+        return answerOf(box, made, r);
+    }
+
+    void ask(QWidget* parent, const MessageRequest& r, std::function<void(Answer)> answered) override
+    {
+        // Modeless and shown without taking the keyboard: typing goes on into the window while
+        // the question waits for its answer.
+        auto* box = new QMessageBox(parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowModality(Qt::NonModal);
+        const auto made = fillMessageBox(*box, r);
+        QObject::connect(box, &QMessageBox::finished, box,
+            [box, made, r, answered = std::move(answered)] { answered(answerOf(*box, made, r)); });
+        box->show();
     }
 
     std::optional<QString> input(QWidget* parent, const InputRequest& r) override

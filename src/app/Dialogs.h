@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -66,6 +67,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual Answer message(QWidget* parent, const MessageRequest& request) = 0;
+    /// The same box without holding the program: the window keeps the keyboard and `answered`
+    /// runs when the box is answered (never, if the parent goes first). Here it asks as message().
+    virtual void ask(QWidget* parent, const MessageRequest& request, std::function<void(Answer)> answered);
     /// The typed text, or nullopt when cancelled.
     virtual std::optional<QString> input(QWidget* parent, const InputRequest& request) = 0;
     virtual FileDialogResult file(QWidget* parent, const FileDialogRequest& request) = 0;

@@ -559,13 +559,17 @@ void MainWindow::askFirstRunQuestion()
     if (!m_firstRun)
         return;
     m_firstRun = false;
-    const Answer a = dialogs().message(
-        this, {QStringLiteral("UWAGA !!!"),
-               QStringLiteral("Program jest uruchamiany po raz pierwszy na tym komputerze, czy chcesz uruchomić "
-                              "ustawienia programu i dopasować go do własnych potrzeb teraz ???"),
-               MessageIcon::Question, Answer::Yes | Answer::No});
-    if (a == Answer::Yes && openOptions)
-        openOptions();
+    // Asked without holding the window: what is typed while the question is up goes into the
+    // text (and into its crash-recovery record), not into the question or the options.
+    dialogs().ask(this,
+        {QStringLiteral("UWAGA !!!"),
+         QStringLiteral("Program jest uruchamiany po raz pierwszy na tym komputerze, czy chcesz uruchomić "
+                        "ustawienia programu i dopasować go do własnych potrzeb teraz ???"),
+         MessageIcon::Question, Answer::Yes | Answer::No},
+        [this](Answer a) {
+            if (a == Answer::Yes && openOptions)
+                openOptions();
+        });
 }
 
 void MainWindow::storeRestoreRect()

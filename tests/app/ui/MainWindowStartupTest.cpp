@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QAbstractButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -118,6 +121,49 @@ TEST_F(MainWindowTest, ARegisteredProgramAsksNothingAndFirstRunYesOpensTheOption
     window->show();
     QApplication::processEvents();
     EXPECT_EQ(opened, 1);
+}
+
+// Keys typed right after the very first start went to a modal question (a space even answered
+// it and opened the options), so the text was never typed and no crash record kept it.
+TEST_F(MainWindowTest, TypingGoesOnIntoTheTextWhileTheFirstRunQuestionWaits)
+{
+    setDialogs(nullptr); // the application's own box
+    const struct Restore {
+        ~Restore() { setDialogs(&test::ScriptedDialogs::instance()); }
+    } restore;
+    int opened = 0;
+    window = std::make_unique<MainWindow>(QStringList{QStringLiteral("kalmo")});
+    window->openOptions = [&] { ++opened; };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->text() == kFirstRunQuestion)
+            box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("UWAGA !!!"));
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QWidget* text = window->editor().widget();
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("Ala ma kota "));
+    QApplication::processEvents();
+    EXPECT_EQ(window->editor().text(), QStringLiteral("Ala ma kota "));
+    EXPECT_EQ(opened, 0);
+
+    QAbstractButton* yes = nullptr;
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == QStringLiteral("&Tak"))
+            yes = b;
+    ASSERT_NE(yes, nullptr);
+    QPointer<QMessageBox> gone(box);
+    yes->click();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
 }
 
 TEST_F(MainWindowTest, StoredEditorSettingsAreApplied)
