@@ -360,8 +360,9 @@ void SyntaxLexer::styleText(int start, int end)
         static_cast<unsigned long>(send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE))));
     if (last - first > kMaxSpan) {
         // A jump: the lines between are styled when they come into view or the background pass
-        // gets there.
-        const int from = std::max(first, std::min(shownTop - 10, last - kMaxSpan));
+        // gets there. A request reaching the page starts just above it; one ending above the page
+        // (a caller's own range) gets its last stretch.
+        const int from = last >= shownTop ? std::max(first, shownTop - 10) : std::max(first, last - kMaxSpan);
         std::fill(m_quality.begin() + first, m_quality.begin() + from, 0);
         first = from;
         // So is a request reaching far below the page: the whole text, when colouring comes to a
