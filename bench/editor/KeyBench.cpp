@@ -1,5 +1,6 @@
 // What one key at the end of a big file costs in the editor, without a window system: the key
-// event, the change signal's turn of the event loop, and a repaint of the view. The gutter shows
+// event, the change signal's turn of the event loop, and a repaint of the view. The keys typed are
+// a letter and a space by turns (KEYS=N of them, 5 unless set). The gutter shows
 // line numbers. Each file is measured without colouring and with the colouring its type gets
 // (a .txt file gets the Galaxy highlighter), so the difference is the colouring's share.
 // Usage: bench_editor_key FILE...
@@ -58,10 +59,13 @@ int main(int argc, char** argv)
         app.processEvents();
         sci->viewport()->repaint();
         std::vector<qint64> keyMs, settledMs;
-        for (int k = 0; k < 5; ++k) {
+        const int keys = qEnvironmentVariableIsSet("KEYS") ? qEnvironmentVariableIntValue("KEYS") : 5;
+        for (int k = 0; k < keys; ++k) {
             QElapsedTimer t;
             t.start();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            const bool space = k % 2 == 1;
+            QKeyEvent press(QEvent::KeyPress, space ? Qt::Key_Space : Qt::Key_X, Qt::NoModifier,
+                            space ? QStringLiteral(" ") : QStringLiteral("x"));
             QCoreApplication::sendEvent(sci, &press);
             keyMs.push_back(t.elapsed());
             app.processEvents();
@@ -90,9 +94,10 @@ int main(int argc, char** argv)
                 qPrintable(component), static_cast<double>(best) / 1000.0);
         }
         std::printf("%s (%s): %lld MB, %d lines; key at the end: handled in %lld ms, painted and settled in %lld ms "
-                    "(median of 5; slowest %lld ms)\n",
+                    "(median of %d; slowest %lld ms)\n",
             argv[i], coloured ? qPrintable(component) : "no colouring", static_cast<long long>(file.size() >> 20),
-            editor.lineCount(), static_cast<long long>(keyMs[2]), static_cast<long long>(settledMs[2]),
+            editor.lineCount(), static_cast<long long>(keyMs[keyMs.size() / 2]),
+            static_cast<long long>(settledMs[settledMs.size() / 2]), keys,
             static_cast<long long>(settledMs.back()));
     }
     return 0;

@@ -6,7 +6,7 @@ Per editor and file: launch -> file shown -> editor idle, and the peak memory fr
 (VmHWM). For kalmo, "shown" is the first paint after the text is loaded and "idle" the moment the
 event loop goes to sleep for good (KALMO_TRACE_IDLE trace); for the peers "shown" is their window
 with the file's name in the title and "idle" the last moment their CPU time grew. The same CPU rule
-is printed for kalmo too. After the open, Ctrl+End and one key are sent: kalmo reports the first
+is printed for kalmo too. After the open, Ctrl+End, a letter and a space are sent: kalmo reports the first
 paint after each key and its idle point, both from the moment the key (not its modifier) reached the
 editor; the peers their idle point, from the moment the key was sent.
 
@@ -257,7 +257,7 @@ def measure(editor, kalmo, path, what):
             r["shown"] = shown_title
             r["idle"] = cpu_idle
         if "keys" in what and window:
-            for label, keys in (("ctrl_end", "ctrl+End"), ("key", "x")):
+            for label, keys in (("ctrl_end", "ctrl+End"), ("key", "x"), ("space", "space")):
                 tk = now()
                 key(window, keys)
                 end = sampler.wait_idle(tk)
@@ -613,8 +613,8 @@ def main():
         print()
         print(f"median of {args.rounds} interleaved rounds (range of the rounds in brackets)")
         print("| file | editor | shown s | idle s | CPU idle s | peak MiB | peak x file | Ctrl+End paint/idle ms "
-              "| key paint/idle ms |")
-        print("|---|---|---|---|---|---|---|---|---|")
+              "| key paint/idle ms | space paint/idle ms |")
+        print("|---|---|---|---|---|---|---|---|---|---|")
         for name in opened:
             file_bytes = os.path.getsize(os.path.join(args.work, name))
             for editor in editors:
@@ -624,14 +624,16 @@ def main():
                 print(f"| {name} | {editor} | {fmt(m('shown'), ' s')} | {spread(name, editor, 'idle', ' s')} | "
                       f"{spread(name, editor, 'cpu_idle', ' s')} | {fmt(peak)} | {times} | {fmt(m('ctrl_end_paint'))} / "
                       f"{spread(name, editor, 'ctrl_end_idle')} | {fmt(m('key_paint'))} / "
-                      f"{spread(name, editor, 'key_idle')} |")
+                      f"{spread(name, editor, 'key_idle')} | {fmt(m('space_paint'))} / "
+                      f"{spread(name, editor, 'space_idle')} |")
         print()
         print("kalmo / peer (below 1 is faster or smaller):")
         for name in opened:
             for peer in [e for e in editors if e != "kalmo"]:
                 parts = []
                 for key, label in (("idle", "idle"), ("cpu_idle", "CPU idle"), ("peak_mb", "peak memory"),
-                                   ("ctrl_end_idle", "Ctrl+End idle"), ("key_idle", "key idle")):
+                                   ("ctrl_end_idle", "Ctrl+End idle"), ("key_idle", "key idle"),
+                                   ("space_idle", "space idle")):
                     a, b = med(name, "kalmo", key), med(name, peer, key)
                     if a is not None and b:
                         parts.append(f"{label} {a / b:.2f}")

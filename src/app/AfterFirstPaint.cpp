@@ -50,12 +50,16 @@ void afterFirstPaint(QWidget* painted, std::function<void()> work)
 void trimHeapWhenIdle()
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher)
+    // One trim however many ask before the loop sleeps.
+    static bool pending = false;
+    if (!dispatcher || pending)
         return;
+    pending = true;
     auto* connection = new QMetaObject::Connection;
     *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [connection] {
         QObject::disconnect(*connection);
         delete connection;
+        pending = false;
         malloc_trim(0);
     });
 }

@@ -1,5 +1,6 @@
 #include "app/Editor.h"
 
+#include "app/AfterFirstPaint.h"
 #include "app/EditorAccessible.h"
 #include "app/MouseSelection.h"
 #include "core/EditorZoom.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -118,6 +120,53 @@ public:
 
 private:
     QsciScintilla* m_sci;
+};
+
+// The text about to be painted is styled before the control paints it. Left to the paint, the
+// styling moves the control's styling clock, and the paint then compares every cached line layout
+// character by character with the document (a line of megabytes, after every key) even where
+// nothing changed.
+class StyleBeforePaint : public QObject {
+public:
+    StyleBeforePaint(QsciScintilla* sci, std::function<void()> style) : QObject(sci), m_style(std::move(style))
+    {
+        sci->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_style();
+        return false;
+    }
+
+private:
+    std::function<void()> m_style;
+};
+
+// Typing on a very long line: the control would lay the whole line out to show the caret before
+// the new character is styled, and again in the paint once the styling has changed it (a space
+// between words does). Inserted, styled and then shown, the line is laid out once.
+class LongLineTyping : public QObject {
+public:
+    LongLineTyping(QsciScintilla* sci, std::function<bool(const QString&)> type)
+        : QObject(sci), m_type(std::move(type))
+    {
+        sci->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Alt and AltGr combinations may be the control's own commands; those keep its path.
+        if (!isTyping(*key) || (key->modifiers() & Qt::AltModifier) || !m_type(key->text()))
+            return false;
+        key->accept();
+        return true;
+    }
+
+private:
+    std::function<bool(const QString&)> m_type;
 };
 
 void installTrace(QsciScintilla* sci)
@@ -243,6 +292,14 @@ void freeControlKey(QsciScintilla* sci, int key)
 }
 }  // namespace
 
+void Editor::dropStrayByteMarks()
+{
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        const char mark[2] = {static_cast<char>(byte), 0};
+        m_sci->SendScintilla(QsciScintillaBase::SCI_CLEARREPRESENTATION, reinterpret_cast<unsigned long>(mark), 0L);
+    }
+}
+
 void Editor::freeKey(int key)
 {
     freeControlKey(m_sci, key);
@@ -254,6 +311,7 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_sci = new QsciScintilla(parent);
     m_sci->setObjectName(QStringLiteral("SynEditor"));
     m_sci->setUtf8(true);
+    dropStrayByteMarks();
     m_sci->setEolMode(QsciScintilla::EolWindows);
     m_sci->setAutoIndent(true);
     m_sci->setIndentationsUseTabs(false);
@@ -282,6 +340,11 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_changeTimer->setSingleShot(true);
     m_changeTimer->setInterval(0);
     connect(m_changeTimer, &QTimer::timeout, this, &Editor::textChanged);
+    // Memory the editing freed goes back to the system once the typing pauses.
+    m_trimTimer = new QTimer(this);
+    m_trimTimer->setSingleShot(true);
+    m_trimTimer->setInterval(2000);
+    connect(m_trimTimer, &QTimer::timeout, this, &trimHeapWhenIdle);
     // The length in UTF-16 units follows each change from the changed text alone; the control's
     // own per-line index would cost more than the whole load of a big file. The control tells us
     // before an insert, so the inserted text is counted at the next look.
@@ -299,6 +362,8 @@ Editor::Editor(QWidget* parent) : QObject(parent)
                 if (position < m_column.position)
                     m_column = {};
                 m_changeTimer->start();
+                if (!m_loading)
+                    m_trimTimer->start();
             });
     // The control's own caret signal counts the caret's column from the start of its line at every
     // move, which on a line of megabytes costs more than the key itself; the caret's position alone
@@ -331,6 +396,8 @@ Editor::Editor(QWidget* parent) : QObject(parent)
         refreshLineNumbers();
     });
     new CaretBlinkRestart(m_sci);
+    new StyleBeforePaint(m_sci, [this] { styleView(); });
+    new LongLineTyping(m_sci, [this](const QString& text) { return typeOnLongLine(text); });
     installMouseSelection(m_sci, &g_columnMode);
     new EditorAccessibleEvents(this);
     applyCaretShape();
@@ -418,6 +485,7 @@ void Editor::replaceDocument(bool styles, qint64 room)
     m_sci->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
     for (size_t i = 0; i < std::size(kept); ++i)
         send(kept[i].second, static_cast<unsigned long>(values[i]));
+    dropStrayByteMarks();
     m_units = 0;
     m_pendingInsert = {};
     m_column = {};
@@ -496,6 +564,7 @@ void Editor::endLoad()
     send(QsciScintillaBase::SCI_SETXOFFSET, 0);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
     m_changeTimer->start();
+    trimHeapWhenIdle();
     Q_EMIT loadFinished();
 }
 
@@ -916,6 +985,50 @@ void Editor::stylePlainText(int position)
     }
     if (end - from > at)
         send(Sci::SCI_SETSTYLING, static_cast<unsigned long>(end - from - at), 0);
+}
+
+void Editor::styleView(long atLeast)
+{
+    if (!hasStyles())
+        return;
+    using Sci = QsciScintillaBase;
+    // As far as the paint asks: up to the start of the line after the one below the view.
+    const long displayLine = send(Sci::SCI_GETFIRSTVISIBLELINE) + send(Sci::SCI_LINESONSCREEN) + 1;
+    const long docLine = send(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(displayLine));
+    const long lines = send(Sci::SCI_GETLINECOUNT);
+    const long end = std::max(atLeast, docLine + 1 < lines
+                                           ? send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(docLine) + 1)
+                                           : send(Sci::SCI_GETLENGTH));
+    if (end > send(Sci::SCI_GETENDSTYLED))
+        Q_EMIT m_sci->SCN_STYLENEEDED(static_cast<int>(end));
+}
+
+bool Editor::typeOnLongLine(const QString& text)
+{
+    using Sci = QsciScintillaBase;
+    // Only a plain insert at one caret; everything else takes the control's own way.
+    if (!hasStyles() || send(Sci::SCI_GETSELECTIONS) != 1 || !send(Sci::SCI_GETSELECTIONEMPTY)
+        || send(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) > 0 || send(Sci::SCI_GETOVERTYPE)
+        || send(Sci::SCI_GETREADONLY) || send(Sci::SCI_AUTOCACTIVE) || send(Sci::SCI_GETSELECTIONMODE) != Sci::SC_SEL_STREAM)
+        return false;
+    const long caret = send(Sci::SCI_GETCURRENTPOS);
+    const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long lineEnd = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    if (!syntax::isLongLineBytes(lineEnd - send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line))))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    // Joins the undo step of the typing before it, as a typed character does.
+    m_sci->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(caret), bytes.constData());
+    styleView(lineEnd + bytes.size());
+    send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(caret + bytes.size()));
+    send(Sci::SCI_CHOOSECARETX);
+    // Shown at once and blinking from here, as after a key the control handles itself.
+    if (const long period = send(Sci::SCI_GETCARETPERIOD); period > 0) {
+        send(Sci::SCI_SETCARETPERIOD, 0);
+        send(Sci::SCI_SETCARETPERIOD, static_cast<unsigned long>(period));
+    }
+    Q_EMIT m_sci->SCN_CHARADDED(static_cast<int>(text.toUcs4().value(0)));
+    return true;
 }
 
 void Editor::copyPlainTwin()

@@ -209,6 +209,7 @@ Q_SIGNALS:
     void zoomChanged(int zoom);
 
 private:
+    void dropStrayByteMarks();
     void applyCaretShape();
     void refreshLineNumbers();
     void clearMarginText();
@@ -217,11 +218,14 @@ private:
     void replaceDocument(bool styles, qint64 room);
     void applyLineBreakMarks();
     void stylePlainText(int position);
+    void styleView(long atLeast = 0);
+    bool typeOnLongLine(const QString& text);
     void copyPlainTwin();
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
 
     QsciScintilla* m_sci;
     QTimer* m_changeTimer;
+    QTimer* m_trimTimer;
     GutterOptions m_gutter;
     // Clearing margin text notifies once per line, which on a big file costs more than loading it.
     bool m_marginTextSet = false;

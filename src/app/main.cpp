@@ -42,11 +42,14 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    // Blocks of a megabyte and more come straight from the system and go back to it when freed.
-    // glibc otherwise raises this limit after a big block is freed (the control's line index
-    // outgrowing itself while a big file loads), and the heap then keeps tens of megabytes of
-    // freed buffers for the rest of the session.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Blocks of up to 32 MiB come from the heap, so the control's layout of a very long line,
+    // made afresh with the line's length at every key (tens of megabytes for a line of
+    // megabytes), reuses the freed memory instead of mapping and zero-filling new pages each time.
+    // A fixed limit: glibc's own follows the biggest block freed, and the heap then kept tens of
+    // megabytes of the buffers a big load outgrew. What the heap keeps freed is handed back once a
+    // load or a run of typing is over (trimHeapWhenIdle).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
     // No connection to a session bus, ours or a library's, may start one where there is none.
     kalmo::keepFromStartingSessionBus();
     // Nothing here draws with OpenGL; loading the GL libraries for the first window costs a noticeable

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QWidget>
@@ -415,4 +416,132 @@ TEST_F(EditorAdapterTest, AVeryLongLineWithoutColouringIsCutIntoWordsThatLookThe
     EXPECT_EQ(styleAt(second + 3), 0);
     EXPECT_EQ(styleAt(second + 4), twin);
     EXPECT_EQ(styleAt(second + 5), 0);
+}
+
+namespace {
+
+// Keys typed as the keyboard sends them: one press per character, with its text.
+void typeKeys(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        const int code = c.isLetter() && c.unicode() < 128 ? c.toUpper().unicode() : (c == u' ' ? Qt::Key_Space : 0);
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+    }
+}
+
+std::string stylesOf(QsciScintilla* sci, long from, long to)
+{
+    std::string out;
+    for (long p = from; p < to; ++p)
+        out += static_cast<char>('0' + sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(p)));
+    return out;
+}
+
+}  // namespace
+
+// Typing into a line of megabytes takes a way of its own, so that the line is laid out once per key;
+// what it gives must be what typing anywhere else gives: the text, the caret, one undo step for the
+// run of typing, the typed-character signal and the cut into words. The cases the control keeps for
+// itself (other editing modes, a short line) give the same text as before.
+TEST_F(EditorAdapterTest, TypingIntoAVeryLongLineGivesWhatTypingAnywhereGives)
+{
+    QString longLine;
+    for (int i = 0; i < 30000; ++i)
+        longLine += QStringLiteral("słowo, ");
+    const QString head = QStringLiteral("krótki\r\n");
+    const QString original = head + longLine + QStringLiteral("\r\nkoniec");
+    const QString typed = QStringLiteral("ab, ą.x y");
+    const int lineStart = head.size();
+    const int lineEnd = lineStart + longLine.size();
+    const int middle = lineStart + 7 * 15000 + 3;
+
+    enum class Mode { Plain, Overtype, Selection, TwoCarets, ReadOnly };
+    struct Case {
+        const char* name;
+        int caret;
+        Mode mode;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"end of the long line", lineEnd, Mode::Plain, original.left(lineEnd) + typed + original.mid(lineEnd)},
+        {"middle of the long line", middle, Mode::Plain, original.left(middle) + typed + original.mid(middle)},
+        {"short line", 3, Mode::Plain, original.left(3) + typed + original.mid(3)},
+        {"overtype", middle, Mode::Overtype, original.left(middle) + typed + original.mid(middle + typed.size())},
+        {"selection", middle, Mode::Selection, original.left(middle) + typed + original.mid(middle + 4)},
+        {"two carets", middle, Mode::TwoCarets,
+         original.left(3) + typed + original.mid(3, middle - 3) + typed + original.mid(middle)},
+        {"read-only", middle, Mode::ReadOnly, original},
+    };
+    auto* sci = editor.widget();
+    const auto send = [sci](unsigned msg, unsigned long w = 0, long l = 0) { return sci->SendScintilla(msg, w, l); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.loadText(original);
+        editor.setReadOnly(false);
+        editor.setOverwriteMode(false);
+        send(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        editor.setSelection(c.caret, c.mode == Mode::Selection ? 4 : 0);
+        const long caretPosition = send(QsciScintillaBase::SCI_GETCURRENTPOS);
+        if (c.mode == Mode::Overtype)
+            editor.setOverwriteMode(true);
+        if (c.mode == Mode::TwoCarets)
+            send(QsciScintillaBase::SCI_ADDSELECTION, static_cast<unsigned long>(editor.positionOfOffset(3)),
+                 editor.positionOfOffset(3));
+        if (c.mode == Mode::ReadOnly)
+            editor.setReadOnly(true);
+        QSignalSpy added(sci, &QsciScintillaBase::SCN_CHARADDED);
+
+        typeKeys(sci, typed);
+
+        EXPECT_EQ(editor.text(), c.expected);
+        if (c.mode == Mode::ReadOnly)
+            continue;
+        ASSERT_EQ(added.count(), typed.size());
+        for (int i = 0; i < typed.size(); ++i)
+            EXPECT_EQ(added.at(i).at(0).toInt(), static_cast<int>(typed.at(i).unicode())) << i;
+        if (c.mode != Mode::Plain)
+            continue;
+        const long typedBytes = typed.toUtf8().size();
+        EXPECT_EQ(send(QsciScintillaBase::SCI_GETCURRENTPOS), caretPosition + typedBytes);
+        EXPECT_EQ(send(QsciScintillaBase::SCI_GETANCHOR), caretPosition + typedBytes);
+        // The words around the typed text are cut as a fresh load of the same text cuts them.
+        send(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        const std::string styled = stylesOf(sci, caretPosition - 40, caretPosition + typedBytes + 40);
+        QWidget otherHost;
+        Editor fresh(&otherHost);
+        fresh.loadText(c.expected);
+        fresh.widget()->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+        EXPECT_EQ(styled, stylesOf(fresh.widget(), caretPosition - 40, caretPosition + typedBytes + 40));
+        // The run of typing goes back in one step.
+        editor.undo();
+        EXPECT_EQ(editor.text(), original);
+    }
+}
+
+// The control marks single bytes 128-255 as broken UTF-8, which makes it look up every non-ASCII
+// character of a line in its table of marks as it lays the line out. The editor's text is always
+// whole UTF-8, so those marks go, with every document the editor starts; the real control
+// characters keep theirs.
+TEST_F(EditorAdapterTest, OnlyRealControlCharactersKeepTheirMarksAfterEveryKindOfLoad)
+{
+    auto* sci = editor.widget();
+    const auto hasMark = [sci](const char* character) {
+        char mark[32] = {};
+        return sci->SendScintilla(QsciScintillaBase::SCI_GETREPRESENTATION, reinterpret_cast<unsigned long>(character),
+                                  static_cast<void*>(mark)) > 0;
+    };
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const char* broken : {"\xc4", "\xc5", "\x80", "\xff"})
+            EXPECT_FALSE(hasMark(broken)) << int(static_cast<unsigned char>(broken[0]));
+        for (const char* control : {"\x01", "\xc2\x80", "\xe2\x80\xa8"})
+            EXPECT_TRUE(hasMark(control));
+    };
+    check("new editor");
+    // A text this big is kept without style bytes: the control gets a new document.
+    editor.loadText(QString(33 << 20, QLatin1Char('a')));
+    check("big load");
+    editor.loadText(QStringLiteral("zażółć"));
+    check("small load after the big one");
 }
