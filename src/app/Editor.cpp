@@ -92,6 +92,16 @@ public:
     }
 };
 
+// Shows the caret now and blinks it from here.
+void restartCaretBlink(QsciScintilla* sci)
+{
+    const long period = sci->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
+    if (period > 0) {
+        sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0UL);
+        sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, static_cast<unsigned long>(period));
+    }
+}
+
 // The caret shows at once where a key or a click puts it and blinks from there. The control keeps
 // its own rhythm across moves: the caret could vanish right after it moved, and a blink repaint
 // followed every key within a fraction of a second. Restarted before the control acts, so the
@@ -108,13 +118,8 @@ public:
     {
         // Typing shows the caret again by itself.
         const bool typing = isKeyDown(event) && isTyping(*static_cast<QKeyEvent*>(event));
-        if ((isKeyDown(event) && !typing) || event->type() == QEvent::MouseButtonPress) {
-            const long period = m_sci->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
-            if (period > 0) {
-                m_sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0UL);
-                m_sci->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, static_cast<unsigned long>(period));
-            }
-        }
+        if ((isKeyDown(event) && !typing) || event->type() == QEvent::MouseButtonPress)
+            restartCaretBlink(m_sci);
         return false;
     }
 
@@ -1022,11 +1027,8 @@ bool Editor::typeOnLongLine(const QString& text)
     styleView(lineEnd + bytes.size());
     send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(caret + bytes.size()));
     send(Sci::SCI_CHOOSECARETX);
-    // Shown at once and blinking from here, as after a key the control handles itself.
-    if (const long period = send(Sci::SCI_GETCARETPERIOD); period > 0) {
-        send(Sci::SCI_SETCARETPERIOD, 0);
-        send(Sci::SCI_SETCARETPERIOD, static_cast<unsigned long>(period));
-    }
+    // As after a key the control handles itself.
+    restartCaretBlink(m_sci);
     Q_EMIT m_sci->SCN_CHARADDED(static_cast<int>(text.toUcs4().value(0)));
     return true;
 }
