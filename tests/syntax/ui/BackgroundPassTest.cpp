@@ -259,3 +259,35 @@ TEST_F(BackgroundPass, VeryLongLinesStayPlainAndKeepTheStateTheyStartIn)
     waitForPass();
     EXPECT_EQ(firstDifferentLine(shownColours(), expectedStyles()), 0);
 }
+
+TEST_F(BackgroundPass, AJumpStylesThePageItLandsOnAndLinesComingIntoViewAfterIt)
+{
+    // A jump to the end of a long text styles the page there; the lines above it wait until they
+    // come into view (styling them all at once was most of the jump's time).
+    QString text;
+    for (int i = 0; i < 60000; ++i)
+        text += QStringLiteral("fleet %1 ship ; rozkaz\r\n").arg(i);
+    load(QStringLiteral("rozkazy.txt"), text);
+    SyntaxLexer* lexer = controller->lexer();
+    sci()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    sci()->repaint();
+    const int lines = window->editor().lineCount();
+    const int top = static_cast<int>(sci()->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+    ASSERT_GT(top, 50000);
+    for (int line = top; line < lines - 1; ++line)
+        EXPECT_NE(lexer->lineQuality(line), 0) << line;
+    EXPECT_EQ(lexer->lineQuality(top - 300), 0);
+    // A page up brings unstyled lines into view: they are coloured as they show.
+    sci()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top - 300));
+    sci()->repaint();
+    QTest::qWait(1);
+    sci()->repaint();
+    const auto commentStyle = [&](int line) {
+        const long at = sci()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line))
+            + QStringLiteral("fleet %1 ship ").arg(line).size();
+        return sci()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(at));
+    };
+    EXPECT_NE(lexer->lineQuality(top - 300), 0);
+    EXPECT_NE(commentStyle(lines - 2), 0);
+    EXPECT_EQ(commentStyle(top - 300), commentStyle(lines - 2));
+}
