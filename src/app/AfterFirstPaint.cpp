@@ -50,16 +50,12 @@ void afterFirstPaint(QWidget* painted, std::function<void()> work)
 void trimHeapWhenIdle()
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    // One trim however many ask before the loop sleeps.
-    static bool pending = false;
-    if (!dispatcher || pending)
+    if (!dispatcher)
         return;
-    pending = true;
     auto* connection = new QMetaObject::Connection;
     *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [connection] {
         QObject::disconnect(*connection);
         delete connection;
-        pending = false;
         malloc_trim(0);
     });
 }

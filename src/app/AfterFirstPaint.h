@@ -13,8 +13,8 @@ namespace kalmo
 /// runs if the widget goes before it paints.
 void afterFirstPaint(QWidget* painted, std::function<void()> work);
 
-/// Gives the heap's free memory back to the system the next time the event loop goes to sleep:
-/// the buffers freed by the start-up, a load or a run of typing would otherwise stay resident.
+/// Gives the heap's free memory back to the system the first time the event loop goes to sleep:
+/// the start-up's temporary buffers would otherwise stay resident for the whole session.
 void trimHeapWhenIdle();
 
 } // namespace kalmo

@@ -1,6 +1,5 @@
 #include "app/Editor.h"
 
-#include "app/AfterFirstPaint.h"
 #include "app/EditorAccessible.h"
 #include "app/MouseSelection.h"
 #include "core/EditorZoom.h"
@@ -345,11 +344,6 @@ Editor::Editor(QWidget* parent) : QObject(parent)
     m_changeTimer->setSingleShot(true);
     m_changeTimer->setInterval(0);
     connect(m_changeTimer, &QTimer::timeout, this, &Editor::textChanged);
-    // Memory the editing freed goes back to the system once the typing pauses.
-    m_trimTimer = new QTimer(this);
-    m_trimTimer->setSingleShot(true);
-    m_trimTimer->setInterval(2000);
-    connect(m_trimTimer, &QTimer::timeout, this, &trimHeapWhenIdle);
     // The length in UTF-16 units follows each change from the changed text alone; the control's
     // own per-line index would cost more than the whole load of a big file. The control tells us
     // before an insert, so the inserted text is counted at the next look.
@@ -367,8 +361,6 @@ Editor::Editor(QWidget* parent) : QObject(parent)
                 if (position < m_column.position)
                     m_column = {};
                 m_changeTimer->start();
-                if (!m_loading)
-                    m_trimTimer->start();
             });
     // The control's own caret signal counts the caret's column from the start of its line at every
     // move, which on a line of megabytes costs more than the key itself; the caret's position alone
@@ -569,7 +561,6 @@ void Editor::endLoad()
     send(QsciScintillaBase::SCI_SETXOFFSET, 0);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
     m_changeTimer->start();
-    trimHeapWhenIdle();
     Q_EMIT loadFinished();
 }
 

@@ -225,7 +225,6 @@ private:
 
     QsciScintilla* m_sci;
     QTimer* m_changeTimer;
-    QTimer* m_trimTimer;
     GutterOptions m_gutter;
     // Clearing margin text notifies once per line, which on a big file costs more than loading it.
     bool m_marginTextSet = false;

@@ -42,14 +42,15 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    // Blocks of up to 32 MiB come from the heap, so the control's layout of a very long line,
-    // made afresh with the line's length at every key (tens of megabytes for a line of
-    // megabytes), reuses the freed memory instead of mapping and zero-filling new pages each time.
-    // A fixed limit: glibc's own follows the biggest block freed, and the heap then kept tens of
-    // megabytes of the buffers a big load outgrew. What the heap keeps freed is handed back once a
-    // load or a run of typing is over (trimHeapWhenIdle).
+    // Blocks of up to 32 MiB come from the heap, and up to 128 MiB freed at its top stays there:
+    // the control makes the layout of a very long line afresh at every key, sized to the line
+    // (tens of megabytes for a line of megabytes), and reuses the freed memory instead of mapping
+    // and zero-filling new pages each time. Fixed limits: glibc's own follow the biggest block
+    // freed, and the heap then kept the buffers a big load outgrew. The resident memory at rest
+    // after opening 5 to 50 MB files and typing into a line of megabytes is what it was with blocks
+    // of 1 MiB and more mapped; the peak of a 50 MB open is 8 MiB higher.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     // No connection to a session bus, ours or a library's, may start one where there is none.
     kalmo::keepFromStartingSessionBus();
     // Nothing here draws with OpenGL; loading the GL libraries for the first window costs a noticeable
