@@ -1,5 +1,6 @@
 #include "app/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,10 +10,12 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QListView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QPushButton>
@@ -123,6 +126,37 @@ Answer answerOf(const QMessageBox& box, const MadeButtons& made, const MessageRe
     return r.buttons & unsigned(Answer::Cancel) ? Answer::Cancel : Answer::None;
 }
 
+// Typing that reaches a waiting question (the window manager or a click gave it the keyboard)
+// goes on into the window behind it, which takes the keyboard back: the box would read a space
+// or a button's letter as its answer. Enter, Escape, Tab and Alt+letter still answer it.
+class TypingGoesBehind : public QObject {
+public:
+    TypingGoesBehind(QMessageBox* box, QWidget* behind) : QObject(box), m_behind(behind)
+    {
+        box->installEventFilter(this);
+        for (QAbstractButton* button : box->buttons())
+            button->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_behind)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().isEmpty() || !key->text().at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        QWidget* window = m_behind->window();
+        QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+        window->activateWindow();
+        QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(target, &typed);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_behind;
+};
+
 // The application's implementation: Qt's own dialogs with Polish button captions.
 class QtDialogs final : public Dialogs {
 public:
@@ -143,6 +177,8 @@ public:
         box->setAttribute(Qt::WA_ShowWithoutActivating);
         box->setWindowModality(Qt::NonModal);
         const auto made = fillMessageBox(*box, r);
+        if (parent)
+            new TypingGoesBehind(box, parent);
         QObject::connect(box, &QMessageBox::finished, box,
             [box, made, r, answered = std::move(answered)] { answered(answerOf(*box, made, r)); });
         box->show();

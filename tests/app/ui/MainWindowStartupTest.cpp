@@ -152,6 +152,14 @@ TEST_F(MainWindowTest, TypingGoesOnIntoTheTextWhileTheFirstRunQuestionWaits)
     QApplication::processEvents();
     EXPECT_EQ(window->editor().text(), QStringLiteral("Ala ma kota "));
     EXPECT_EQ(opened, 0);
+    // With the keyboard on the box, its space and letters ("t" for "Tak") are still typing.
+    box->activateWindow();
+    QWidget* onBox = box->focusWidget() ? box->focusWidget() : box;
+    QTest::keyClicks(onBox, QStringLiteral("i psa t n"));
+    QApplication::processEvents();
+    EXPECT_EQ(window->editor().text(), QStringLiteral("Ala ma kota i psa t n"));
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(box->isVisible());
 
     QAbstractButton* yes = nullptr;
     for (QAbstractButton* b : box->buttons())
